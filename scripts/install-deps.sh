@@ -1,0 +1,30 @@
+#!/bin/sh
+# Installs what a fresh Debian machine lacks to build and test every target:
+# host compiler and CMake, mingw-w64 for 64- and 32-bit Windows, wine64 (no i386 architecture
+# needed), Xvfb, GoogleTest (host package and the sources for the cross builds),
+# Google Benchmark, and the X tools that end-to-end checks and screenshots use.
+# Quiet, and a no-op when everything is present.
+set -eu
+
+PACKAGES="cmake ninja-build make g++ python3 \
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
+  wine wine64 xvfb xauth xdotool x11-utils imagemagick \
+  googletest libgtest-dev libgmock-dev libbenchmark-dev"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+echo "install-deps: installing$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
