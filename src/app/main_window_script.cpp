@@ -1,0 +1,61 @@
+// The main window's script: assembly and compilation at start, the calls by name, and the host
+// routines registered while the script compiles.
+#include "app/main_window.h"
+#include "core/config/placeholders.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/platform/custom_code_win.h"
+#include "win/platform/process_environment.h"
+#include "win/gui/application.h"
+#include "win/gui/message_box.h"
+
+namespace app {
+
+void TFMain::BuildScript() {
+    platform::CustomCodeResource resource;
+    platform::CustomCodeFileWin file(L"CustomCode.txt");
+    const script::CustomCodeSource& builtIn = options_.BuiltInCustomCode ? *options_.BuiltInCustomCode : resource;
+    PSScript.BuildScript(*FIniFile, FListItems, builtIn, file);
+}
+
+void TFMain::RunScriptProc(const std::string& name) { PSScript.RunScriptProc(name); }
+
+bool TFMain::RunScriptBoolFunc(const std::string& name, bool def) { return PSScript.RunScriptBoolFunc(name, def); }
+
+bool TFMain::IsListItemVisible(int n) { return PSScript.IsListItemVisible(n); }
+
+void TFMain::PSScriptCompile(script::TPSScript& engine) {
+    using script::HostCall;
+    engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);",
+                       [this](HostCall& c) { ScriptRunExe(c.GetWideString(0), c.GetInteger(1)); });
+    engine.AddFunction(
+        "procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);",
+        [this](HostCall& c) { ScriptShellExec(c.GetWideString(0), c.GetWideString(1), c.GetInteger(2)); });
+    engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;",
+                       [this](HostCall& c) { c.SetResultWideString(ScriptExpandEnvVars(c.GetWideString(0))); });
+    engine.AddFunction("procedure ShowMessage(const Msg: WideString);", [](HostCall& c) {
+        std::u16string msg = c.GetWideString(0);
+        gui::BoxRequest r;
+        r.kind = gui::BoxKind::MessageDialog;
+        r.owner = gui::Application().Handle();
+        r.text.assign(msg.begin(), msg.end());
+        r.caption = gui::Application().Title();
+        r.style = MB_OK;
+        gui::ShowBox(r);
+    });
+    engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;",
+                       [this](HostCall& c) { c.SetResultBoolean(ScriptFileExists(c.GetWideString(0))); });
+    engine.AddFunction("procedure ExtractSetups;", [this](HostCall&) { ScriptExtractSetups(); });
+    engine.AddFunction("function GetText(const AKey: String): WideString;",
+                       [this](HostCall& c) { c.SetResultWideString(ScriptGetText(c.GetString(0))); });
+}
+
+std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
+    std::u16string path(programPath_.begin(), programPath_.end());
+    std::vector<std::u16string> vars{u"LANG", platform::Ansi().ToWide(GetCurrentLangKey()), u"MYDIR",
+                                     config::MyDirFolder(path)};
+    return config::ExpandVariables(AStr, vars, platform::Environment(), platform::Ansi());
+}
+
+std::u16string TFMain::ScriptGetText(const std::string& AKey) { return Text(GetCurrentLangKey(), AKey); }
+
+}  // namespace app
