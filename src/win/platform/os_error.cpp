@@ -1,0 +1,54 @@
+#include "win/platform/os_error.h"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::string ToUtf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                            nullptr, nullptr);
+    return out;
+}
+
+std::wstring MakeText(DWORD code) {
+    std::wstring text = SystemMessageText(code);
+    while (!text.empty() && static_cast<unsigned>(text.back()) <= L' ') text.pop_back();
+    return text + L" (" + std::to_wstring(code) + L")";
+}
+
+}  // namespace
+
+OsError::OsError(DWORD code) : OsError(code, MakeText(code)) {}
+
+OsError::OsError(DWORD code, std::wstring text)
+    : std::runtime_error(ToUtf8(text)), code_(code), text_(std::move(text)) {}
+
+void RaiseLastOsError() { RaiseOsError(GetLastError()); }
+
+void RaiseOsError(DWORD code) { throw OsError(code); }
+
+std::wstring SystemMessageText(DWORD code) {
+    wchar_t buffer[256] = {};
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                 FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                             nullptr, code, 0, buffer, 256, nullptr);
+    std::wstring text(buffer, n < 256 ? n : 0);
+    // A text of nothing but blanks and line breaks tells the user nothing.
+    bool meaningful = false;
+    for (wchar_t c : text) {
+        if (static_cast<unsigned>(c) > L' ') {
+            meaningful = true;
+            break;
+        }
+    }
+    if (meaningful) return text;
+    return L"Unspecified error (" + std::to_wstring(static_cast<int>(code)) + L") from system.";
+}
+
+}  // namespace platform
