@@ -24,6 +24,7 @@
 #include "win/gui/controls.h"
 #include "win/gui/enhanced_controls.h"
 #include "win/gui/form.h"
+#include "win/platform/language_store.h"
 
 namespace app {
 
@@ -34,9 +35,11 @@ struct TFMainOptions {
     std::wstring ProgramPath;
     // Make the program's folder the current directory (the real program does; tests need not).
     bool ChangeCurrentDirectory = true;
-    // The stored language key (empty when none) and the store for it at the end.
-    std::function<std::string()> LoadStoredLanguage;
-    std::function<void(const std::string& key)> StoreLanguage;
+    // The stored language key (empty when none) and the store for it at the end: the registry.
+    std::function<std::string()> LoadStoredLanguage = [] { return platform::LoadStoredLanguage(); };
+    std::function<void(const std::string& key)> StoreLanguage = [](const std::string& key) {
+        platform::SaveStoredLanguage(key);
+    };
     // The built-in custom code; null: the program's resource.
     const script::CustomCodeSource* BuiltInCustomCode = nullptr;
 };
@@ -129,7 +132,8 @@ public:
 private:
     void CreateComponents();
     void CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder);
-    std::u16string Text(const std::string& sectionKey, const std::string& key) const;
+    // The text `key` of the language `langKey` from the configuration file.
+    std::u16string Text(const std::string& langKey, const std::string& key) const;
 
     TFMainOptions options_;
     std::wstring programPath_;

@@ -1,10 +1,12 @@
 // The main window's script: assembly and compilation at start, the calls by name, and the host
 // routines registered while the script compiles.
 #include "app/main_window.h"
-#include "core/config/placeholders.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/custom_code_win.h"
+#include "win/platform/file_exists.h"
 #include "win/platform/process_environment.h"
+#include "win/platform/process_start.h"
+#include "win/platform/script_values.h"
 #include "win/gui/application.h"
 #include "win/gui/message_box.h"
 
@@ -49,12 +51,19 @@ void TFMain::PSScriptCompile(script::TPSScript& engine) {
                        [this](HostCall& c) { c.SetResultWideString(ScriptGetText(c.GetString(0))); });
 }
 
-std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
-    std::u16string path(programPath_.begin(), programPath_.end());
-    std::vector<std::u16string> vars{u"LANG", platform::Ansi().ToWide(GetCurrentLangKey()), u"MYDIR",
-                                     config::MyDirFolder(path)};
-    return config::ExpandVariables(AStr, vars, platform::Environment(), platform::Ansi());
+void TFMain::ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) {
+    platform::ScriptRunExe(Handle(), ACommandLine, AWaitMode);
 }
+
+void TFMain::ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters, int AWaitMode) {
+    platform::ScriptShellExec(gui::Application().Handle(), ACommandLine, AParameters, AWaitMode);
+}
+
+std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
+    return platform::ScriptExpandEnvVars(AStr, GetCurrentLangKey(), platform::Environment(), platform::Ansi());
+}
+
+bool TFMain::ScriptFileExists(const std::u16string& AFileName) { return platform::ScriptFileExists(AFileName); }
 
 std::u16string TFMain::ScriptGetText(const std::string& AKey) { return Text(GetCurrentLangKey(), AKey); }
 

@@ -1,6 +1,7 @@
 // Languages and texts of the main window: the language selector, the stored choice, and the captions
 // of the selected language.
 #include "app/main_window.h"
+#include "core/config/texts.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/gui/application.h"
 
@@ -11,14 +12,6 @@ using namespace gui;
 namespace {
 
 std::wstring ToW(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-
-// Every backslash followed by a lower-case n becomes CR LF, from left to right.
-std::wstring ExpandLineBreaks(std::wstring text) {
-    for (std::size_t pos = 0; (pos = text.find(L"\\n", pos)) != std::wstring::npos; pos += 2) {
-        text.replace(pos, 2, L"\r\n");
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -53,15 +46,18 @@ void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, 
 
 void TFMain::CBLangChange(TComponent*) { ApplyTexts(); }
 
-std::u16string TFMain::Text(const std::string& sectionKey, const std::string& key) const {
+std::u16string TFMain::Text(const std::string& langKey, const std::string& key) const {
     if (!FIniFile) return u"";
-    std::u16string section = u"Texts_" + platform::Ansi().ToWide(sectionKey);
-    return FIniFile->ReadString(section, platform::Ansi().ToWide(key), u"");
+    return config::ReadText(*FIniFile, langKey, key, platform::Ansi());
 }
 
 void TFMain::ApplyTexts() {
     const std::string lang = GetCurrentLangKey();
     auto text = [&](const std::string& key) { return ToW(Text(lang, key)); };
+    // Only the entries' descriptions turn "\n" into line breaks.
+    auto description = [&](const std::string& key) {
+        return ToW(config::ExpandLineBreaks(Text(lang, key)));
+    };
     SetCaption(text("txtTitle"));
     LTitle->SetCaption(Caption());
     Application().SetTitle(Caption());
@@ -74,7 +70,7 @@ void TFMain::ApplyTexts() {
         const menu::TListItemInfo& item = FListItems[i];
         const TListItemControls& c = FListControls[i];
         c.TitleLabel->SetCaption(text(item.TitleKey));
-        c.DescriptionLabel->SetCaption(ExpandLineBreaks(text(item.DescriptionKey)));
+        c.DescriptionLabel->SetCaption(description(item.DescriptionKey));
         if (c.LinkLabel) c.LinkLabel->SetCaption(text(item.InfoLinkTitleKey));
     }
 }
