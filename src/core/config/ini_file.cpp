@@ -1,0 +1,72 @@
+#include "core/config/ini_file.h"
+
+#include "core/config/ini_parse.h"
+#include "core/text/wide.h"
+
+namespace config {
+namespace {
+
+std::vector<IniSection> Load(const FileSource& files, const std::u16string& path, const text::CodePage& ansi) {
+    std::optional<std::string> bytes = files.ReadAll(path);
+    if (!bytes) return {};
+    return ParseIni(DecodeIniText(*bytes, ansi));
+}
+
+const IniSection* FindSection(const std::vector<IniSection>& sections, std::u16string_view name) {
+    name = text::TrimBlanks(name);
+    for (const IniSection& s : sections) {
+        if (text::EqualsIgnoreCase(s.name, name)) return &s;
+    }
+    return nullptr;
+}
+
+// The value as a read gives it: up to a NUL, without one pair of enclosing quotes, at most 2047 long.
+std::u16string ShapeValue(std::u16string_view value) {
+    value = value.substr(0, value.find(u'\0'));
+    if (value.size() > 1 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0]) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::u16string(value.substr(0, kMaxValueLength));
+}
+
+}  // namespace
+
+TTntIniFile::TTntIniFile(std::u16string fileName, const FileSource& files, const text::CodePage& ansi)
+    : fileName_(std::move(fileName)), files_(files), ansi_(ansi) {}
+
+std::u16string TTntIniFile::ReadString(std::u16string_view section, std::u16string_view key,
+                                       std::u16string_view def) const {
+    std::vector<IniSection> sections = Load(files_, fileName_, ansi_);
+    if (const IniSection* s = FindSection(sections, section)) {
+        key = text::TrimBlanks(key);
+        for (const IniKey& k : s->keys) {
+            if (text::EqualsIgnoreCase(k.name, key)) return ShapeValue(k.value);
+        }
+    }
+    return std::u16string(def);
+}
+
+std::vector<std::u16string> TTntIniFile::ReadSection(std::u16string_view section) const {
+    std::vector<IniSection> sections = Load(files_, fileName_, ansi_);
+    std::vector<std::u16string> names;
+    if (const IniSection* s = FindSection(sections, section)) {
+        for (const IniKey& k : s->keys) {
+            if (k.name.empty()) break;
+            names.push_back(k.name);
+        }
+    }
+    return names;
+}
+
+bool TTntIniFile::SectionExists(std::u16string_view section) const {
+    return !ReadSection(section).empty();
+}
+
+bool TTntIniFile::ValueExists(std::u16string_view section, std::u16string_view key) const {
+    for (const std::u16string& name : ReadSection(section)) {
+        if (text::EqualsIgnoreCase(name, key)) return true;
+    }
+    return false;
+}
+
+}  // namespace config

@@ -1,0 +1,135 @@
+// The application object, its hidden owner window, the message loop and the error boundary.
+#include "win/gui/application.h"
+
+#include <objbase.h>
+
+#include <stdexcept>
+
+#include "win/gui/control.h"
+#include "win/gui/form.h"
+#include "win/gui/message_box.h"
+
+namespace gui {
+
+namespace {
+
+const wchar_t kApplicationClass[] = L"SetupShellApplication";
+
+HWND WindowOf(TControl* control) {
+    for (TControl* c = control; c; c = c->Parent()) {
+        if (c->IsWinControl()) return static_cast<TWinControl*>(c)->Handle();
+    }
+    return nullptr;
+}
+
+// The real message dialog and error box: modal for the whole program, centred on the screen.
+int ShowDialogForReal(const BoxRequest& r) {
+    UINT style = MB_OK | MB_TASKMODAL | MB_SETFOREGROUND;
+    if (r.kind == BoxKind::ErrorBox) style |= MB_ICONERROR;
+    return MessageBoxW(nullptr, r.text.c_str(), r.caption.c_str(), style);
+}
+
+}  // namespace
+
+TApplication& Application() {
+    static TApplication app;
+    return app;
+}
+
+std::wstring ExceptionText(const std::exception& e) {
+    const char* what = e.what();
+    if (!what || !*what) return L"";
+    int n = MultiByteToWideChar(CP_ACP, 0, what, -1, nullptr, 0);
+    if (n <= 1) return L"";
+    std::wstring text(static_cast<std::size_t>(n - 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, what, -1, text.data(), n);
+    return text;
+}
+
+void TApplication::Initialize() {
+    if (handle_) return;
+    // The shell calls of the host routines run on this thread and need a single-threaded apartment.
+    comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    wc.lpszClassName = kApplicationClass;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw std::runtime_error("The application window class could not be registered.");
+    handle_ = CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!handle_) throw std::runtime_error("The application window could not be created.");
+    SetRealDialogShower(&ShowDialogForReal);
+}
+
+void TApplication::SetTitle(const std::wstring& title) {
+    title_ = title;
+    if (handle_) SetWindowTextW(handle_, title_.c_str());
+}
+
+void TApplication::Run() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    terminated_ = true;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+void TApplication::Minimize() {
+    if (mainForm_ && mainForm_->Handle()) ShowWindow(mainForm_->Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (mainForm_ && mainForm_->Handle() && IsIconic(mainForm_->Handle())) ShowWindow(mainForm_->Handle(), SW_RESTORE);
+}
+
+void TApplication::BringToFront() {
+    if (!mainForm_ || !mainForm_->Handle()) return;
+    Restore();
+    HWND target = GetLastActivePopup(mainForm_->Handle());
+    SetForegroundWindow(target ? target : mainForm_->Handle());
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    BoxRequest r;
+    r.kind = BoxKind::ErrorBox;
+    r.owner = handle_;
+    r.text = ExceptionText(e);
+    r.caption = title_;
+    r.style = MB_OK | MB_ICONERROR;
+    try {
+        ShowBox(r);
+    } catch (...) {
+        // The error box is the last boundary; a failing box must not end the program.
+    }
+}
+
+void TApplication::ShowUnknownException() { ShowException(std::runtime_error("An unknown error occurred.")); }
+
+void TApplication::SetMouseControl(TControl* control) {
+    if (control == mouseControl_) return;
+    TControl* old = mouseControl_;
+    mouseControl_ = control;
+    if (old) old->MouseLeaveNotify(old);
+    // A leave handler may have moved the pointer's control on; only the latest one is entered.
+    if (control && mouseControl_ == control) control->MouseEnterNotify(control);
+}
+
+void TApplication::MouseLeftWindow(HWND owner) {
+    if (mouseControl_ && WindowOf(mouseControl_) == owner) SetMouseControl(nullptr);
+}
+
+void TApplication::ControlDestroyed(TControl* control) {
+    if (mouseControl_ == control) mouseControl_ = nullptr;
+    if (mainForm_ == control) mainForm_ = nullptr;
+}
+
+}  // namespace gui

@@ -1,0 +1,79 @@
+// The application object: one per process. It owns the hidden top-level window that owns every form
+// and every message box of the program, holds the title that the task bar shows, runs the message
+// loop, tracks the control under the mouse pointer, and is the error boundary of every event handler:
+// an exception that leaves a handler is shown in the standard error box and the program goes on.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+namespace gui {
+
+class TControl;
+class TTntForm;
+
+class TApplication {
+public:
+    // Initialises COM for the thread (single-threaded apartment) and creates the hidden window.
+    void Initialize();
+    bool Initialized() const { return handle_ != nullptr; }
+    HWND Handle() const { return handle_; }
+
+    const std::wstring& Title() const { return title_; }
+    void SetTitle(const std::wstring& title);
+
+    TTntForm* MainForm() const { return mainForm_; }
+    void SetMainForm(TTntForm* form) { mainForm_ = form; }
+
+    // Runs the message loop until WM_QUIT.
+    void Run();
+    // Asks the loop to end (posts WM_QUIT).
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    void Minimize();
+    void Restore();
+    // Restores the main form if minimised and brings it to the front.
+    void BringToFront();
+
+    // Shows an exception in the standard error box (owner: the application window; caption: title).
+    void ShowException(const std::exception& e);
+    void ShowUnknownException();
+
+    // Runs `fn`; what it throws is shown by ShowException and goes no further.
+    template <class F>
+    void SafeCall(F&& fn) noexcept {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        } catch (...) {
+            ShowUnknownException();
+        }
+    }
+
+    // The innermost control under the pointer; changing it sends the leave and enter notifications.
+    TControl* MouseControl() const { return mouseControl_; }
+    void SetMouseControl(TControl* control);
+    // The pointer left the window of `owner` (WM_MOUSELEAVE).
+    void MouseLeftWindow(HWND owner);
+    // A control is going away: forget every reference to it.
+    void ControlDestroyed(TControl* control);
+
+private:
+    HWND handle_ = nullptr;
+    std::wstring title_;
+    TTntForm* mainForm_ = nullptr;
+    TControl* mouseControl_ = nullptr;
+    bool terminated_ = false;
+    bool comInitialized_ = false;
+};
+
+TApplication& Application();
+
+// The text of an exception as the error box shows it (8-bit messages read in the ANSI code page).
+std::wstring ExceptionText(const std::exception& e);
+
+}  // namespace gui

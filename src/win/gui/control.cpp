@@ -1,0 +1,635 @@
+// Components, controls and the one window procedure of the layer.
+#include "win/gui/control.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "win/gui/application.h"
+#include "win/gui/form.h"
+#include "win/gui/screen_cursor.h"
+
+namespace gui {
+
+namespace {
+
+const wchar_t kControlClass[] = L"SetupShellControl";
+
+void RegisterControlClass() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &TWinControl::StaticWndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kControlClass;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw std::runtime_error("The control window class could not be registered.");
+    registered = true;
+}
+
+int NextControlId() {
+    static int next = 100;
+    return next++;
+}
+
+TShiftState CurrentShiftState() {
+    TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+    return s;
+}
+
+}  // namespace
+
+HCURSOR CursorHandle(TCursor cursor) {
+    switch (cursor) {
+    case TCursor::crHandPoint: return LoadCursorW(nullptr, IDC_HAND);
+    case TCursor::crHourGlass: return LoadCursorW(nullptr, IDC_WAIT);
+    default: return LoadCursorW(nullptr, IDC_ARROW);
+    }
+}
+
+// ---- TComponent ----
+
+TComponent::~TComponent() { DestroyComponents(); }
+
+void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
+    component->owner_ = this;
+    components_.push_back(std::move(component));
+}
+
+void TComponent::DestroyComponents() {
+    while (!components_.empty()) {
+        std::unique_ptr<TComponent> last = std::move(components_.back());
+        components_.pop_back();
+        last.reset();
+    }
+}
+
+// ---- TControl ----
+
+TControl::~TControl() {
+    Application().ControlDestroyed(this);
+    if (parent_) {
+        Invalidate();
+        parent_->RemoveChild(this);
+    }
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent_) {
+        Invalidate();
+        parent_->RemoveChild(this);
+    }
+    parent_ = parent;
+    if (parent_) parent_->AddChild(this);
+    if (parentFont_) FontChanged();
+    Invalidate();
+}
+
+TTntForm* TControl::ParentForm() const {
+    const TControl* c = this;
+    while (c->parent_) c = c->parent_;
+    return dynamic_cast<TTntForm*>(const_cast<TControl*>(c));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    Invalidate();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Invalidate();
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    if (!visible) Invalidate();
+    visible_ = visible;
+    if (Application().MouseControl() == this && !visible) Application().SetMouseControl(nullptr);
+    Invalidate();
+}
+
+bool TControl::Showing() const {
+    for (const TControl* c = this; c; c = c->parent_) {
+        if (!c->visible_) return false;
+    }
+    return true;
+}
+
+void TControl::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Invalidate();
+}
+
+void TControl::SetCaption(const std::wstring& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    Changed();
+}
+
+const TFont& TControl::Font() const {
+    if (parentFont_ && parent_) return parent_->Font();
+    return font_;
+}
+
+void TControl::SetFont(const TFont& font) {
+    font_ = font;
+    parentFont_ = false;
+    FontChanged();
+}
+
+void TControl::SetFontName(const std::wstring& name) {
+    TFont f = Font();
+    f.Name = name;
+    SetFont(f);
+}
+
+void TControl::SetFontHeight(int height) {
+    TFont f = Font();
+    f.Height = height;
+    SetFont(f);
+}
+
+void TControl::SetFontColor(TColor color) {
+    TFont f = Font();
+    f.Color = color;
+    SetFont(f);
+}
+
+void TControl::SetFontStyle(bool bold, bool italic, bool underline) {
+    TFont f = Font();
+    f.Bold = bold;
+    f.Italic = italic;
+    f.Underline = underline;
+    SetFont(f);
+}
+
+TColor TControl::Color() const {
+    if (parentColor_ && parent_) return parent_->Color();
+    return color_;
+}
+
+void TControl::SetColor(TColor color) {
+    color_ = color;
+    parentColor_ = false;
+    Invalidate();
+}
+
+void TControl::Click() {
+    if (OnClick) Application().SafeCall([&] { OnClick(this); });
+}
+
+void TControl::Invalidate() {
+    if (!parent_ || !parent_->hwnd_) return;
+    RECT r = BoundsRect();
+    InvalidateRect(parent_->hwnd_, &r, FALSE);
+}
+
+void TControl::MouseEnterNotify(TControl* source) {
+    if (parent_) parent_->MouseEnterNotify(source);
+}
+
+void TControl::MouseLeaveNotify(TControl* source) {
+    if (parent_) parent_->MouseLeaveNotify(source);
+}
+
+void TControl::FontChanged() { Changed(); }
+
+void TControl::ParentFontChanged() {
+    if (parentFont_) FontChanged();
+}
+
+// ---- TWinControl ----
+
+TWinControl::TWinControl() : id_(NextControlId()) {}
+
+TWinControl::~TWinControl() {
+    DestroyComponents();
+    if (TTntForm* form = ParentForm(); form && form != this && form->ActiveControl() == this)
+        form->SetActiveControl(nullptr);
+    for (TControl* child : children_) child->parent_ = nullptr;
+    children_.clear();
+    tabList_.clear();
+    DestroyHandle();
+}
+
+void TWinControl::AddChild(TControl* child) {
+    children_.push_back(child);
+    if (child->IsWinControl()) tabList_.push_back(static_cast<TWinControl*>(child));
+}
+
+void TWinControl::RemoveChild(TControl* child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), child), tabList_.end());
+    if (pressed_ == child) pressed_ = nullptr;
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+    TControl::SetParent(parent);
+    if (!parent_ || !parent_->hwnd_) return;
+    if (hwnd_) {
+        ::SetParent(hwnd_, parent_->hwnd_);
+        SetWindowPos(hwnd_, nullptr, left_, top_, width_, WindowHeight(height_), SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        CreateHandle();
+    }
+}
+
+void TWinControl::CreateParams(CreateParamsW& params) {
+    params.x = left_;
+    params.y = top_;
+    params.width = width_;
+    params.height = WindowHeight(height_);
+    params.caption = caption_;
+}
+
+void TWinControl::HandleNeeded() {
+    if (!hwnd_) CreateHandle();
+}
+
+void TWinControl::CreateHandle() {
+    if (hwnd_) return;
+    CreateParamsW p;
+    p.parent = parent_ ? parent_->hwnd_ : nullptr;
+    CreateParams(p);
+    if (!p.className) {
+        RegisterControlClass();
+        p.className = kControlClass;
+    }
+    if (p.style & WS_CHILD) {
+        if (!p.parent) return;  // a child window waits for its parent's window
+        if (visible_) p.style |= WS_VISIBLE;
+    }
+    if (!enabled_) p.style |= WS_DISABLED;
+    HMENU menu = (p.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
+    HWND h = CreateWindowExW(p.exStyle, p.className, p.caption.c_str(), p.style, p.x, p.y, p.width, p.height,
+                             p.parent, menu, GetModuleHandleW(nullptr), this);
+    if (!h) throw std::runtime_error("A window could not be created.");
+    if (!hwnd_) {  // a system class: attach now and route through the layer's procedure
+        hwnd_ = h;
+        SubclassSystemWindow();
+    }
+    if (systemProc_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(Font())), FALSE);
+    for (TWinControl* child : std::vector<TWinControl*>(tabList_)) child->CreateHandle();
+    HandleCreated();
+}
+
+void TWinControl::SubclassSystemWindow() {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    systemProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::StaticWndProc)));
+}
+
+void TWinControl::DestroyHandle() {
+    if (!hwnd_) return;
+    HWND h = hwnd_;
+    DestroyWindow(h);
+    hwnd_ = nullptr;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    int ow, oh;
+    ClientSize(ow, oh);
+    if (left != left_ || top != top_ || width != width_ || height != height_) {
+        left_ = left;
+        top_ = top;
+        width_ = width;
+        height_ = height;
+        if (hwnd_)
+            SetWindowPos(hwnd_, nullptr, left_, top_, width_, WindowHeight(height_),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    int nw, nh;
+    ClientSize(nw, nh);
+    if (nw != ow || nh != oh) AnchorChildren(nw - ow, nh - oh);
+}
+
+void TWinControl::AnchorChildren(int dw, int dh) {
+    for (TControl* c : std::vector<TControl*>(children_)) {
+        int l = c->left_, t = c->top_, w = c->width_, h = c->height_;
+        TAnchors a = c->anchors_;
+        if (a & akRight) {
+            if (a & akLeft) w += dw;
+            else l += dw;
+        } else if (!(a & akLeft)) {
+            l += dw / 2;
+        }
+        if (a & akBottom) {
+            if (a & akTop) h += dh;
+            else t += dh;
+        } else if (!(a & akTop)) {
+            t += dh / 2;
+        }
+        c->SetBounds(l, t, w, h);
+    }
+}
+
+void TWinControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    bool hadFocus = !visible && hwnd_ && (GetFocus() == hwnd_ || IsChild(hwnd_, GetFocus()));
+    visible_ = visible;
+    if (!visible && Application().MouseControl()) {
+        for (TControl* c = Application().MouseControl(); c; c = c->parent_) {
+            if (c == this) {
+                Application().SetMouseControl(nullptr);
+                break;
+            }
+        }
+    }
+    if (hwnd_ && parent_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    if (hadFocus) {
+        // A hidden control cannot keep the focus: pass it on as Tab would.
+        if (TTntForm* form = ParentForm()) form->SelectNext(this, true);
+    }
+}
+
+void TWinControl::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (hwnd_) EnableWindow(hwnd_, enabled);
+    Invalidate();
+}
+
+void TWinControl::Invalidate() {
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+int TWinControl::TabOrder() const {
+    if (!parent_) return -1;
+    auto& list = parent_->tabList_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+    if (!parent_) return;
+    auto& list = parent_->tabList_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (order < 0 || order > static_cast<int>(list.size())) order = static_cast<int>(list.size());
+    list.insert(list.begin() + order, this);
+}
+
+bool TWinControl::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
+
+bool TWinControl::CanFocus() const {
+    if (!hwnd_) return false;
+    for (const TControl* c = this; c; c = c->parent_) {
+        if (!c->visible_ || !c->enabled_) return false;
+    }
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    if (hwnd_) ::SetFocus(hwnd_);
+}
+
+TControl* TWinControl::ControlAtPos(POINT p) {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        TControl* c = *it;
+        if (c->IsWinControl() || !c->visible_ || !c->enabled_) continue;
+        RECT r = c->BoundsRect();
+        if (PtInRect(&r, p)) return c;
+    }
+    return this;
+}
+
+TWinControl* TWinControl::ChildById(int id) {
+    for (TWinControl* c : tabList_) {
+        if (c->id_ == id) return c;
+    }
+    return nullptr;
+}
+
+TWinControl* TWinControl::ChildByHandle(HWND hwnd) {
+    for (TWinControl* c : tabList_) {
+        if (c->hwnd_ == hwnd) return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::FontChanged() {
+    if (hwnd_ && systemProc_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(Font())), TRUE);
+    for (TControl* c : children_) c->ParentFontChanged();
+    Changed();
+}
+
+void TWinControl::ParentFontChanged() {
+    if (parentFont_) FontChanged();
+}
+
+LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    TWinControl* self = nullptr;
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+        self = static_cast<TWinControl*>(cs->lpCreateParams);
+        if (self) {
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            self->hwnd_ = hwnd;
+        }
+    } else {
+        self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
+    LRESULT result = 0;
+    try {
+        result = self->WndProc(msg, wp, lp);
+    } catch (const std::exception& e) {
+        Application().ShowException(e);
+    } catch (...) {
+        Application().ShowUnknownException();
+    }
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
+    if (systemProc_) return CallWindowProcW(systemProc_, hwnd_, msg, wp, lp);
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+bool TWinControl::KeyDown(WORD& key, TShiftState shift) {
+    TTntForm* form = ParentForm();
+    if (form && form != this && form->KeyPreview && form->PreviewKeyDown(key, shift)) return true;
+    if (key == 0) return true;
+    if (OnKeyDown) {
+        Application().SafeCall([&] { OnKeyDown(this, key, shift); });
+        if (key == 0) return true;
+    }
+    if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
+        if (form) form->SelectNext(this, !(shift & ssShift));
+        return true;
+    }
+    return false;
+}
+
+void TWinControl::KeyPress(char& key) {
+    if (OnKeyPress) Application().SafeCall([&] { OnKeyPress(this, key); });
+}
+
+LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT:
+        if (systemProc_) break;
+        OnPaintMessage();
+        return 0;
+    case WM_ERASEBKGND:
+        if (systemProc_) break;
+        return 1;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSELEAVE:
+        if (HandleMouse(msg, wp, lp) && !systemProc_) return 0;
+        break;
+    case WM_SETCURSOR:
+        if (HandleSetCursor(reinterpret_cast<HWND>(wp), lp)) return TRUE;
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        WORD key = static_cast<WORD>(wp);
+        if (KeyDown(key, CurrentShiftState())) return 0;
+        if (key != wp) wp = key;
+        break;
+    }
+    case WM_CHAR: {
+        if (wp == '\t') return 0;  // Tab was handled as a key
+        if (wp < 256) {
+            char key = static_cast<char>(wp);
+            KeyPress(key);
+            if (key == 0) return 0;
+            wp = static_cast<unsigned char>(key);
+        }
+        break;
+    }
+    case WM_SETFOCUS: {
+        LRESULT r = DefaultHandler(msg, wp, lp);
+        if (TTntForm* form = ParentForm(); form && form != this) form->SetActiveControl(this);
+        DoEnter();
+        return r;
+    }
+    case WM_KILLFOCUS: {
+        LRESULT r = DefaultHandler(msg, wp, lp);
+        DoExit();
+        return r;
+    }
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        LRESULT r = 0;
+        if (TWinControl* c = ChildById(static_cast<int>(dis->CtlID)); c && c->Reflected(msg, wp, lp, r)) return r;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        LRESULT r = 0;
+        if (TWinControl* c = ChildById(static_cast<int>(mis->CtlID)); c && c->Reflected(msg, wp, lp, r)) return r;
+        break;
+    }
+    case WM_COMMAND: {
+        LRESULT r = 0;
+        if (TWinControl* c = ChildByHandle(reinterpret_cast<HWND>(lp)); c && c->Reflected(msg, wp, lp, r)) return r;
+        break;
+    }
+    default:
+        break;
+    }
+    return DefaultHandler(msg, wp, lp);
+}
+
+bool TWinControl::HandleMouse(UINT msg, WPARAM, LPARAM lp) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    switch (msg) {
+    case WM_MOUSEMOVE: {
+        Application().SetMouseControl(ControlAtPos(p));
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd_, 0};
+        TrackMouseEvent(&tme);
+        return true;
+    }
+    case WM_MOUSELEAVE:
+        Application().MouseLeftWindow(hwnd_);
+        return true;
+    case WM_LBUTTONDOWN:
+        if (systemProc_) return false;
+        pressed_ = ControlAtPos(p);
+        SetCapture(hwnd_);
+        return true;
+    case WM_LBUTTONUP: {
+        if (systemProc_) return false;
+        if (GetCapture() == hwnd_) ReleaseCapture();
+        TControl* pressed = pressed_;
+        pressed_ = nullptr;
+        RECT client{0, 0, width_, height_};
+        if (pressed && PtInRect(&client, p) && ControlAtPos(p) == pressed) pressed->Click();
+        return true;
+    }
+    }
+    return false;
+}
+
+bool TWinControl::HandleSetCursor(HWND target, LPARAM lp) {
+    if (LOWORD(lp) != HTCLIENT) return false;
+    // The application's screen cursor (the hourglass while a program starts) wins everywhere.
+    ScreenCursor screen = GetScreenCursor();
+    if (screen != ScreenCursor::Default) {
+        ::SetCursor(CursorHandle(static_cast<TCursor>(static_cast<int>(screen))));
+        return true;
+    }
+    if (target != hwnd_) return false;
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(hwnd_, &p);
+    TControl* c = ControlAtPos(p);
+    TCursor cursor = c->Cursor() != TCursor::crDefault ? c->Cursor() : cursor_;
+    if (cursor == TCursor::crDefault) return false;
+    ::SetCursor(CursorHandle(cursor));
+    return true;
+}
+
+void TWinControl::OnPaintMessage() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    int w = rc.right, h = rc.bottom;
+    if (w > 0 && h > 0) {
+        MemoryDC mem;
+        UniqueBitmap buffer(CreateCompatibleBitmap(dc, w, h));
+        ScopedSelect sel(mem.Get(), buffer.get());
+        TCanvas canvas(mem.Get());
+        PaintWindow(canvas);
+        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+               ps.rcPaint.bottom - ps.rcPaint.top, mem.Get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+void TWinControl::PaintWindow(TCanvas& canvas) {
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    canvas.BrushColor = Color();
+    canvas.FillRect(rc);
+    canvas.Font = Font();
+    Paint(canvas);
+    HDC dc = canvas.Handle();
+    for (TControl* c : children_) {
+        if (c->IsWinControl() || !c->visible_) continue;
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, c->left_, c->top_, c->left_ + c->width_, c->top_ + c->height_);
+        SetViewportOrgEx(dc, c->left_, c->top_, nullptr);
+        TCanvas childCanvas(dc);
+        childCanvas.Font = c->Font();
+        childCanvas.BrushColor = c->Color();
+        c->Paint(childCanvas);
+        RestoreDC(dc, saved);
+    }
+}
+
+}  // namespace gui

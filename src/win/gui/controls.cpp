@@ -1,0 +1,182 @@
+// Labels, pictures, image lists and the owner-drawn combo box.
+#include "win/gui/controls.h"
+
+#include <algorithm>
+
+#include "win/gui/application.h"
+
+namespace gui {
+
+// ---- TTntLabel ----
+
+TTntLabel::TTntLabel() { parentColor_ = true; }
+
+void TTntLabel::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    Changed();
+}
+
+void TTntLabel::SetWordWrap(bool wordWrap) {
+    wordWrap_ = wordWrap;
+    Changed();
+}
+
+void TTntLabel::SetCaption(const std::wstring& caption) {
+    caption_ = caption;
+    Changed();
+}
+
+void TTntLabel::Changed() {
+    AdjustBounds();
+    Invalidate();
+}
+
+UINT TTntLabel::DrawFlags() const {
+    UINT flags = DT_EXPANDTABS | DT_LEFT | DT_TOP;
+    if (wordWrap_) flags |= DT_WORDBREAK;
+    if (!ShowAccelChar) flags |= DT_NOPREFIX;
+    return flags;
+}
+
+void TTntLabel::AdjustBounds() {
+    if (!autoSize_) return;
+    // An empty caption still measures one line, so an auto-sized label keeps its line height.
+    std::wstring text = caption_.empty() ? L" " : caption_;
+    WindowDC screen(nullptr);
+    ScopedSelect font(screen.Get(), FontHandle(Font()));
+    RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
+    DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &r, DrawFlags() | DT_CALCRECT);
+    SetBounds(left_, top_, wordWrap_ ? width_ : r.right, r.bottom);
+}
+
+void TTntLabel::Paint(TCanvas& canvas) {
+    HDC dc = canvas.Handle();
+    ScopedSelect font(dc, FontHandle(Font()));
+    SetTextColor(dc, ColorToRGB(Font().Color));
+    SetBkMode(dc, TRANSPARENT);
+    RECT r{0, 0, width_, height_};
+    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r, DrawFlags());
+}
+
+// ---- TTntImage ----
+
+void TTntImage::SetPicture(TBitmap picture) {
+    picture_ = std::move(picture);
+    if (AutoSize && !picture_.Empty()) SetBounds(left_, top_, picture_.Width(), picture_.Height());
+    Invalidate();
+}
+
+void TTntImage::Paint(TCanvas& canvas) {
+    if (picture_.Empty()) return;
+    if (Stretch) {
+        canvas.StretchDraw({0, 0, width_, height_}, picture_);
+    } else if (Center) {
+        canvas.Draw((width_ - picture_.Width()) / 2, (height_ - picture_.Height()) / 2, picture_);
+    } else {
+        canvas.Draw(0, 0, picture_);
+    }
+}
+
+// ---- TImageList ----
+
+void TImageList::Add(const TBitmap& image) { images_.push_back(image); }
+
+TBitmap TImageList::GetBitmap(int index) const {
+    if (index < 0 || index >= Count()) return TBitmap();
+    TBitmap result(width_, height_);
+    MemoryDC mem;
+    ScopedSelect sel(mem.Get(), result.Handle());
+    TCanvas canvas(mem.Get());
+    canvas.Draw(0, 0, images_[static_cast<std::size_t>(index)]);
+    GdiFlush();
+    return result;
+}
+
+// ---- TTntComboBox ----
+
+TTntComboBox::TTntComboBox() {
+    color_ = clWindow;
+    SetTabStop(true);
+}
+
+void TTntComboBox::CreateParams(CreateParamsW& params) {
+    TWinControl::CreateParams(params);
+    params.className = L"COMBOBOX";
+    params.style = WS_CHILD | WS_VSCROLL | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+    params.caption.clear();
+}
+
+int TTntComboBox::WindowHeight(int height) const {
+    // The window of a drop-down list includes the list below the box.
+    return height + ItemHeight * DropDownCount + 2;
+}
+
+void TTntComboBox::HandleCreated() {
+    for (const Item& item : items_) SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text.c_str()));
+    SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+}
+
+void TTntComboBox::Clear() {
+    items_.clear();
+    itemIndex_ = -1;
+    if (Handle()) SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
+}
+
+int TTntComboBox::AddItem(const std::wstring& text, void* object) {
+    items_.push_back({text, object});
+    if (Handle()) SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return ItemCount() - 1;
+}
+
+int TTntComboBox::ItemIndex() const {
+    if (Handle()) return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
+    return itemIndex_;
+}
+
+void TTntComboBox::SetItemIndex(int index) {
+    if (index < -1 || index >= ItemCount()) index = -1;
+    itemIndex_ = index;
+    if (Handle()) SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+bool TTntComboBox::Reflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        mis->itemHeight = static_cast<UINT>(ItemHeight);
+        result = TRUE;
+        return true;
+    }
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        TCanvas canvas(dis->hDC);
+        canvas.Font = Font();
+        canvas.BrushColor = Color();
+        int index = static_cast<int>(dis->itemID);
+        if (index < 0 || index >= ItemCount()) {
+            canvas.FillRect(dis->rcItem);
+        } else if (OnDrawItem) {
+            canvas_ = &canvas;
+            Application().SafeCall([&] { OnDrawItem(*this, index, dis->rcItem, dis->itemState); });
+            canvas_ = nullptr;
+        } else {
+            canvas.FillRect(dis->rcItem);
+            canvas.TextOut(dis->rcItem.left + 2, dis->rcItem.top, ItemText(index));
+        }
+        // The control's own mark of the current item, drawn after the handler.
+        if (dis->itemState & ODS_FOCUS) canvas.DrawFocusRect(dis->rcItem);
+        result = TRUE;
+        return true;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wp) == CBN_SELCHANGE) {
+            itemIndex_ = static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
+            if (OnChange) Application().SafeCall([&] { OnChange(this); });
+        }
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace gui

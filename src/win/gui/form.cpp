@@ -1,0 +1,267 @@
+// Top-level forms: frame, client size, showing (plain and modal), closing, keyboard preview and Tab.
+#include "win/gui/form.h"
+
+#include <algorithm>
+
+#include "win/gui/application.h"
+
+namespace gui {
+
+namespace {
+
+const wchar_t kFormClass[] = L"SetupShellForm";
+
+void RegisterFormClass() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &TWinControl::StaticWndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    wc.lpszClassName = kFormClass;
+    RegisterClassExW(&wc);
+    registered = true;
+}
+
+DWORD FormStyle(TBorderStyle border, bool minimizeBox) {
+    DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (border == TBorderStyle::bsSingle && minimizeBox) style |= WS_MINIMIZEBOX;
+    return style;
+}
+
+DWORD FormExStyle(TBorderStyle border) {
+    return border == TBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE : WS_EX_WINDOWEDGE;
+}
+
+void CollectTabOrder(const TWinControl* container, std::vector<TWinControl*>& out) {
+    for (TWinControl* c : container->TabList()) {
+        out.push_back(c);
+        CollectTabOrder(c, out);
+    }
+}
+
+}  // namespace
+
+TTntForm::TTntForm(TBorderStyle border, bool minimizeBox) : border_(border), minimizeBox_(minimizeBox) {
+    visible_ = false;
+    color_ = clBtnFace;
+    CreateHandle();
+}
+
+TTntForm::~TTntForm() { DoDestroy(); }
+
+void TTntForm::DoDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (OnDestroy) Application().SafeCall([&] { OnDestroy(this); });
+}
+
+void TTntForm::CreateParams(CreateParamsW& params) {
+    TWinControl::CreateParams(params);
+    RegisterFormClass();
+    params.className = kFormClass;
+    params.style = FormStyle(border_, minimizeBox_);
+    params.exStyle = FormExStyle(border_);
+    params.parent = Application().Handle();
+}
+
+void TTntForm::FrameSize(int& dw, int& dh) const {
+    RECT r{0, 0, 100, 100};
+    AdjustWindowRectEx(&r, FormStyle(border_, minimizeBox_), FALSE, FormExStyle(border_));
+    dw = (r.right - r.left) - 100;
+    dh = (r.bottom - r.top) - 100;
+}
+
+void TTntForm::ClientSize(int& width, int& height) const {
+    int dw, dh;
+    FrameSize(dw, dh);
+    width = width_ - dw;
+    height = height_ - dh;
+}
+
+int TTntForm::ClientWidth() const {
+    int w, h;
+    ClientSize(w, h);
+    return w;
+}
+
+int TTntForm::ClientHeight() const {
+    int w, h;
+    ClientSize(w, h);
+    return h;
+}
+
+void TTntForm::SetClientWidth(int width) {
+    int dw, dh;
+    FrameSize(dw, dh);
+    SetBounds(left_, top_, width + dw, height_);
+}
+
+void TTntForm::SetClientHeight(int height) {
+    int dw, dh;
+    FrameSize(dw, dh);
+    SetBounds(left_, top_, width_, height + dh);
+}
+
+void TTntForm::SetBounds(int left, int top, int width, int height) {
+    // The constraints are outer sizes and prevail over what code asks for.
+    width = std::max(width, MinWidth);
+    height = std::max(height, MinHeight);
+    TWinControl::SetBounds(left, top, width, height);
+}
+
+void TTntForm::SetCaption(const std::wstring& caption) {
+    caption_ = caption;
+    if (Handle()) SetWindowTextW(Handle(), caption_.c_str());
+}
+
+void TTntForm::CenterOnScreen() {
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    SetBounds((sw - width_) / 2, (sh - height_) / 2, width_, height_);
+}
+
+void TTntForm::Show() {
+    if (CenterOnFirstShow && !shownOnce_) CenterOnScreen();
+    shownOnce_ = true;
+    visible_ = true;
+    ShowWindow(Handle(), SW_SHOW);
+    if (!activeControl_ || !activeControl_->CanFocus()) SelectNext(nullptr, true);
+    else activeControl_->SetFocus();
+}
+
+int TTntForm::ShowModal() {
+    // Every other window of the program stops taking input until the form closes.
+    struct Disabled {
+        std::vector<HWND> windows;
+        ~Disabled() {
+            for (HWND w : windows) EnableWindow(w, TRUE);
+        }
+    } disabled;
+    std::pair<HWND, std::vector<HWND>*> search(Handle(), &disabled.windows);
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* d = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(lp);
+            if (w != d->first && IsWindowVisible(w) && IsWindowEnabled(w)) d->second->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    for (HWND w : disabled.windows) EnableWindow(w, FALSE);
+
+    HWND previous = GetActiveWindow();
+    modalResult_ = mrNone;
+    inModalLoop_ = true;
+    struct LoopEnd {
+        TTntForm* form;
+        HWND previous;
+        ~LoopEnd() {
+            form->inModalLoop_ = false;
+            if (form->Handle()) {
+                form->visible_ = false;
+                ShowWindow(form->Handle(), SW_HIDE);
+            }
+            if (previous && IsWindow(previous)) SetActiveWindow(previous);
+        }
+    } loopEnd{this, previous};
+    Show();
+    MSG msg;
+    while (modalResult_ == mrNone && Handle()) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // A quit request ends the dialog and is handed on to the outer loop.
+            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+            modalResult_ = mrCancel;
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    for (HWND w : disabled.windows) EnableWindow(w, TRUE);
+    disabled.windows.clear();
+    return modalResult_;
+}
+
+void TTntForm::Close() {
+    if (inModalLoop_) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    if (Application().MainForm() == this) {
+        Application().Terminate();
+        return;
+    }
+    visible_ = false;
+    if (Handle()) ShowWindow(Handle(), SW_HIDE);
+}
+
+std::vector<TWinControl*> TTntForm::TabOrderList() const {
+    std::vector<TWinControl*> list;
+    CollectTabOrder(this, list);
+    return list;
+}
+
+void TTntForm::SelectNext(TWinControl* current, bool forward) {
+    std::vector<TWinControl*> list = TabOrderList();
+    if (list.empty()) return;
+    int n = static_cast<int>(list.size());
+    auto it = std::find(list.begin(), list.end(), current);
+    int start = it == list.end() ? (forward ? -1 : n) : static_cast<int>(it - list.begin());
+    for (int step = 1; step <= n; ++step) {
+        int i = forward ? start + step : start - step;
+        i = ((i % n) + n) % n;
+        TWinControl* c = list[static_cast<std::size_t>(i)];
+        if (c != current && c->TabStop() && c->CanFocus()) {
+            c->SetFocus();
+            activeControl_ = c;
+            return;
+        }
+    }
+}
+
+bool TTntForm::PreviewKeyDown(WORD& key, TShiftState shift) {
+    if (OnKeyDown) Application().SafeCall([&] { OnKeyDown(this, key, shift); });
+    return key == 0;
+}
+
+LRESULT TTntForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE) {
+            if (activeControl_ && activeControl_->CanFocus()) activeControl_->SetFocus();
+            else SelectNext(nullptr, true);
+            return 0;
+        }
+        break;
+    case WM_GETMINMAXINFO: {
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, MinWidth);
+        mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, MinHeight);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        // The user moved the window: keep the stored position in step (sizes only change through code).
+        auto* wpos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (!(wpos->flags & SWP_NOMOVE) && !IsIconic(Handle())) {
+            left_ = wpos->x;
+            top_ = wpos->y;
+        }
+        break;
+    }
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends without a return to the message loop: do the closing work now.
+        if (wp) DoDestroy();
+        return 0;
+    default:
+        break;
+    }
+    return TWinControl::WndProc(msg, wp, lp);
+}
+
+}  // namespace gui

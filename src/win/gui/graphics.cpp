@@ -1,0 +1,154 @@
+// Colours, cached fonts, owned bitmaps and the canvas.
+#include "win/gui/graphics.h"
+
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace gui {
+
+COLORREF ColorToRGB(TColor color) {
+    if (color < 0) return GetSysColor(static_cast<int>(color & 0xFF));
+    return static_cast<COLORREF>(color & 0xFFFFFF);
+}
+
+namespace {
+
+struct FontKey {
+    std::wstring name;
+    int height;
+    bool bold, italic, underline;
+    bool operator<(const FontKey& o) const {
+        return std::tie(name, height, bold, italic, underline) <
+               std::tie(o.name, o.height, o.bold, o.italic, o.underline);
+    }
+};
+
+// Fonts live as long as the process; the cache owns them.
+class FontCache {
+public:
+    ~FontCache() {
+        for (auto& entry : fonts_) DeleteObject(entry.second);
+    }
+    HFONT Get(const TFont& f) {
+        FontKey key{f.Name, f.Height, f.Bold, f.Italic, f.Underline};
+        auto it = fonts_.find(key);
+        if (it != fonts_.end()) return it->second;
+        LOGFONTW lf{};
+        lf.lfHeight = f.Height;
+        lf.lfWeight = f.Bold ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = f.Italic;
+        lf.lfUnderline = f.Underline;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+        lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+        lf.lfQuality = DEFAULT_QUALITY;
+        lf.lfPitchAndFamily = DEFAULT_PITCH;
+        wcsncpy(lf.lfFaceName, f.Name.c_str(), LF_FACESIZE - 1);
+        HFONT font = CreateFontIndirectW(&lf);
+        if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        fonts_.emplace(key, font);
+        return font;
+    }
+
+private:
+    std::map<FontKey, HFONT> fonts_;
+};
+
+}  // namespace
+
+HFONT FontHandle(const TFont& font) {
+    static FontCache cache;
+    return cache.Get(font);
+}
+
+TBitmap::TBitmap(int width, int height, TColor fill) : width_(width), height_(height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap_) {
+        width_ = height_ = 0;
+        return;
+    }
+    bits_ = static_cast<std::uint32_t*>(bits);
+    COLORREF c = ColorToRGB(fill);
+    std::uint32_t px = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    for (int i = 0; i < width * height; ++i) bits_[i] = px;
+}
+
+TBitmap::TBitmap(const TBitmap& other) : TBitmap() { *this = other; }
+
+TBitmap& TBitmap::operator=(const TBitmap& other) {
+    if (this == &other) return *this;
+    if (other.Empty()) {
+        *this = TBitmap();
+        return *this;
+    }
+    TBitmap copy(other.width_, other.height_);
+    GdiFlush();
+    if (!copy.Empty())
+        std::memcpy(copy.bits_, other.bits_, sizeof(std::uint32_t) * other.width_ * other.height_);
+    *this = std::move(copy);
+    return *this;
+}
+
+COLORREF TBitmap::Pixel(int x, int y) const {
+    if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+    GdiFlush();
+    std::uint32_t px = bits_[y * width_ + x];
+    return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+}
+
+void TBitmap::SetPixel(int x, int y, COLORREF rgb) {
+    if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    GdiFlush();
+    bits_[y * width_ + x] = (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+}
+
+void TCanvas::SelectFont() {
+    SelectObject(dc_, FontHandle(Font));
+    SetTextColor(dc_, ColorToRGB(Font.Color));
+}
+
+void TCanvas::FillRect(const RECT& r) {
+    SetBkColor(dc_, ColorToRGB(BrushColor));
+    ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
+void TCanvas::TextOut(int x, int y, const std::wstring& text) {
+    SelectFont();
+    SetBkMode(dc_, OPAQUE);
+    SetBkColor(dc_, ColorToRGB(BrushColor));
+    ExtTextOutW(dc_, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+}
+
+void TCanvas::DrawFocusRect(const RECT& r) {
+    // The dotted XOR frame needs the default text colours to come out as the system draws it.
+    SetTextColor(dc_, RGB(0, 0, 0));
+    SetBkColor(dc_, RGB(255, 255, 255));
+    ::DrawFocusRect(dc_, &r);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+    if (bitmap.Empty()) return;
+    MemoryDC mem;
+    ScopedSelect sel(mem.Get(), bitmap.Handle());
+    BitBlt(dc_, x, y, bitmap.Width(), bitmap.Height(), mem.Get(), 0, 0, SRCCOPY);
+}
+
+void TCanvas::StretchDraw(const RECT& r, const TBitmap& bitmap) {
+    if (bitmap.Empty()) return;
+    MemoryDC mem;
+    ScopedSelect sel(mem.Get(), bitmap.Handle());
+    SetStretchBltMode(dc_, HALFTONE);
+    StretchBlt(dc_, r.left, r.top, r.right - r.left, r.bottom - r.top, mem.Get(), 0, 0, bitmap.Width(),
+               bitmap.Height(), SRCCOPY);
+}
+
+}  // namespace gui

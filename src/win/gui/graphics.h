@@ -1,0 +1,144 @@
+// Colours, fonts, bitmaps and a small canvas: the drawing vocabulary of the control layer.
+//
+// Colours are TColor values ($00BBGGRR, the same byte order as COLORREF); values with the top bit set
+// name a system colour. Fonts are values (name, pixel height, style, colour); the GDI font behind a value
+// is created once and cached for the life of the process, so controls can swap fonts freely without
+// owning handles. A face the system lacks is substituted by GDI itself, never an error.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace gui {
+
+using TColor = std::int32_t;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
+constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
+constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
+
+COLORREF ColorToRGB(TColor color);
+
+struct TFont {
+    std::wstring Name = L"MS Sans Serif";
+    int Height = -11;  // negative: character height in pixels, as LOGFONT
+    TColor Color = clWindowText;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+
+    bool operator==(const TFont& o) const {
+        return Name == o.Name && Height == o.Height && Color == o.Color && Bold == o.Bold &&
+               Italic == o.Italic && Underline == o.Underline;
+    }
+    bool operator!=(const TFont& o) const { return !(*this == o); }
+};
+
+// The shared GDI font for a font value (colour plays no part); valid until the process ends.
+HFONT FontHandle(const TFont& font);
+
+// Owner of one GDI object.
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ h) const {
+        if (h) DeleteObject(h);
+    }
+};
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+
+// A 32-bit top-down device-independent bitmap owned by the object, with direct pixel access.
+class TBitmap {
+public:
+    TBitmap() = default;
+    TBitmap(int width, int height, TColor fill = clWhite);
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+    TBitmap(TBitmap&&) = default;
+    TBitmap& operator=(TBitmap&&) = default;
+
+    bool Empty() const { return !bitmap_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    HBITMAP Handle() const { return bitmap_.get(); }
+    // Pixels as 0x00RRGGBB (DIB order), row by row from the top.
+    std::uint32_t* Bits() const { return bits_; }
+    COLORREF Pixel(int x, int y) const;
+    void SetPixel(int x, int y, COLORREF rgb);
+
+private:
+    UniqueBitmap bitmap_;
+    std::uint32_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Drawing on a device context: brush colour and font as state, as the controls' event handlers expect.
+class TCanvas {
+public:
+    explicit TCanvas(HDC dc) : dc_(dc) {}
+    HDC Handle() const { return dc_; }
+
+    TColor BrushColor = clWhite;
+    TFont Font;
+
+    void FillRect(const RECT& r);
+    // Opaque text in the brush colour, top-left corner at (x, y), through ExtTextOutW.
+    void TextOut(int x, int y, const std::wstring& text);
+    void DrawFocusRect(const RECT& r);
+    void Draw(int x, int y, const TBitmap& bitmap);
+    void StretchDraw(const RECT& r, const TBitmap& bitmap);
+
+private:
+    void SelectFont();
+    HDC dc_;
+};
+
+// Selects a GDI object into a DC for one scope.
+class ScopedSelect {
+public:
+    ScopedSelect(HDC dc, HGDIOBJ obj) : dc_(dc), old_(SelectObject(dc, obj)) {}
+    ~ScopedSelect() { SelectObject(dc_, old_); }
+    ScopedSelect(const ScopedSelect&) = delete;
+    ScopedSelect& operator=(const ScopedSelect&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// A memory DC compatible with the screen, deleted with the object.
+class MemoryDC {
+public:
+    MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
+    ~MemoryDC() {
+        if (dc_) DeleteDC(dc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+// The DC of a window (GetDC), released with the object.
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+    ~WindowDC() {
+        if (dc_) ReleaseDC(hwnd_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
+}  // namespace gui

@@ -1,0 +1,88 @@
+// Helpers for in-process window tests: real window messages sent to the controls' windows, the
+// pending messages pumped, and every modal box recorded and answered instead of shown.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "win/gui/application.h"
+#include "win/gui/control.h"
+#include "win/gui/message_box.h"
+
+namespace testutil {
+
+inline void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;  // a quit request belongs to the test, not the loop
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+inline void InitApplication() {
+    if (!gui::Application().Initialized()) gui::Application().Initialize();
+}
+
+// The window that shows a control and the control's position in that window's client area.
+inline HWND WindowAt(gui::TControl* c, POINT& p) {
+    p = {0, 0};
+    while (c && !c->IsWinControl()) {
+        p.x += c->Left();
+        p.y += c->Top();
+        c = c->Parent();
+    }
+    return static_cast<gui::TWinControl*>(c)->Handle();
+}
+
+// Moves the pointer (message only) to offset (dx, dy) inside a control.
+inline void MouseMove(gui::TControl* c, int dx = 2, int dy = 2) {
+    POINT p;
+    HWND h = WindowAt(c, p);
+    SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(p.x + dx, p.y + dy));
+}
+
+inline void ClickAt(gui::TControl* c, int dx = 2, int dy = 2) {
+    POINT p;
+    HWND h = WindowAt(c, p);
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x + dx, p.y + dy));
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(p.x + dx, p.y + dy));
+}
+
+inline void KeyDown(HWND h, WPARAM vk) { SendMessageW(h, WM_KEYDOWN, vk, 1); }
+inline void Char(HWND h, wchar_t c) { SendMessageW(h, WM_CHAR, c, 1); }
+
+// Holds the Shift key down in the thread's keyboard state for as long as it lives.
+class ShiftHeld {
+public:
+    ShiftHeld() { Set(0x80); }
+    ~ShiftHeld() { Set(0); }
+
+private:
+    static void Set(BYTE v) {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_SHIFT] = v;
+        SetKeyboardState(state);
+    }
+};
+
+// Records every box and answers it with OK.
+class BoxRecorder {
+public:
+    BoxRecorder()
+        : guard_([this](const gui::BoxRequest& r) {
+              boxes.push_back(r);
+              return IDOK;
+          }) {}
+    std::vector<gui::BoxRequest> boxes;
+
+private:
+    gui::ScopedBoxHandler guard_;
+};
+
+inline HWND FocusedWindow() { return GetFocus(); }
+
+}  // namespace testutil
