@@ -1,0 +1,101 @@
+// TFNetworkInstall: the modal dialog from which the user prepares a network installation.
+//
+// The dialog extracts nothing itself. Its three links run script routines of the main window
+// (EXTRACTCATONCLICK, EXTRACTCADONCLICK, NETINSTINFO), the script decides whether the catalogue link
+// shows (EXTRACTCATVISIBLE), and a write probe of the program's folder decides whether the hint about
+// write access shows; without the hint the dialog is 81 px lower. Each opening builds a fresh dialog,
+// so the condition, the probe and the texts are evaluated anew every time; the dialog lives only while
+// the host routine ExtractSetups runs (TFMain::ScriptExtractSetups).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/config/ini_file.h"
+#include "win/gui/controls.h"
+#include "win/gui/enhanced_controls.h"
+#include "win/gui/form.h"
+
+// What the dialog needs of the main window: its compiled script, called by routine name.
+class TScriptRunner {
+public:
+    virtual ~TScriptRunner() = default;
+    // Runs the parameterless procedure; does nothing when the script has none of that name.
+    virtual void RunScriptProc(const std::string& Name) = 0;
+    // The result of the Boolean function, or Default when the script has none of that name.
+    virtual bool RunScriptBoolFunc(const std::string& Name, bool Default) = 0;
+};
+
+class TFNetworkInstall : public gui::TTntForm {
+public:
+    // Builds the stored form and runs the creation handler, which already asks Script and the write
+    // probe. An error in the creation handler is shown in the standard error box and ends the handler;
+    // the dialog is still usable.
+    explicit TFNetworkInstall(TScriptRunner& Script);
+    ~TFNetworkInstall() override;
+
+    // Components, in declaration order.
+    gui::TTntLabel* LTitle = nullptr;
+    gui::TTntLabel* LDescription = nullptr;
+    gui::TTntLabel* LHint = nullptr;
+    gui::TTntImage* ImgClose = nullptr;
+    gui::TTntPanel* PClose = nullptr;
+    gui::TTntImage* ImgExtractCatalog = nullptr;
+    gui::TTntImage* ImgExtractCAD = nullptr;
+    gui::TTntStaticText* LExtractCatalog = nullptr;
+    gui::TTntStaticText* LExtractCAD = nullptr;
+    gui::TTntStaticText* LInfo = nullptr;
+    gui::TTntImage* Image1 = nullptr;
+
+    // Sets every caption from the section "Texts_" + LangKey; a missing key gives an empty caption.
+    void ApplyTexts(const config::TTntIniFile& IniFile, const std::string& LangKey);
+
+    // True when a file can be created in the program file's folder.
+    bool CanWriteToSetupFolder();
+
+    // Handlers.
+    void TntFormCreate(gui::TComponent* Sender);
+    void PCloseClick(gui::TComponent* Sender);
+    void LExtractCatalogClick(gui::TComponent* Sender);
+    void LExtractCADClick(gui::TComponent* Sender);
+    void LInfoClick(gui::TComponent* Sender);
+    void LinkMouseEnter(gui::TComponent* Sender);
+    void LinkMouseLeave(gui::TComponent* Sender);
+    void LinkKeyPress(gui::TComponent* Sender, char& Key);
+
+private:
+    void BuildStoredForm();
+
+    TScriptRunner& script_;
+};
+
+// The dialog while it exists, else null.
+extern TFNetworkInstall* FNetworkInstall;
+
+// The body of TFMain::ScriptExtractSetups, in its order: create the dialog (which runs its creation
+// handler), take the current language key, apply the texts, show the dialog modally, then lay the menu
+// entries out again. The dialog is freed on every path; an error passes on to the calling script after
+// that, and the entries are then not laid out.
+void ShowNetworkInstall(TScriptRunner& Script, const config::TTntIniFile& IniFile,
+                        const std::function<std::string()>& GetCurrentLangKey,
+                        const std::function<void()>& UpdateListItems);
+
+// The colour of hovered links and of the close button.
+inline constexpr gui::TColor kAccentColor = 14455040;  // $DC9100, RGB 0,145,220
+
+// Every backslash followed by a lower-case n becomes CR LF, left to right.
+std::wstring ExpandLineBreaks(const std::wstring& Text);
+
+// The write probe that CanWriteToSetupFolder uses; tests put another in place for as long as the
+// guard lives, since a folder cannot be made unwritable for a process that may write anywhere.
+using TWriteProbe = std::function<bool()>;
+class ScopedWriteProbe {
+public:
+    explicit ScopedWriteProbe(TWriteProbe Probe);
+    ~ScopedWriteProbe();
+    ScopedWriteProbe(const ScopedWriteProbe&) = delete;
+    ScopedWriteProbe& operator=(const ScopedWriteProbe&) = delete;
+
+private:
+    TWriteProbe previous_;
+};

@@ -1,0 +1,358 @@
+// Whole-program runs of Setup.exe. Each test lays out a medium in a folder of its own (Setup.exe, its
+// Setup.ini and the programs that the entries start), starts Setup.exe with CreateProcessW and drives
+// its windows from outside with window messages, as the mouse and keyboard would. What the program did
+// is read from its windows (titles, client size) and from flag files that the started programs write.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr DWORD kStartTimeoutMs = 60000;
+constexpr wchar_t kLanguageKey[] = L"Software\\Quendra\\TulvoSetupShell";
+
+// The build hands us host paths; under Wine the host's root is drive Z:.
+fs::path HostPath(const char* path) {
+    std::string p = path;
+    if (!p.empty() && p[0] == '/') p = "Z:" + p;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return fs::path(p);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+std::wstring WindowText(HWND hwnd) {
+    wchar_t buffer[512] = L"";
+    GetWindowTextW(hwnd, buffer, 512);
+    return buffer;
+}
+
+std::wstring ClassName(HWND hwnd) {
+    wchar_t buffer[256] = L"";
+    GetClassNameW(hwnd, buffer, 256);
+    return buffer;
+}
+
+std::vector<HWND> VisibleTopLevelWindows(DWORD pid /* 0: every process */) {
+    struct Search {
+        DWORD pid;
+        std::vector<HWND> found;
+    } search{pid, {}};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if ((s->pid == 0 || owner == s->pid) && IsWindowVisible(hwnd)) s->found.push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> VisibleWindowsTitled(const std::wstring& title, DWORD pid = 0) {
+    std::vector<HWND> result;
+    for (HWND hwnd : VisibleTopLevelWindows(pid))
+        if (WindowText(hwnd) == title) result.push_back(hwnd);
+    return result;
+}
+
+// The message boxes that a process shows, with their caption and text, for failure messages.
+std::wstring DescribeBoxes(DWORD pid) {
+    std::wstring text;
+    for (HWND hwnd : VisibleTopLevelWindows(pid)) {
+        if (ClassName(hwnd) != L"#32770") continue;
+        wchar_t body[2048] = L"";
+        GetDlgItemTextW(hwnd, 0xFFFF, body, 2048);
+        text += L"[" + WindowText(hwnd) + L"] " + body + L"\n";
+    }
+    return text;
+}
+
+std::string Narrow(const std::wstring& w) {
+    std::string s;
+    for (wchar_t c : w) s += (c < 128) ? static_cast<char>(c) : '?';
+    return s;
+}
+
+HWND FindDescendant(HWND parent, const std::wstring& className) {
+    struct Search {
+        std::wstring cls;
+        HWND found = nullptr;
+    } search{className};
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            if (_wcsicmp(ClassName(hwnd).c_str(), s->cls.c_str()) == 0) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A left click at a point of the window's client area, delivered to the innermost child window there,
+// as the mouse would deliver it.
+void ClickAt(HWND window, POINT point) {
+    HWND target = window;
+    for (;;) {
+        HWND child = ChildWindowFromPointEx(target, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (!child || child == target) break;
+        MapWindowPoints(target, child, &point, 1);
+        target = child;
+    }
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    PostMessageW(target, WM_MOUSEMOVE, 0, at);
+    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(target, WM_LBUTTONUP, 0, at);
+}
+
+int ClientHeight(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return r.bottom - r.top;
+}
+
+// The menu entries' panel starts 154 px below the client area's top and 1 px left of it; entry
+// panels start 48 px into it and are 60 px high, 8 px apart (20 px more below an entry with a link).
+POINT EntryPoint(int entryTop) { return POINT{-1 + 48 + 120, 154 + entryTop + 10}; }
+
+void ForgetStoredLanguage() {
+    RegDeleteKeyW(HKEY_CURRENT_USER, kLanguageKey);
+}
+
+// One started Setup.exe; a process that a failed test leaves behind is ended with the test.
+class SetupProcess {
+public:
+    SetupProcess() = default;
+    SetupProcess(const SetupProcess&) = delete;
+    SetupProcess& operator=(const SetupProcess&) = delete;
+    ~SetupProcess() {
+        if (!info_.hProcess) return;
+        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 99);
+        CloseHandle(info_.hProcess);
+        CloseHandle(info_.hThread);
+    }
+
+    // Started from another current directory, as from a shortcut, with optional arguments.
+    bool Start(const fs::path& exe, const std::wstring& arguments = L"") {
+        std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+        if (!arguments.empty()) commandLine += L" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        wchar_t currentDir[MAX_PATH] = L"";
+        GetSystemDirectoryW(currentDir, MAX_PATH);
+        return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, currentDir,
+                              &startup, &info_) != FALSE;
+    }
+
+    DWORD Pid() const { return info_.dwProcessId; }
+    bool Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // The exit code, or STILL_ACTIVE when the process did not end in time.
+    DWORD WaitForExit(DWORD timeoutMs) {
+        if (WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(info_.hProcess, &code);
+        return code;
+    }
+
+    // The visible main window with this title; fails the test with the boxes shown instead.
+    HWND WaitForWindow(const std::wstring& title) {
+        HWND found = nullptr;
+        WaitUntil(
+            [&] {
+                auto windows = VisibleWindowsTitled(title, Pid());
+                found = windows.empty() ? nullptr : windows.front();
+                return found != nullptr || !Running();
+            },
+            kStartTimeoutMs);
+        EXPECT_TRUE(found) << "no window \"" << Narrow(title) << "\"; boxes shown: " << Narrow(DescribeBoxes(Pid()));
+        return found;
+    }
+
+    // Closes the window as its close box does and expects a clean end.
+    void CloseWindowAndExpectExitZero(HWND window) {
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_EQ(WaitForExit(kStartTimeoutMs), 0u) << "boxes shown: " << Narrow(DescribeBoxes(Pid()));
+    }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// A medium in a fresh folder of its own: Setup.exe, the helper program and the given Setup.ini.
+class Medium {
+public:
+    explicit Medium(const std::string& name) {
+        wchar_t temp[MAX_PATH] = L"";
+        GetTempPathW(MAX_PATH, temp);
+        dir_ = fs::path(temp) / ("setup-e2e-" + name + "-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::copy_file(HostPath(E2E_SETUP_EXE), Exe());
+        fs::copy_file(HostPath(E2E_HELPER_EXE), dir_ / "e2e_helper.exe");
+    }
+    ~Medium() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path Exe() const { return dir_ / "Setup.exe"; }
+    const fs::path& Dir() const { return dir_; }
+
+    // The configuration as 8-bit text; the fixtures keep to ASCII.
+    void WriteIni(const std::string& text) const {
+        std::ofstream(dir_ / "Setup.ini", std::ios::binary) << text;
+    }
+    bool Has(const char* name) const { return fs::exists(dir_ / name); }
+    void Touch(const char* name) const { std::ofstream(dir_ / name) << "x"; }
+
+private:
+    fs::path dir_;
+};
+
+// Runs the helper from the medium's folder: MODE and its arguments.
+std::string Helper(const std::string& args) {
+    return "RunExe('\"' + ExpandEnvVars('%MYDIR%\\e2e_helper.exe') + '\" " + args + "'";
+}
+
+const std::string kTwoLanguages =
+    "[Langs]\r\nLangKey1=engb\r\nLangDesc1=English\r\nLangKey2=de\r\nLangDesc2=Deutsch\r\n"
+    "[Texts_engb]\r\ntxtTitle=E2E Menu\r\ntxtOne=Wait for a program\r\ntxtTwo=Start a program\r\n"
+    "[Texts_de]\r\ntxtTitle=E2E Hauptmenue\r\ntxtOne=Auf ein Programm warten\r\ntxtTwo=Ein Programm starten\r\n";
+
+class SetupEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { ForgetStoredLanguage(); }
+    void TearDown() override { ForgetStoredLanguage(); }
+};
+
+TEST_F(SetupEndToEnd, StartsWithItsTitleAndEndsWithExitCodeZeroWhenClosed) {
+    Medium medium("start");
+    medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
+    SetupProcess setup;
+    ASSERT_TRUE(setup.Start(medium.Exe()));
+    HWND window = setup.WaitForWindow(L"E2E Menu");
+    ASSERT_TRUE(window);
+    setup.CloseWindowAndExpectExitZero(window);
+}
+
+TEST_F(SetupEndToEnd, EntryWaitsForItsProgramWhileAnotherEntryIsClicked) {
+    Medium medium("wait");
+    medium.WriteIni(kTwoLanguages +
+                    "[List_1]\r\nTitle=txtOne\r\nOnClick=" + Helper("hold started1.flag release1.flag") +
+                    ", WAIT_FOR_EXIT); " + Helper("touch done1.flag") + ", WAIT_FOR_EXIT)\r\n"
+                    "[List_2]\r\nTitle=txtTwo\r\nOnClick=" + Helper("touch clicked2.flag") + ", WAIT_NONE)\r\n");
+    SetupProcess setup;
+    ASSERT_TRUE(setup.Start(medium.Exe()));
+    HWND window = setup.WaitForWindow(L"E2E Menu");
+    ASSERT_TRUE(window);
+
+    ClickAt(window, EntryPoint(0));
+    ASSERT_TRUE(WaitUntil([&] { return medium.Has("started1.flag"); }, kStartTimeoutMs))
+        << Narrow(DescribeBoxes(setup.Pid()));
+
+    // Entry 1 still waits for its program; the window keeps answering the mouse meanwhile.
+    ClickAt(window, EntryPoint(68));
+    ASSERT_TRUE(WaitUntil([&] { return medium.Has("clicked2.flag"); }, kStartTimeoutMs))
+        << Narrow(DescribeBoxes(setup.Pid()));
+    EXPECT_FALSE(medium.Has("done1.flag")) << "entry 1 went on before its program ended";
+
+    medium.Touch("release1.flag");
+    EXPECT_TRUE(WaitUntil([&] { return medium.Has("done1.flag"); }, kStartTimeoutMs))
+        << "entry 1 did not go on after its program ended";
+    setup.CloseWindowAndExpectExitZero(window);
+}
+
+TEST_F(SetupEndToEnd, SecondStartHandsOverToTheRunningInstance) {
+    Medium medium("single");
+    medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
+    SetupProcess first;
+    ASSERT_TRUE(first.Start(medium.Exe()));
+    HWND window = first.WaitForWindow(L"E2E Menu");
+    ASSERT_TRUE(window);
+
+    SetupProcess second;
+    ASSERT_TRUE(second.Start(medium.Exe(), L"/ignored argument"));
+    EXPECT_EQ(second.WaitForExit(kStartTimeoutMs), 0u);
+    EXPECT_EQ(VisibleWindowsTitled(L"E2E Menu").size(), 1u);
+    EXPECT_TRUE(first.Running());
+    EXPECT_TRUE(IsWindowVisible(window) && !IsIconic(window));
+    first.CloseWindowAndExpectExitZero(window);
+}
+
+TEST_F(SetupEndToEnd, ChosenLanguageIsShownAtTheNextStart) {
+    Medium medium("language");
+    medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
+    {
+        SetupProcess setup;
+        ASSERT_TRUE(setup.Start(medium.Exe()));
+        HWND window = setup.WaitForWindow(L"E2E Menu");  // nothing stored: the first language
+        ASSERT_TRUE(window);
+        HWND languages = FindDescendant(window, L"ComboBox");
+        ASSERT_TRUE(languages);
+        // Choosing the second language, as a click in the drop-down list does.
+        SendMessageW(languages, CB_SETCURSEL, 1, 0);
+        SendMessageW(GetParent(languages), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(languages), CBN_SELCHANGE), reinterpret_cast<LPARAM>(languages));
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, 10000))
+            << "title after the change: " << Narrow(WindowText(window));
+        setup.CloseWindowAndExpectExitZero(window);
+    }
+    SetupProcess again;
+    ASSERT_TRUE(again.Start(medium.Exe()));
+    HWND window = again.WaitForWindow(L"E2E Hauptmenue");
+    ASSERT_TRUE(window);
+    again.CloseWindowAndExpectExitZero(window);
+}
+
+// The demo medium as it ships: its script compiles, and the entry that waits for a prepared network
+// setup stays hidden until the file exists.
+TEST_F(SetupEndToEnd, DemoMediumCompilesAndHidesTheEntryForAMissingFile) {
+    Medium medium("demo");
+    const fs::path source = HostPath(E2E_DEMO_MEDIUM_DIR);
+    fs::copy_file(source / "Setup.ini", medium.Dir() / "Setup.ini", fs::copy_options::overwrite_existing);
+    fs::create_directories(medium.Dir() / "Installers");
+    fs::copy_file(HostPath(E2E_DEMO_INSTALLER_EXE), medium.Dir() / "Installers" / "DemoInstaller.exe");
+
+    // Entries 1 (with its link), 2, 4 and 5 shown: 88 + 3 * 68 px of entries; with entry 3 68 px more.
+    const int withoutEntry3 = 154 + 88 + 3 * 68 + 43 + 8;
+    for (bool networkSetupPresent : {false, true}) {
+        SCOPED_TRACE(networkSetupPresent ? "network setup present" : "no network setup");
+        if (networkSetupPresent) {
+            fs::create_directories(medium.Dir() / "Network" / "Catalogue");
+            medium.Touch("Network\\Catalogue\\setup.txt");
+        }
+        SetupProcess setup;
+        ASSERT_TRUE(setup.Start(medium.Exe()));
+        HWND window = setup.WaitForWindow(L"Welcome to the Quendra demo medium");
+        ASSERT_TRUE(window);
+        EXPECT_EQ(ClientHeight(window), withoutEntry3 + (networkSetupPresent ? 68 : 0));
+        EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+        setup.CloseWindowAndExpectExitZero(window);
+    }
+}
+
+}  // namespace
