@@ -45,6 +45,15 @@ T* Place(TComponent* owner, TWinControl* parent, int left, int top, int width, i
     return c;
 }
 
+// A label of fixed size: AutoSize goes off before the stored bounds apply.
+TTntLabel* PlaceFixedLabel(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
+    TTntLabel* label = Create<TTntLabel>(owner);
+    label->SetAutoSize(false);
+    label->SetBounds(left, top, width, height);
+    label->SetParent(parent);
+    return label;
+}
+
 }  // namespace
 
 TFMain::TFMain(TFMainOptions options)
@@ -96,8 +105,7 @@ void TFMain::CreateComponents() {
     PLanguage = Place<TTntPanel>(this, PListItems, 633, 11, 176, 80, akTop | akRight);
     PLanguage->SetColor(16247773);
     PLanguage->SetTabOrder(0);
-    LLanguage = Place<TTntLabel>(this, PLanguage, 8, 5, 161, 33);
-    LLanguage->SetAutoSize(false);
+    LLanguage = PlaceFixedLabel(this, PLanguage, 8, 5, 161, 33);
     LLanguage->SetFont(MakeFont(-20, clGray));
     LLanguage->SetCaption(L"~Sprache");
     CBLang = Place<TTntComboBox>(this, PLanguage, 8, 46, 159, 24);
@@ -113,12 +121,10 @@ void TFMain::CreateComponents() {
     PInfo = Place<TTntPanel>(this, PListItems, 633, 100, 176, 148, akTop | akRight);
     PInfo->SetColor(16247773);
     PInfo->SetTabOrder(1);
-    LInfoTitle = Place<TTntLabel>(this, PInfo, 8, 5, 161, 33);
-    LInfoTitle->SetAutoSize(false);
+    LInfoTitle = PlaceFixedLabel(this, PInfo, 8, 5, 161, 33);
     LInfoTitle->SetFont(MakeFont(-20, clGray));
     LInfoTitle->SetCaption(L"~Info");
-    LInfoText = Place<TTntLabel>(this, PInfo, 8, 37, 160, 76);
-    LInfoText->SetAutoSize(false);
+    LInfoText = PlaceFixedLabel(this, PInfo, 8, 37, 160, 76);
     LInfoText->SetWordWrap(true);
     LInfoText->SetFont(MakeFont(-12, clBlack));
     LInfoText->SetCaption(L"~Informationen zur Installation und Benutzung des Quendra Produktkatalogs.");
