@@ -1,9 +1,12 @@
-// The ExtractSetups host routine: opens the network install dialog modally, then lays the menu entries
-// out again. The dialog is built on its own; until it is, the routine opens nothing.
+// The ExtractSetups host routine: the network install dialog, shown modally, then the menu entries laid
+// out again, since the dialog's actions may have changed what their conditions test.
 #include "app/main_window.h"
 
 namespace app {
 
-void TFMain::ScriptExtractSetups() {}
+void TFMain::ScriptExtractSetups() {
+    ShowNetworkInstall(
+        *this, *FIniFile, [this] { return GetCurrentLangKey(); }, [this] { UpdateListItems(); });
+}
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/network_install.h"
 #include "core/config/ini_file.h"
 #include "core/config/languages.h"
 #include "core/menu/list_item_info.h"
@@ -56,7 +57,7 @@ struct TListItemControls {
     gui::TTntLabel* LinkLabel = nullptr;
 };
 
-class TFMain : public gui::TTntForm {
+class TFMain : public gui::TTntForm, public TScriptRunner {
 public:
     explicit TFMain(TFMainOptions options = {});
     ~TFMain() override;
@@ -110,8 +111,8 @@ public:
 
     // Script.
     void BuildScript();
-    void RunScriptProc(const std::string& name);
-    bool RunScriptBoolFunc(const std::string& name, bool def);
+    void RunScriptProc(const std::string& name) override;
+    bool RunScriptBoolFunc(const std::string& name, bool def) override;
     bool IsListItemVisible(int n);
 
     // Host routines bound to the window.
@@ -120,7 +121,7 @@ public:
     std::u16string ScriptExpandEnvVars(const std::u16string& AStr);
     bool ScriptFileExists(const std::u16string& AFileName);
     std::u16string ScriptGetText(const std::string& AKey);
-    // Opens the network install dialog (extract_setups.cpp, beside the dialog).
+    // Opens the network install dialog modally, then lays the entries out again.
     void ScriptExtractSetups();
 
     config::TTntIniFile* IniFile() const { return FIniFile.get(); }
