@@ -8,6 +8,7 @@
 #include "win/gui/control.h"
 #include "win/gui/form.h"
 #include "win/gui/message_box.h"
+#include "win/platform/os_error.h"
 
 namespace gui {
 
@@ -37,6 +38,8 @@ TApplication& Application() {
 }
 
 std::wstring ExceptionText(const std::exception& e) {
+    // An operating-system error carries the system's wide text; other messages are 8-bit.
+    if (auto* os = dynamic_cast<const platform::OsError*>(&e)) return os->Text();
     const char* what = e.what();
     if (!what || !*what) return L"";
     int n = MultiByteToWideChar(CP_ACP, 0, what, -1, nullptr, 0);

@@ -74,7 +74,8 @@ private:
 
 TApplication& Application();
 
-// The text of an exception as the error box shows it (8-bit messages read in the ANSI code page).
+// The text of an exception as the error box shows it: an operating-system error's own wide text, any
+// other message read in the ANSI code page (script errors are script text).
 std::wstring ExceptionText(const std::exception& e);
 
 }  // namespace gui
