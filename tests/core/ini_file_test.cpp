@@ -68,7 +68,7 @@ TEST(IniFile, ListsKeyNamesInFileOrder) {
     MemoryFileSource files;
     files.Set(kPath, "[S]\r\nb=1\r\n;c=2\r\na\r\nB=3\r\n");
     TTntIniFile ini(kPath, files, text::Windows1252());
-    EXPECT_EQ(ini.ReadSection(u"s"), (std::vector<std::u16string>{u"b", u"a", u"B"}));
+    EXPECT_EQ(ini.ReadSection(u"s"), (std::vector<std::u16string>{u"b", u"B"}));
 }
 
 TEST(IniFile, DefaultComesBackForMissingKeysOnly) {

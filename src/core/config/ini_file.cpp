@@ -40,7 +40,7 @@ std::u16string TTntIniFile::ReadString(std::u16string_view section, std::u16stri
     if (const IniSection* s = FindSection(sections, section)) {
         key = text::TrimBlanks(key);
         for (const IniKey& k : s->keys) {
-            if (text::EqualsIgnoreCase(k.name, key)) return ShapeValue(k.value ? *k.value : std::u16string());
+            if (text::EqualsIgnoreCase(k.name, key)) return ShapeValue(k.value);
         }
     }
     return std::u16string(def);

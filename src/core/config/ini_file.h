@@ -13,7 +13,7 @@
 // - Lines end at CR LF, CR or LF. A line whose first non-blank character is ";" is a comment. A line
 //   that begins with "[" starts a section whose name runs to the first "]" (or to the end of the line
 //   when there is none); text after the "]" is ignored. Keys before the first section belong to none.
-//   A line without "=" is a key without a value. When a section or key occurs twice, the first counts.
+//   A line without "=" is no key at all. When a section or key occurs twice, the first counts.
 //
 // The file is read afresh for every call, as the profile functions do, so edits made while the program
 // runs reach the next read. A missing or unreadable file reads as empty everywhere, never as an error.

@@ -40,15 +40,10 @@ std::vector<IniSection> ParseIni(std::u16string_view text) {
             continue;
         }
         if (!current) continue;
-        IniKey key;
         size_t eq = line.find(u'=');
-        if (eq == line.npos) {
-            key.name = std::u16string(line);
-        } else {
-            key.name = std::u16string(text::TrimBlanks(line.substr(0, eq)));
-            key.value = std::u16string(text::TrimBlanks(line.substr(eq + 1)));
-        }
-        current->keys.push_back(std::move(key));
+        if (eq == line.npos) continue;  // no key: neither listed nor read
+        current->keys.push_back(IniKey{std::u16string(text::TrimBlanks(line.substr(0, eq))),
+                                       std::u16string(text::TrimBlanks(line.substr(eq + 1)))});
     }
     return sections;
 }

@@ -1,7 +1,6 @@
 // The parsed form of a configuration file, used by TTntIniFile for one read and then dropped.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +11,7 @@ namespace config {
 
 struct IniKey {
     std::u16string name;
-    std::optional<std::u16string> value;  // nullopt for a line without "="
+    std::u16string value;
 };
 
 struct IniSection {

@@ -31,7 +31,7 @@ public:
 
 void ShowStartError(HWND owner, const std::wstring& what, DWORD code) {
     if (code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
-    std::wstring text = what + L"\r\n" + SystemMessageText(code) + L" (" + std::to_wstring(code) + L")";
+    std::wstring text = what + L"\r\n" + SystemErrorText(code) + L" (" + std::to_wstring(code) + L")";
     gui::ShowMessageBoxW(owner, text, L"", MB_ICONERROR);
 }
 

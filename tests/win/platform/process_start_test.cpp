@@ -167,7 +167,7 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
         EXPECT_EQ(box.caption, L"");
         EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
         EXPECT_EQ(box.text, std::wstring(commandLine.begin(), commandLine.end()) + L"\r\n" +
-                                platform::SystemMessageText(ERROR_FILE_NOT_FOUND) + L" (2)");
+                                platform::SystemErrorText(ERROR_FILE_NOT_FOUND) + L" (2)");
         EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     }
 }

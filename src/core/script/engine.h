@@ -1,0 +1,139 @@
+// TPSScript: the public face of the script engine.
+//
+// A TPSScript holds script lines, compiles them into an immutable program and calls the program's
+// top-level routines by name. Host routines are registered by their declaration in script syntax while
+// OnCompile runs; the declaration is parsed once into a typed signature, and the bound C++ callable then
+// receives typed arguments through a HostCall. Strings cross the boundary as 8-bit text (std::string,
+// bytes of the engine's code page) or as UTF-16 (std::u16string); when a script passes one where the
+// other is declared, the engine converts it with the code page given to the constructor.
+//
+// Calls run on the caller's thread. The compiled program is never changed by a call, so a host routine
+// may call back into the same script (to any depth) while the outer call is suspended inside it. Script
+// calls do not recurse on the C++ stack; script recursion deeper than a fixed limit is a RuntimeError.
+// Run-time errors of the script are RuntimeError; an exception thrown by a host routine reaches the
+// caller of CallProc/CallBoolFunc/Call unchanged. No state is shared between engines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/text/codepage.h"
+
+namespace script {
+
+class TPSScript;
+
+// A run-time error of the script (division by zero, index out of range, RaiseException, recursion too
+// deep, ...). what() is "Runtime error (LINE:COL): MESSAGE"; Message() is the bare message.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(std::string message, int line, int column);
+    const std::string& Message() const { return message_; }
+    int Line() const { return line_; }
+    int Column() const { return column_; }
+
+private:
+    std::string message_;
+    int line_;
+    int column_;
+};
+
+// The result of a general call: nothing (procedure), Boolean, an integer type (Integer, Cardinal,
+// Int64, Byte, Word), String (8-bit), WideString (UTF-16), or Char (as a one-byte String).
+using Value = std::variant<std::monostate, bool, std::int64_t, std::string, std::u16string>;
+
+// What a routine returns, as far as a caller outside the script can tell.
+enum class ResultKind { None, Boolean, Integer, String, WideString, Char, Other };
+
+// A top-level routine of the compiled script. Valid until the next Compile or the engine's end.
+struct Routine {
+    std::string Name;         // as declared in the script
+    std::size_t ParamCount = 0;
+    ResultKind Result = ResultKind::None;  // None for procedures
+    std::uint32_t Index = 0;  // engine-internal
+};
+
+// The arguments and result of one host-routine call. Indices count from 0 in declaration order. The
+// getters convert between String and WideString through the engine's code page when asked for the
+// other kind; asking for a kind of another family (an Integer as a String) throws std::logic_error.
+class HostCall {
+public:
+    virtual ~HostCall() = default;
+    virtual std::size_t ArgCount() const = 0;
+    virtual std::string GetString(std::size_t i) const = 0;
+    virtual std::u16string GetWideString(std::size_t i) const = 0;
+    virtual std::int32_t GetInteger(std::size_t i) const = 0;
+    virtual std::int64_t GetInt64(std::size_t i) const = 0;
+    virtual bool GetBoolean(std::size_t i) const = 0;
+    // var parameters of the declaration: write back to the caller's variable.
+    virtual void SetString(std::size_t i, std::string_view value) = 0;
+    virtual void SetWideString(std::size_t i, std::u16string_view value) = 0;
+    virtual void SetInteger(std::size_t i, std::int64_t value) = 0;
+    virtual void SetBoolean(std::size_t i, bool value) = 0;
+    // The function result (ignored for procedures); converted to the declared result type.
+    virtual void SetResultString(std::string_view value) = 0;
+    virtual void SetResultWideString(std::u16string_view value) = 0;
+    virtual void SetResultInteger(std::int64_t value) = 0;
+    virtual void SetResultBoolean(bool value) = 0;
+    // The engine that makes the call, so that a host routine can call back into the script.
+    virtual TPSScript& Script() const = 0;
+};
+
+using HostFunction = std::function<void(HostCall&)>;
+
+class Program;  // the compiled form, engine-internal
+
+class TPSScript {
+public:
+    explicit TPSScript(const text::CodePage& codePage);
+    ~TPSScript();
+    TPSScript(const TPSScript&) = delete;
+    TPSScript& operator=(const TPSScript&) = delete;
+
+    // The script text, one line per item; Compile joins them with CR LF after every line.
+    std::vector<std::string> Script;
+
+    // Raised by Compile after the standard unit is set up and before the first declaration is read.
+    // AddFunction works only while it runs.
+    std::function<void(TPSScript&)> OnCompile;
+
+    // Discards the previous program, then compiles Script. After a failure nothing is found.
+    bool Compile();
+    bool Compiled() const;
+
+    // "[Error] (LINE:COL): TEXT" (kind Error, Warning or Hint; LINE and COL from 1).
+    std::size_t CompilerMessageCount() const;
+    std::string CompilerMessageText(std::size_t i) const;
+
+    // Registers a host routine by its declaration, e.g.
+    // "procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);".
+    // Returns false (and records a compiler message) when the declaration does not parse or when
+    // called outside OnCompile. A script routine of the same name replaces the host routine.
+    bool AddFunction(std::string_view declaration, HostFunction fn);
+
+    // The top-level script routine whose upper-cased name equals the upper-cased Name (ASCII letters
+    // only); nullptr when there is none or nothing is compiled.
+    const Routine* FindRoutine(std::string_view name) const;
+
+    // Calls a parameterless routine. CallBoolFunc requires a Boolean function; Call returns whatever
+    // the routine returns (monostate for a procedure). Throws RuntimeError, or what a host routine threw.
+    void CallProc(const Routine& routine);
+    bool CallBoolFunc(const Routine& routine);
+    Value Call(const Routine& routine);
+
+    const text::CodePage& CodePage() const { return codePage_; }
+
+private:
+    const text::CodePage& codePage_;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace script

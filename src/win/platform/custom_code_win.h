@@ -1,0 +1,37 @@
+// The Windows sources of the custom code: the resource of type "PascalScript" and name "CustomCode"
+// built into the program, and the file "CustomCode.txt" opened so that others may read it but not
+// write it while it is read.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/script/custom_code.h"
+
+namespace platform {
+
+class CustomCodeResource final : public script::CustomCodeSource {
+public:
+    // The module whose resources are searched; null: the program file.
+    explicit CustomCodeResource(HMODULE module = nullptr) : module_(module) {}
+    // All bytes of the resource; nullopt when the module carries none. Raises OsError when it is
+    // there but cannot be loaded.
+    std::optional<std::string> Read() const override;
+
+private:
+    HMODULE module_;
+};
+
+class CustomCodeFileWin final : public script::CustomCodeSource {
+public:
+    explicit CustomCodeFileWin(std::wstring path = L"CustomCode.txt") : path_(std::move(path)) {}
+    // nullopt when no entry of that name exists or it is a folder; raises OsError when the file
+    // cannot be opened (for example because another process holds it open for writing) or read.
+    std::optional<std::string> Read() const override;
+
+private:
+    std::wstring path_;
+};
+
+}  // namespace platform

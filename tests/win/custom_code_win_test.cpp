@@ -1,0 +1,68 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "win/platform/custom_code_win.h"
+#include "win/platform/os_error.h"
+
+namespace {
+
+std::wstring TempPath(const wchar_t* name) {
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    return std::wstring(buffer, n) + name;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+TEST(CustomCodeResource, ReadsTheBuiltInTextByteForByte) {
+    std::ifstream in(SETUP_RESOURCES_DIR "/CustomCode.txt", std::ios::binary);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(platform::CustomCodeResource().Read(), expected);
+}
+
+TEST(CustomCodeResource, ModuleWithoutTheResourceHasNone) {
+    EXPECT_EQ(platform::CustomCodeResource(GetModuleHandleW(L"kernel32.dll")).Read(), std::nullopt);
+}
+
+TEST(CustomCodeFileWin, ReadsTheFileWholeAndAFolderOrNothingIsAbsent) {
+    std::wstring path = TempPath(L"custom_code_win_test.txt");
+    WriteFileBytes(path, std::string("\xEF\xBB\xBF" "a\r\n\0b", 8));
+    EXPECT_EQ(platform::CustomCodeFileWin(path).Read(), std::string("\xEF\xBB\xBF" "a\r\n\0b", 8));
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(platform::CustomCodeFileWin(path).Read(), std::nullopt);
+
+    std::wstring folder = TempPath(L"custom_code_win_folder");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    EXPECT_EQ(platform::CustomCodeFileWin(folder).Read(), std::nullopt);
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST(CustomCodeFileWin, FileHeldOpenForWritingRaisesTheSystemError) {
+    std::wstring path = TempPath(L"custom_code_win_held.txt");
+    WriteFileBytes(path, "x");
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    try {
+        platform::CustomCodeFileWin(path).Read();
+        ADD_FAILURE() << "no error raised";
+    } catch (const platform::OsError& e) {
+        EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    CloseHandle(writer);
+    EXPECT_EQ(platform::CustomCodeFileWin(path).Read(), "x");
+    DeleteFileW(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "core/config/placeholders.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/platform/os_error.h"
+#include "win/platform/process_environment.h"
+
+namespace {
+
+TEST(AnsiCodePage, RoundTripsWhatTheCodePageHoldsAndReplacesTheRest) {
+    const text::CodePage& ansi = platform::Ansi();
+    EXPECT_EQ(ansi.FromWide(u"abc"), "abc");
+    EXPECT_EQ(ansi.ToWide("abc"), u"abc");
+    EXPECT_EQ(ansi.FromWide(u""), "");
+    // No ANSI code page holds Ethiopic; the system replaces it with its default character.
+    std::string replaced = ansi.FromWide(u"a\u1200b");
+    EXPECT_EQ(replaced, "a?b");
+    // Whatever the code page, every byte it produces converts back to the same text.
+    std::u16string sample = u"\u00E4\u00DF\u20AC";
+    EXPECT_EQ(ansi.FromWide(ansi.ToWide(ansi.FromWide(sample))), ansi.FromWide(sample));
+}
+
+TEST(ProcessEnvironment, ReadsSetUnsetAndEmptyVariables) {
+    const config::Environment& env = platform::Environment();
+    SetEnvironmentVariableW(L"CONFIG_TEST_VAR", L"C:\\Temp \u00E4");
+    EXPECT_EQ(env.GetEnvVar(u"CONFIG_TEST_VAR"), u"C:\\Temp \u00E4");
+    EXPECT_EQ(env.GetEnvVar(u"config_test_var"), u"C:\\Temp \u00E4");
+    SetEnvironmentVariableW(L"CONFIG_TEST_VAR", nullptr);
+    EXPECT_EQ(env.GetEnvVar(u"CONFIG_TEST_VAR"), u"");
+    std::wstring longValue(5000, L'x');
+    SetEnvironmentVariableW(L"CONFIG_TEST_LONG", longValue.c_str());
+    EXPECT_EQ(env.GetEnvVar(u"CONFIG_TEST_LONG").size(), 5000u);
+    SetEnvironmentVariableW(L"CONFIG_TEST_LONG", nullptr);
+}
+
+TEST(ProcessEnvironment, ExpandsPlaceholdersFromTheRealEnvironment) {
+    SetEnvironmentVariableW(L"CONFIG_TEST_DIR", L"C:\\Temp");
+    EXPECT_EQ(config::ExpandVariables(u"%config_test_dir%\\x|%LANG%", {u"LANG", u"de"}, platform::Environment(),
+                                      platform::Ansi()),
+              u"C:\\Temp\\x|de");
+    SetEnvironmentVariableW(L"CONFIG_TEST_DIR", nullptr);
+}
+
+TEST(OsError, CarriesTheCodeAndTheSystemsText) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    try {
+        platform::RaiseLastOsError();
+        FAIL() << "no error raised";
+    } catch (const platform::OsError& e) {
+        EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+        EXPECT_NE(e.Message().find(L"2"), std::wstring::npos);
+        EXPECT_GT(e.Message().size(), 20u);
+        EXPECT_STRNE(e.what(), "");
+    }
+    EXPECT_EQ(platform::SystemErrorText(0x2FFFFFFF), L"Unspecified error (805306367) from system.");
+}
+
+}  // namespace
