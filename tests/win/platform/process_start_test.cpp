@@ -236,4 +236,26 @@ TEST_F(ProcessStart, ShellExecOfAMissingDocumentShowsQuotedNameAndParameters) {
     }
 }
 
+TEST(ReportStartFailure, CancelIsSilentEverythingElseExplainsItself) {
+    struct Case {
+        DWORD code;
+        const wchar_t* tail;  // what follows the system's text
+    };
+    const Case cases[] = {{ERROR_FILE_NOT_FOUND, L" (2)"},
+                          {ERROR_ACCESS_DENIED, L" (5)"},
+                          {740 /* elevation required */, L" (740)"},
+                          {0x2000FFFF, L" (536936447)"}};
+    for (const Case& c : cases) {
+        BoxRecorder recorder;
+        platform::ReportStartFailure(nullptr, L"prog.exe /x", c.code);
+        ASSERT_EQ(recorder.boxes.size(), 1u) << c.code;
+        EXPECT_EQ(recorder.boxes[0].text, L"prog.exe /x\r\n" + platform::SystemErrorText(c.code) + c.tail);
+    }
+    EXPECT_EQ(platform::SystemErrorText(0x2000FFFF), L"Unspecified error (536936447) from system.");
+
+    BoxRecorder recorder;
+    platform::ReportStartFailure(nullptr, L"prog.exe", ERROR_CANCELLED);
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
 }  // namespace
