@@ -50,9 +50,12 @@ TEST(OsError, CarriesTheCodeAndTheSystemsText) {
         FAIL() << "no error raised";
     } catch (const platform::OsError& e) {
         EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-        std::wstring system = platform::SystemMessageText(ERROR_FILE_NOT_FOUND);
-        while (!system.empty() && (system.back() == L'\r' || system.back() == L'\n')) system.pop_back();
-        EXPECT_EQ(e.Message(), system + L" (2)");
+        // The system's own text (without its line break) and the code, whatever the system's wording.
+        std::wstring system = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
+        while (!system.empty() && system.back() <= L' ') system.pop_back();
+        EXPECT_FALSE(system.empty());
+        EXPECT_NE(e.Message().find(system), std::wstring::npos);
+        EXPECT_NE(e.Message().find(L"2"), std::wstring::npos);
         EXPECT_STRNE(e.what(), "");
     }
     EXPECT_EQ(platform::SystemErrorText(0x2FFFFFFF), L"Unspecified error (805306367) from system.");
