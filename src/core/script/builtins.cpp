@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "core/script/builtins.h"
 
 #include <algorithm>
@@ -9,7 +11,7 @@ namespace script {
 namespace {
 
 struct BuiltinName {
-    const char* upper;
+    std::string_view upper;
     Bi id;
 };
 
@@ -166,7 +168,7 @@ Slot IntSlot(std::int64_t v) {
 
 bool FindBuiltin(const std::string& upper, Bi* id) {
     for (const BuiltinName& b : kBuiltins) {
-        if (upper == b.upper) {
+        if (b.upper.size() == upper.size() && b.upper[0] == upper[0] && upper == b.upper) {
             *id = b.id;
             return true;
         }
@@ -177,7 +179,7 @@ bool FindBuiltin(const std::string& upper, Bi* id) {
 bool FindErrorConstant(const std::string& upper, std::int32_t* value) {
     if (upper.size() < 3 || upper[0] != 'E' || upper[1] != 'R') return false;
     for (const ErrorConstant& e : kErrors) {
-        if (upper == e.upper) {
+        if (e.upper.size() == upper.size() && upper == e.upper) {
             *value = e.value;
             return true;
         }

@@ -67,16 +67,41 @@ Machine::Machine(const Program& program, std::vector<Slot>& globals, const text:
 
 Machine::~Machine() {
     while (!frames_.empty()) PopFrame();
-    std::free(stack_);
+    for (Block& b : blocks_) std::free(b.begin);
 }
 
-void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t argCount) {
+void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t block, std::uint32_t argCount) {
     if (frames_.size() >= kMaxFrames) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
-    Slot* top = base + f.slotCount + f.maxStack;
-    if (top > stackEnd_) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
+    std::size_t need = f.slotCount + f.maxStack;
+    if (block >= blocks_.size() || base + need > blocks_[block].end) {
+        std::uint32_t next = block < blocks_.size() ? block + 1 : 0;
+        if (next < blocks_.size() && static_cast<std::size_t>(blocks_[next].end - blocks_[next].begin) < need) {
+            // Blocks above the top frame are unused; replace one that is too small.
+            for (std::size_t i = next; i < blocks_.size(); ++i) {
+                allocatedSlots_ -= static_cast<std::size_t>(blocks_[i].end - blocks_[i].begin);
+                std::free(blocks_[i].begin);
+            }
+            blocks_.resize(next);
+        }
+        if (next >= blocks_.size()) {
+            std::size_t size = need > kBlockSlots ? need : kBlockSlots;
+            if (allocatedSlots_ + size > kStackSlots) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
+            auto* mem = static_cast<Slot*>(std::calloc(size, sizeof(Slot)));
+            if (!mem) throw std::bad_alloc();
+            blocks_.push_back(Block{mem, mem + size});
+            allocatedSlots_ += size;
+        }
+        Slot* nb = blocks_[next].begin;
+        for (std::uint32_t i = 0; i < argCount; ++i) {
+            nb[i] = base[i];
+            base[i] = Slot{};
+        }
+        base = nb;
+        block = next;
+    }
     for (Slot* s = base + argCount; s < base + f.slotCount; ++s) s->i = 0;
     for (const auto& a : f.aggregateSlots) base[a.first] = MakeDefault(a.second);
-    frames_.push_back(Frame{&f, f.code.data(), base, base + f.slotCount, top,
+    frames_.push_back(Frame{&f, f.code.data(), base, base + f.slotCount, base + need, block,
                             static_cast<std::uint32_t>(handlers_.size()), static_cast<std::uint32_t>(handled_.size()),
                             static_cast<std::uint32_t>(pending_.size())});
 }
@@ -96,19 +121,15 @@ void Machine::PopFrame() {
 }
 
 Slot Machine::Call(const Function& f) {
-    if (!stack_) {
-        stack_ = static_cast<Slot*>(std::calloc(kStackSlots, sizeof(Slot)));
-        if (!stack_) throw std::bad_alloc();
-        stackEnd_ = stack_ + kStackSlots;
-    }
     if (runs_ >= kMaxNestedRuns) {
         throw RuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
                            kErOutOfStackRange);
     }
-    Slot* base = frames_.empty() ? stack_ : frames_.back().top;
+    Slot* base = frames_.empty() ? nullptr : frames_.back().top;
+    auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
     std::size_t entry = frames_.size();
     try {
-        EnterFrame(f, base, 0);
+        EnterFrame(f, base, block, 0);
     } catch (const ScriptFault& fault) {
         throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
     }
@@ -117,17 +138,13 @@ Slot Machine::Call(const Function& f) {
         explicit RunCount(int& c) : n(c) { ++n; }
         ~RunCount() { --n; }
     } count(runs_);
-    Run(entry);
-    Slot result = base[0];
-    base[0] = Slot{};
-    return result;
+    return Run(entry);
 }
 
-void Machine::Run(std::size_t entry) {
+Slot Machine::Run(std::size_t entry) {
     for (;;) {
         try {
-            Execute(entry);
-            return;
+            return Execute(entry);
         } catch (...) {
             if (!Unwind(entry, std::current_exception())) throw;
         }
@@ -184,7 +201,7 @@ bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
         Fault(code, msg);    \
     } while (0)
 
-void Machine::Execute(std::size_t entry) {
+Slot Machine::Execute(std::size_t entry) {
     Frame* fr = &frames_.back();
     const std::int32_t* ip = fr->ip;
     Slot* L = fr->base;
@@ -538,10 +555,10 @@ void Machine::Execute(std::size_t entry) {
                 Slot* nb = sp - argc;
                 fr->ip = ip;
                 fr->sp = nb;
-                EnterFrame(f, nb, argc);
+                EnterFrame(f, nb, fr->block, argc);
                 fr = &frames_.back();
                 ip = f.code.data();
-                L = nb;
+                L = fr->base;
                 sp = fr->sp;
                 break;
             }
@@ -552,14 +569,13 @@ void Machine::Execute(std::size_t entry) {
                     result = L[f.resultSlot];
                     L[f.resultSlot] = Slot{};
                 }
-                Slot* base = fr->base;
                 PopFrame();
-                *base = result;
-                if (frames_.size() == entry) return;
+                if (frames_.size() == entry) return result;
                 fr = &frames_.back();
                 ip = fr->ip;
                 L = fr->base;
-                sp = fr->sp + (f.sig.result ? 1 : 0);
+                sp = fr->sp;
+                if (f.sig.result) *sp++ = result;
                 break;
             }
             case Op::CallHost: {

@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "core/script/lexer.h"
 
 #include <cstring>
@@ -6,7 +8,7 @@ namespace script {
 namespace {
 
 struct Keyword {
-    const char* upper;
+    std::string_view upper;
     Tok tok;
 };
 
@@ -68,7 +70,7 @@ const char* TokName(Tok t) {
         default: break;
     }
     for (const Keyword& k : kKeywords) {
-        if (k.tok == t) return k.upper;
+        if (k.tok == t) return k.upper.data();
     }
     return "token";
 }
@@ -112,31 +114,36 @@ void Lexer::SkipBlanksAndComments() {
     }
 }
 
-Token Lexer::Next() {
+void Lexer::Next(Token& t) {
     SkipBlanksAndComments();
-    Token t;
     t.pos = Here();
+    t.text.clear();
+    t.upper.clear();
+    t.value = 0;
     if (AtEnd()) {
         t.kind = Tok::Eof;
-        return t;
+        return;
     }
     char c = Peek();
     if (IsIdentStart(c)) {
         size_t start = p_;
         while (!AtEnd() && (IsIdentStart(Peek()) || IsDigit(Peek()))) Advance();
         t.text.assign(text_.substr(start, p_ - start));
-        t.upper = AsciiUpper(t.text);
+        t.upper.assign(t.text);
+        for (char& ch : t.upper) {
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+        }
         t.kind = Tok::Ident;
         // Keywords are at most 9 letters.
-        if (t.upper.size() <= 9) {
+        if (t.upper.size() >= 2 && t.upper.size() <= 9) {
             for (const Keyword& k : kKeywords) {
-                if (t.upper == k.upper) {
+                if (k.upper.size() == t.upper.size() && k.upper[0] == t.upper[0] && t.upper == k.upper) {
                     t.kind = k.tok;
                     break;
                 }
             }
         }
-        return t;
+        return;
     }
     if (IsDigit(c) || (c == '$' && HexValue(Peek(1)) >= 0)) {
         std::uint64_t v = 0;
@@ -160,7 +167,7 @@ Token Lexer::Next() {
         if (IsIdentStart(Peek())) throw CompileError{Here(), "Syntax error"};
         t.kind = Tok::Int;
         t.value = static_cast<std::int64_t>(v);
-        return t;
+        return;
     }
     if (c == '\'' || c == '#') {
         t.kind = Tok::Str;
@@ -210,7 +217,7 @@ Token Lexer::Next() {
                 break;
             }
         }
-        return t;
+        return;
     }
     Advance();
     switch (c) {
@@ -247,7 +254,6 @@ Token Lexer::Next() {
         default:
             throw CompileError{t.pos, "Syntax error"};
     }
-    return t;
 }
 
 }  // namespace script
