@@ -226,7 +226,7 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
                 s.insert(s.begin(), kDigits[v & 15]);
                 v >>= 4;
             } while (v);
-            std::int64_t n = std::min<std::int64_t>(a[1].i, 64);
+            std::int64_t n = std::min<std::int64_t>(a[1].i, 64);  // IntToHex digits
             while (static_cast<std::int64_t>(s.size()) < n) s.insert(s.begin(), '0');
             return StrSlot(std::move(s));
         }
@@ -276,7 +276,7 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
             const Slot& ref = a[1];
             Slot* t = DerefSlot(ref);
             std::int64_t n = a[0].i;
-            if (n > (1 << 26)) Fault(19, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(19, "Out of memory");
             ResizeAgg(static_cast<AggObj*>(t->o), n < 0 ? 0 : n);
             return Slot{};
         }
@@ -291,12 +291,13 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
             return Slot{};
         case Bi::StringOfChar: case Bi::Replicate: {
             std::int64_t n = a[1].i;
-            if (n > (1 << 28)) Fault(19, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(19, "Out of memory");
             return StrSlot(n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(a[0].i)) : std::string());
         }
         case Bi::PadL: case Bi::PadR: case Bi::PadZ: {
             Bi b = static_cast<Bi>(id & 0xFFFF);
-            std::int64_t n = std::min<std::int64_t>(a[1].i, 1 << 28);
+            std::int64_t n = a[1].i;
+            if (n > kMaxDynamicLength) Fault(19, "Out of memory");
             char fill = b == Bi::PadZ ? '0' : ' ';
             bool left = b != Bi::PadR;
             return wide ? WStrSlot(PadText(WStrOf(a[0]), n, left, fill)) : StrSlot(PadText(StrOf(a[0]), n, left, fill));

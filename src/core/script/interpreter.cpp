@@ -114,9 +114,9 @@ void Machine::PopFrame() {
             s->o = nullptr;
         }
     }
-    handlers_.resize(f.handlers);
-    handled_.resize(f.handled);
-    pending_.resize(f.pending);
+    if (handlers_.size() != f.handlers) handlers_.resize(f.handlers);
+    if (handled_.size() != f.handled) handled_.resize(f.handled);
+    if (pending_.size() != f.pending) pending_.resize(f.pending);
     frames_.pop_back();
 }
 
@@ -127,6 +127,7 @@ Slot Machine::Call(const Function& f) {
     }
     Slot* base = frames_.empty() ? nullptr : frames_.back().top;
     auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
+    if (frames_.capacity() < 64) frames_.reserve(64);
     std::size_t entry = frames_.size();
     try {
         EnterFrame(f, base, block, 0);
@@ -400,6 +401,9 @@ Slot Machine::Execute(std::size_t entry) {
                     value = &sp[-1];
                 }
                 if (value->o) {
+                    if (t->o && StrOf(*t).size() + StrOf(*value).size() > kMaxStringLength) {
+                        FAULT_AT(19, "Out of memory: string too long");
+                    }
                     if (!t->o) {
                         t->o = value->o;
                         value->o = nullptr;
@@ -498,6 +502,8 @@ Slot Machine::Execute(std::size_t entry) {
                     a.o = b.o;
                     b.o = nullptr;
                 } else if (b.o) {
+                    std::size_t n = op == Op::AddS ? StrOf(a).size() + StrOf(b).size() : WStrOf(a).size() + WStrOf(b).size();
+                    if (n > kMaxStringLength) FAULT_AT(19, "Out of memory: string too long");
                     if (op == Op::AddS) UniqueStr(a)->s += static_cast<StrObj*>(b.o)->s;
                     else UniqueWStr(a)->s += static_cast<WStrObj*>(b.o)->s;
                     Release(b.o);
@@ -555,7 +561,18 @@ Slot Machine::Execute(std::size_t entry) {
                 Slot* nb = sp - argc;
                 fr->ip = ip;
                 fr->sp = nb;
-                EnterFrame(f, nb, fr->block, argc);
+                Slot* top = nb + f.slotCount + f.maxStack;
+                if (f.aggregateSlots.empty() && frames_.size() < frames_.capacity() && frames_.size() < kMaxFrames &&
+                    top <= blocks_[fr->block].end) {
+                    // The common case, without the checks and moves of EnterFrame.
+                    for (Slot* s = nb + argc; s < nb + f.slotCount; ++s) s->i = 0;
+                    frames_.push_back(Frame{&f, nullptr, nb, nb + f.slotCount, top, fr->block,
+                                            static_cast<std::uint32_t>(handlers_.size()),
+                                            static_cast<std::uint32_t>(handled_.size()),
+                                            static_cast<std::uint32_t>(pending_.size())});
+                } else {
+                    EnterFrame(f, nb, fr->block, argc);
+                }
                 fr = &frames_.back();
                 ip = f.code.data();
                 L = fr->base;

@@ -2,7 +2,9 @@
 
 #include "core/script/lexer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace script {
 namespace {
@@ -127,7 +129,8 @@ void Lexer::Next(Token& t) {
     char c = Peek();
     if (IsIdentStart(c)) {
         size_t start = p_;
-        while (!AtEnd() && (IsIdentStart(Peek()) || IsDigit(Peek()))) Advance();
+        while (p_ < text_.size() && (IsIdentStart(text_[p_]) || IsDigit(text_[p_]))) ++p_;
+        col_ += static_cast<int>(p_ - start);
         t.text.assign(text_.substr(start, p_ - start));
         t.upper.assign(t.text);
         for (char& ch : t.upper) {
@@ -136,12 +139,11 @@ void Lexer::Next(Token& t) {
         t.kind = Tok::Ident;
         // Keywords are at most 9 letters.
         if (t.upper.size() >= 2 && t.upper.size() <= 9) {
-            for (const Keyword& k : kKeywords) {
-                if (k.upper.size() == t.upper.size() && k.upper[0] == t.upper[0] && t.upper == k.upper) {
-                    t.kind = k.tok;
-                    break;
-                }
-            }
+            // The table is in alphabetical order.
+            std::string_view u(t.upper);
+            const Keyword* k = std::lower_bound(std::begin(kKeywords), std::end(kKeywords), u,
+                                                [](const Keyword& a, std::string_view b) { return a.upper < b; });
+            if (k != std::end(kKeywords) && k->upper == u) t.kind = k->tok;
         }
         return;
     }
