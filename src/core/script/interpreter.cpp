@@ -211,61 +211,77 @@ Slot Machine::Execute(std::size_t entry) {
     const std::int32_t* code = fr->fn->code.data();
     (void)code;
 
+    // Threaded dispatch where the compiler has label addresses; a plain switch elsewhere.
+#if defined(__GNUC__)
+#define SCRIPT_LABEL(name, n, effect) &&L_##name,
+    static void* const kLabels[] = {SCRIPT_OPCODES(SCRIPT_LABEL)};
+#undef SCRIPT_LABEL
+#define CASE(name) L_##name: case Op::name
+#define NEXT                                                \
+    do {                                                    \
+        op = static_cast<Op>(*ip++);                        \
+        goto* kLabels[static_cast<int>(op)];                \
+    } while (0)
+#else
+#define CASE(name) case Op::name
+#define NEXT break
+#endif
+    Op op;
     for (;;) {
-        auto op = static_cast<Op>(*ip++);
+        op = static_cast<Op>(*ip++);
         switch (op) {
-            case Op::Nop: break;
-            case Op::PushInt: sp->i = *ip++; ++sp; break;
-            case Op::PushInt64:
+            CASE(Nop): NEXT;
+            CASE(PushInt): sp->i = *ip++; ++sp; NEXT;
+            CASE(PushInt64):
                 sp->i = static_cast<std::int64_t>(static_cast<std::uint32_t>(ip[0]) |
                                                   (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ip[1])) << 32));
                 ip += 2;
                 ++sp;
-                break;
-            case Op::PushConst: {
+                NEXT;
+            CASE(PushConst): {
                 Obj* o = program_.constants[*ip++];
                 Retain(o);
                 sp->o = o;
                 ++sp;
-                break;
+                NEXT;
             }
-            case Op::PushNull: sp->i = 0; ++sp; break;
-            case Op::PushDefault: {
+            CASE(PushNull): sp->i = 0; ++sp; NEXT;
+            CASE(PushDefault): {
                 Slot d = MakeDefault(program_.types[*ip++].get());
                 *sp++ = d;
-                break;
+                NEXT;
             }
-            case Op::Pop: --sp; if (sp->o) { Release(sp->o); sp->o = nullptr; } break;
-            case Op::LoadL: sp->i = L[*ip++].i; ++sp; break;
-            case Op::LoadLO: { Obj* o = L[*ip++].o; Retain(o); sp->o = o; ++sp; break; }
-            case Op::LoadLA: sp->o = CloneAgg(static_cast<AggObj*>(L[*ip++].o)); ++sp; break;
-            case Op::StoreL: --sp; L[*ip++].i = sp->i; break;
-            case Op::StoreLO: {
+            CASE(Pop): --sp; if (sp->o) { Release(sp->o); sp->o = nullptr; } NEXT;
+            CASE(LoadL): sp->i = L[*ip++].i; ++sp; NEXT;
+            CASE(LoadLO): { Obj* o = L[*ip++].o; Retain(o); sp->o = o; ++sp; NEXT; }
+            CASE(LoadLA): sp->o = CloneAgg(static_cast<AggObj*>(L[*ip++].o)); ++sp; NEXT;
+            CASE(StoreL): --sp; L[*ip++].i = sp->i; NEXT;
+            CASE(StoreLO): {
                 --sp;
                 Slot& t = L[*ip++];
                 Obj* old = t.o;
                 t.o = sp->o;
                 sp->o = nullptr;
                 Release(old);
-                break;
+                NEXT;
             }
-            case Op::LoadG: sp->i = G[*ip++].i; ++sp; break;
-            case Op::LoadGO: { Obj* o = G[*ip++].o; Retain(o); sp->o = o; ++sp; break; }
-            case Op::LoadGA: sp->o = CloneAgg(static_cast<AggObj*>(G[*ip++].o)); ++sp; break;
-            case Op::StoreG: --sp; G[*ip++].i = sp->i; break;
-            case Op::StoreGO: {
+            CASE(LoadG): sp->i = G[*ip++].i; ++sp; NEXT;
+            CASE(LoadGO): { Obj* o = G[*ip++].o; Retain(o); sp->o = o; ++sp; NEXT; }
+            CASE(LoadGA): sp->o = CloneAgg(static_cast<AggObj*>(G[*ip++].o)); ++sp; NEXT;
+            CASE(StoreG): --sp; G[*ip++].i = sp->i; NEXT;
+            CASE(StoreGO): {
                 --sp;
                 Slot& t = G[*ip++];
                 Obj* old = t.o;
                 t.o = sp->o;
                 sp->o = nullptr;
                 Release(old);
-                break;
+                NEXT;
             }
-            case Op::AddrL: *sp++ = DirectRef(&L[*ip++]); break;
-            case Op::AddrG: *sp++ = DirectRef(&G[*ip++]); break;
-            case Op::LoadRef: { const Slot& r = L[*ip++]; Retain(r.o); *sp++ = r; break; }
-            case Op::Index: {
+            CASE(AddrL): *sp++ = DirectRef(&L[*ip++]); NEXT;
+            CASE(AddrG): *sp++ = DirectRef(&G[*ip++]); NEXT;
+            CASE(LoadRef): { const Slot& r = L[*ip++]; Retain(r.o); *sp++ = r; NEXT; }
+            CASE(Index): {
                 fr->ip = ip;
                 Slot* arr = Deref(sp[-2]);
                 auto* a = static_cast<AggObj*>(arr->o);
@@ -289,9 +305,9 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-2].o = a;
                 sp[-2].i = k;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::FieldAddr: {
+            CASE(FieldAddr): {
                 fr->ip = ip;
                 Slot* rec = Deref(sp[-1]);
                 auto* a = static_cast<AggObj*>(rec->o);
@@ -299,40 +315,40 @@ Slot Machine::Execute(std::size_t entry) {
                 Release(sp[-1].o);
                 sp[-1].o = a;
                 sp[-1].i = *ip++;
-                break;
+                NEXT;
             }
-            case Op::LoadI: {
+            CASE(LoadI): {
                 fr->ip = ip;
                 std::int64_t v = Deref(sp[-1])->i;
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp[-1].i = v;
-                break;
+                NEXT;
             }
-            case Op::LoadIO: {
+            CASE(LoadIO): {
                 fr->ip = ip;
                 Obj* o = Deref(sp[-1])->o;
                 Retain(o);
                 Release(sp[-1].o);
                 sp[-1].o = o;
-                break;
+                NEXT;
             }
-            case Op::LoadIA: {
+            CASE(LoadIA): {
                 fr->ip = ip;
                 AggObj* c = CloneAgg(static_cast<AggObj*>(Deref(sp[-1])->o));
                 Release(sp[-1].o);
                 sp[-1].o = c;
-                break;
+                NEXT;
             }
-            case Op::StoreI: {
+            CASE(StoreI): {
                 fr->ip = ip;
                 Deref(sp[-1])->i = sp[-2].i;
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp -= 2;
-                break;
+                NEXT;
             }
-            case Op::StoreIO: {
+            CASE(StoreIO): {
                 fr->ip = ip;
                 Slot* t = Deref(sp[-1]);
                 Obj* old = t->o;
@@ -342,9 +358,9 @@ Slot Machine::Execute(std::size_t entry) {
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp -= 2;
-                break;
+                NEXT;
             }
-            case Op::StrChar: {
+            CASE(StrChar): {
                 const std::string& s = StrOf(sp[-2]);
                 std::int64_t i = sp[-1].i;
                 if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
@@ -353,9 +369,9 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-2].o = nullptr;
                 sp[-2].i = c;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::WStrChar: {
+            CASE(WStrChar): {
                 const std::u16string& s = WStrOf(sp[-2]);
                 std::int64_t i = sp[-1].i;
                 if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
@@ -364,10 +380,10 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-2].o = nullptr;
                 sp[-2].i = b.empty() ? 0 : static_cast<std::uint8_t>(b[0]);
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::StrSetChar:
-            case Op::WStrSetChar: {
+            CASE(StrSetChar):
+            CASE(WStrSetChar): {
                 fr->ip = ip;
                 Slot* t = Deref(sp[-1]);
                 std::int64_t i = sp[-2].i;
@@ -385,11 +401,11 @@ Slot Machine::Execute(std::size_t entry) {
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp -= 3;
-                break;
+                NEXT;
             }
-            case Op::AppendLS:
-            case Op::AppendGS:
-            case Op::AppendIS: {
+            CASE(AppendLS):
+            CASE(AppendGS):
+            CASE(AppendIS): {
                 Slot* t;
                 Slot* value;
                 if (op == Op::AppendIS) {
@@ -420,10 +436,10 @@ Slot Machine::Execute(std::size_t entry) {
                 } else {
                     --sp;
                 }
-                break;
+                NEXT;
             }
 #define BINOP(name, expr)                                  \
-    case Op::name: {                                       \
+    CASE(name): {                                          \
         std::int64_t a = sp[-2].i, b = sp[-1].i;           \
         std::uint64_t ua = static_cast<std::uint64_t>(a);  \
         std::uint64_t ub = static_cast<std::uint64_t>(b);  \
@@ -431,7 +447,7 @@ Slot Machine::Execute(std::size_t entry) {
         (void)ub;                                          \
         sp[-2].i = (expr);                                 \
         --sp;                                              \
-        break;                                             \
+        NEXT;                                              \
     }
             BINOP(Add32, Wrap32(ua + ub))
             BINOP(Sub32, Wrap32(ua - ub))
@@ -457,7 +473,7 @@ Slot Machine::Execute(std::size_t entry) {
             BINOP(Gt, a > b)
             BINOP(Ge, a >= b)
 #undef BINOP
-            case Op::Div32: case Op::Mod32: case Op::DivU: case Op::ModU: case Op::Div64: case Op::Mod64: {
+            CASE(Div32): CASE(Mod32): CASE(DivU): CASE(ModU): CASE(Div64): CASE(Mod64): {
                 std::int64_t a = sp[-2].i, b = sp[-1].i;
                 if (b == 0) FAULT_AT(kErDivideByZero, "Division by zero");
                 std::int64_t r;
@@ -468,34 +484,34 @@ Slot Machine::Execute(std::size_t entry) {
                 else if (op == Op::DivU || op == Op::ModU) r = static_cast<std::uint32_t>(r);
                 sp[-2].i = r;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::Neg32: sp[-1].i = Wrap32(0 - static_cast<std::uint64_t>(sp[-1].i)); break;
-            case Op::Neg64: sp[-1].i = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(sp[-1].i)); break;
-            case Op::BitNot: sp[-1].i = ~sp[-1].i; break;
-            case Op::BitNotU: sp[-1].i = static_cast<std::uint32_t>(~sp[-1].i); break;
-            case Op::BoolNot: sp[-1].i = !sp[-1].i; break;
-            case Op::Norm: sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); break;
-            case Op::CmpS: {
+            CASE(Neg32): sp[-1].i = Wrap32(0 - static_cast<std::uint64_t>(sp[-1].i)); NEXT;
+            CASE(Neg64): sp[-1].i = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(sp[-1].i)); NEXT;
+            CASE(BitNot): sp[-1].i = ~sp[-1].i; NEXT;
+            CASE(BitNotU): sp[-1].i = static_cast<std::uint32_t>(~sp[-1].i); NEXT;
+            CASE(BoolNot): sp[-1].i = !sp[-1].i; NEXT;
+            CASE(Norm): sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); NEXT;
+            CASE(CmpS): {
                 bool r = Relation(*ip++, CompareStrings(StrOf(sp[-2]), StrOf(sp[-1])));
                 Release(sp[-2].o);
                 Release(sp[-1].o);
                 sp[-2].o = sp[-1].o = nullptr;
                 sp[-2].i = r;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::CmpW: {
+            CASE(CmpW): {
                 bool r = Relation(*ip++, CompareStrings(WStrOf(sp[-2]), WStrOf(sp[-1])));
                 Release(sp[-2].o);
                 Release(sp[-1].o);
                 sp[-2].o = sp[-1].o = nullptr;
                 sp[-2].i = r;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::AddS:
-            case Op::AddW: {
+            CASE(AddS):
+            CASE(AddW): {
                 Slot& a = sp[-2];
                 Slot& b = sp[-1];
                 if (!a.o) {
@@ -510,52 +526,52 @@ Slot Machine::Execute(std::size_t entry) {
                     b.o = nullptr;
                 }
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::S2W: {
+            CASE(S2W): {
                 Obj* o = sp[-1].o;
                 sp[-1].o = o ? NewWStr(codePage_.ToWide(StrOf(sp[-1]))) : nullptr;
                 Release(o);
-                break;
+                NEXT;
             }
-            case Op::W2S: {
+            CASE(W2S): {
                 Obj* o = sp[-1].o;
                 sp[-1].o = o ? NewStr(codePage_.FromWide(WStrOf(sp[-1]))) : nullptr;
                 Release(o);
-                break;
+                NEXT;
             }
-            case Op::C2S: sp[-1].o = NewStr(std::string(1, static_cast<char>(sp[-1].i))); sp[-1].i = 0; break;
-            case Op::C2W:
+            CASE(C2S): sp[-1].o = NewStr(std::string(1, static_cast<char>(sp[-1].i))); sp[-1].i = 0; NEXT;
+            CASE(C2W):
                 sp[-1].o = NewWStr(codePage_.ToWide(std::string(1, static_cast<char>(sp[-1].i))));
                 sp[-1].i = 0;
-                break;
-            case Op::Jmp: ip = fr->fn->code.data() + *ip; break;
-            case Op::Jz: --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; break;
-            case Op::Jnz: --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; break;
-            case Op::JzKeep:
+                NEXT;
+            CASE(Jmp): ip = fr->fn->code.data() + *ip; NEXT;
+            CASE(Jz): --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; NEXT;
+            CASE(Jnz): --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; NEXT;
+            CASE(JzKeep):
                 if (!sp[-1].i) ip = fr->fn->code.data() + *ip;
                 else { --sp; ++ip; }
-                break;
-            case Op::JnzKeep:
+                NEXT;
+            CASE(JnzKeep):
                 if (sp[-1].i) ip = fr->fn->code.data() + *ip;
                 else { --sp; ++ip; }
-                break;
-            case Op::JLtLL:
+                NEXT;
+            CASE(JLtLL):
                 ip = L[ip[0]].i < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
-                break;
-            case Op::ForUp: {
+                NEXT;
+            CASE(ForUp): {
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i++;
                 ip = old < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
-                break;
+                NEXT;
             }
-            case Op::ForDown: {
+            CASE(ForDown): {
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i--;
                 ip = old > L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
-                break;
+                NEXT;
             }
-            case Op::Call: {
+            CASE(Call): {
                 const Function& f = program_.functions[*ip++];
                 auto argc = static_cast<std::uint32_t>(f.sig.params.size());
                 Slot* nb = sp - argc;
@@ -577,9 +593,9 @@ Slot Machine::Execute(std::size_t entry) {
                 ip = f.code.data();
                 L = fr->base;
                 sp = fr->sp;
-                break;
+                NEXT;
             }
-            case Op::Ret: {
+            CASE(Ret): {
                 const Function& f = *fr->fn;
                 Slot result;
                 if (f.sig.result) {
@@ -593,9 +609,9 @@ Slot Machine::Execute(std::size_t entry) {
                 L = fr->base;
                 sp = fr->sp;
                 if (f.sig.result) *sp++ = result;
-                break;
+                NEXT;
             }
-            case Op::CallHost: {
+            CASE(CallHost): {
                 const HostRoutine& h = program_.hosts[*ip++];
                 auto argc = static_cast<std::uint32_t>(h.sig.params.size());
                 Slot* args = sp - argc;
@@ -604,9 +620,9 @@ Slot Machine::Execute(std::size_t entry) {
                 CallHost(h, args);  // leaves the result in args[0] and releases the arguments
                 fr = &frames_.back();
                 sp = args + (h.sig.result ? 1 : 0);
-                break;
+                NEXT;
             }
-            case Op::CallBuiltin: {
+            CASE(CallBuiltin): {
                 std::int32_t id = *ip++;
                 int argc = *ip & 0xFF;
                 bool hasResult = (*ip++ & 0x100) != 0;
@@ -621,18 +637,18 @@ Slot Machine::Execute(std::size_t entry) {
                 }
                 sp = args;
                 if (hasResult) *sp++ = r;
-                break;
+                NEXT;
             }
-            case Op::TryExcept:
-            case Op::TryFinally:
+            CASE(TryExcept):
+            CASE(TryFinally):
                 handlers_.push_back(Handler{static_cast<std::uint32_t>(frames_.size() - 1), static_cast<std::uint32_t>(*ip++),
                                             sp, op == Op::TryFinally, static_cast<std::uint32_t>(handled_.size()),
                                             static_cast<std::uint32_t>(pending_.size())});
-                break;
-            case Op::PopTry: handlers_.pop_back(); break;
-            case Op::EndExcept: if (!handled_.empty()) handled_.pop_back(); break;
-            case Op::FinallyNormal: pending_.push_back(nullptr); break;
-            case Op::EndFinally: {
+                NEXT;
+            CASE(PopTry): handlers_.pop_back(); NEXT;
+            CASE(EndExcept): if (!handled_.empty()) handled_.pop_back(); NEXT;
+            CASE(FinallyNormal): pending_.push_back(nullptr); NEXT;
+            CASE(EndFinally): {
                 std::exception_ptr p = pending_.empty() ? nullptr : pending_.back();
                 if (!pending_.empty()) pending_.pop_back();
                 if (p) {
@@ -640,11 +656,13 @@ Slot Machine::Execute(std::size_t entry) {
                     fr->sp = sp;
                     std::rethrow_exception(p);
                 }
-                break;
+                NEXT;
             }
-            case Op::DropPending: if (!pending_.empty()) pending_.pop_back(); break;
+            CASE(DropPending): if (!pending_.empty()) pending_.pop_back(); NEXT;
         }
     }
+#undef CASE
+#undef NEXT
 }
 
 }  // namespace script
