@@ -28,6 +28,10 @@ function(setup_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # Each program leaves its case counts where scripts/run-wine-tests.sh sums them up; Wine shows
+    # the Linux file system as drive Z:.
+    string(REPLACE "/" "\\" report "Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "GTEST_OUTPUT=xml:${report}")
   else()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
   endif()

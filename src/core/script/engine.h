@@ -34,15 +34,18 @@ class TPSScript;
 // deep, ...). what() is "Runtime error (LINE:COL): MESSAGE"; Message() is the bare message.
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(std::string message, int line, int column);
+    RuntimeError(std::string message, int line, int column, int code = 20);
     const std::string& Message() const { return message_; }
     int Line() const { return line_; }
     int Column() const { return column_; }
+    // The error kind as ExceptionType reports it (erDivideByZero = 15, erCustomError = 24, ...).
+    int Code() const { return code_; }
 
 private:
     std::string message_;
     int line_;
     int column_;
+    int code_;
 };
 
 // The result of a general call: nothing (procedure), Boolean, an integer type (Integer, Cardinal,

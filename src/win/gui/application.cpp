@@ -69,6 +69,16 @@ void TApplication::SetTitle(const std::wstring& title) {
     if (handle_) SetWindowTextW(handle_, title_.c_str());
 }
 
+void TApplication::SetMainForm(TTntForm* form) {
+    mainForm_ = form;
+    // Forms are owned by the hidden application window, which keeps them off the task bar; the main
+    // form asks for a button of its own.
+    if (form && form->Handle()) {
+        LONG_PTR ex = GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE);
+        SetWindowLongPtrW(form->Handle(), GWL_EXSTYLE, ex | WS_EX_APPWINDOW);
+    }
+}
+
 void TApplication::Run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

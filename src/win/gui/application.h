@@ -25,7 +25,8 @@ public:
     void SetTitle(const std::wstring& title);
 
     TTntForm* MainForm() const { return mainForm_; }
-    void SetMainForm(TTntForm* form) { mainForm_ = form; }
+    // The main form ends the application when it closes and has the program's task bar button.
+    void SetMainForm(TTntForm* form);
 
     // Runs the message loop until WM_QUIT.
     void Run();

@@ -42,6 +42,13 @@ void CollectTabOrder(const TWinControl* container, std::vector<TWinControl*>& ou
     }
 }
 
+// Collects the visible, enabled top-level windows of the thread other than the one in `lp`.
+BOOL CALLBACK CollectEnabledWindow(HWND w, LPARAM lp) {
+    auto* d = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(lp);
+    if (w != d->first && IsWindowVisible(w) && IsWindowEnabled(w)) d->second->push_back(w);
+    return TRUE;
+}
+
 }  // namespace
 
 TTntForm::TTntForm(TBorderStyle border, bool minimizeBox) : border_(border), minimizeBox_(minimizeBox) {
@@ -140,14 +147,7 @@ int TTntForm::ShowModal() {
         }
     } disabled;
     std::pair<HWND, std::vector<HWND>*> search(Handle(), &disabled.windows);
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* d = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(lp);
-            if (w != d->first && IsWindowVisible(w) && IsWindowEnabled(w)) d->second->push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumThreadWindows(GetCurrentThreadId(), &CollectEnabledWindow, reinterpret_cast<LPARAM>(&search));
     for (HWND w : disabled.windows) EnableWindow(w, FALSE);
 
     HWND previous = GetActiveWindow();

@@ -1,46 +1,54 @@
 #include "win/platform/os_error.h"
 
-#include <cwctype>
+#include <utility>
 
 namespace platform {
 namespace {
 
-std::string Narrow(const std::wstring& wide) {
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+std::string ToUtf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                nullptr, nullptr);
     std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                            nullptr, nullptr);
     return out;
 }
 
-std::wstring TrimEnd(std::wstring s) {
-    while (!s.empty() && (std::iswspace(s.back()) || s.back() < 0x20)) s.pop_back();
-    return s;
-}
-
-std::wstring BuildMessage(DWORD code) {
-    return L"System error " + std::to_wstring(code) + L": " + TrimEnd(SystemErrorText(code));
+std::wstring MakeText(DWORD code) {
+    std::wstring text = SystemMessageText(code);
+    while (!text.empty() && static_cast<unsigned>(text.back()) <= L' ') text.pop_back();
+    return text + L" (" + std::to_wstring(code) + L")";
 }
 
 }  // namespace
 
-OsError::OsError(DWORD code) : OsError(code, BuildMessage(code)) {}
+OsError::OsError(DWORD code) : OsError(code, MakeText(code)) {}
 
-OsError::OsError(DWORD code, std::wstring message)
-    : std::runtime_error(Narrow(message)), code_(code), message_(std::move(message)) {}
+OsError::OsError(DWORD code, std::wstring text)
+    : std::runtime_error(ToUtf8(text)), code_(code), text_(std::move(text)) {}
 
-void RaiseLastOsError() { throw OsError(GetLastError()); }
+void RaiseLastOsError() { RaiseOsError(GetLastError()); }
 
-std::wstring SystemErrorText(DWORD code) {
-    wchar_t buffer[256];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+void RaiseOsError(DWORD code) { throw OsError(code); }
+
+std::wstring SystemMessageText(DWORD code) {
+    wchar_t buffer[256] = {};
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                 FORMAT_MESSAGE_ARGUMENT_ARRAY,
                              nullptr, code, 0, buffer, 256, nullptr);
-    std::wstring text(buffer, n);
-    bool onlyBlanks = true;
+    std::wstring text(buffer, n < 256 ? n : 0);
+    // A text of nothing but blanks and line breaks tells the user nothing.
+    bool meaningful = false;
     for (wchar_t c : text) {
-        if (c > L' ') onlyBlanks = false;
+        if (static_cast<unsigned>(c) > L' ') {
+            meaningful = true;
+            break;
+        }
     }
-    if (onlyBlanks) text = L"Unspecified error (" + std::to_wstring(code) + L") from system.";
-    return text;
+    if (meaningful) return text;
+    return L"Unspecified error (" + std::to_wstring(static_cast<int>(code)) + L") from system.";
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
-// OsError: a failure of an operating-system call, carrying the error code and the system's text for it.
-// Raised where the program cannot go on with a call's result; it ends the event handler and reaches the
-// application's standard error box.
+// Failures of the operating system as exceptions.
+//
+// An OsError carries the system's error code and the system's own text for it. It is raised where a
+// Win32 call fails and the failure is the caller's to see (a wait that did not end normally, an
+// unreadable program path); the application object shows it in the standard error box and the program
+// goes on, so it must explain itself without a stack: the text is what the user reads.
 #pragma once
 
 #include <windows.h>
@@ -12,22 +15,27 @@ namespace platform {
 
 class OsError : public std::runtime_error {
 public:
+    // Text: the system's message for Code (see SystemMessageText), trimmed of its line break.
     explicit OsError(DWORD code);
     DWORD Code() const { return code_; }
-    // "System error 2: The system cannot find the file specified." (wide, for the error box).
-    const std::wstring& Message() const { return message_; }
+    // The wide text the user reads: "<system text> (<code>)"; what() is the same text in UTF-8.
+    const std::wstring& Text() const { return text_; }
+    const std::wstring& Message() const { return text_; }
 
 private:
-    OsError(DWORD code, std::wstring message);
+    OsError(DWORD code, std::wstring text);
     DWORD code_;
-    std::wstring message_;
+    std::wstring text_;
 };
 
-// Throws OsError for GetLastError().
+// Raises OsError for GetLastError(); the code is read before anything else can change it.
 [[noreturn]] void RaiseLastOsError();
+[[noreturn]] void RaiseOsError(DWORD code);
 
-// The system's text for an error code as FormatMessageW writes it (usually ending in CR LF); when the
-// system has none, or only blanks and control characters, "Unspecified error (CODE) from system.".
-std::wstring SystemErrorText(DWORD code);
+// The system's message text for Code, exactly as FormatMessageW writes it from the system's table
+// (as a rule ending with CR LF). When the system has no text, or only blanks and control characters,
+// it is "Unspecified error (<code>) from system.".
+std::wstring SystemMessageText(DWORD code);
+inline std::wstring SystemErrorText(DWORD code) { return SystemMessageText(code); }
 
 }  // namespace platform

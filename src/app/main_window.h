@@ -1,0 +1,150 @@
+// TFMain: the main window of Setup.exe.
+//
+// The window is built in code from its stored layout (banner, title band, the entry area with the
+// language box and the information box, the bottom bar with the exit button), then FormCreate reads the
+// setup configuration beside the program and builds the menu entries, the languages, the texts and the
+// script, and lays the entries out. Every user action arrives as an event of one of its controls; what
+// the entries, links and the information button do is a routine of the compiled script, called by name.
+//
+// FormCreate runs its steps in a fixed order; an error in one step is shown in the standard error box
+// and ends that step only, so the window always comes up with as much as could be built. FormDestroy
+// stores the selected language on every way the window ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/network_install.h"
+#include "core/config/ini_file.h"
+#include "core/config/languages.h"
+#include "core/menu/list_item_info.h"
+#include "core/script/custom_code.h"
+#include "core/script/setup_script.h"
+#include "win/gui/controls.h"
+#include "win/gui/enhanced_controls.h"
+#include "win/gui/form.h"
+#include "win/platform/language_store.h"
+
+namespace app {
+
+// What the window needs from its surroundings; the defaults are the real program's.
+struct TFMainOptions {
+    // The program file's full path; the configuration file and MYDIR derive from it. Empty: the
+    // module file name of the running program.
+    std::wstring ProgramPath;
+    // Make the program's folder the current directory (the real program does; tests need not).
+    bool ChangeCurrentDirectory = true;
+    // The stored language key (empty when none) and the store for it at the end: the registry.
+    std::function<std::string()> LoadStoredLanguage = [] { return platform::LoadStoredLanguage(); };
+    std::function<void(const std::string& key)> StoreLanguage = [](const std::string& key) {
+        platform::SaveStoredLanguage(key);
+    };
+    // The built-in custom code; null: the program's resource.
+    const script::CustomCodeSource* BuiltInCustomCode = nullptr;
+};
+
+// The controls of one menu entry, parallel to its record in FListItems. The window owns the controls;
+// this only refers to them. The link's controls are null for an entry without an information link.
+struct TListItemControls {
+    gui::TTntPanel* EntryPanel = nullptr;
+    gui::TTntImage* EntryImage = nullptr;
+    gui::TTntLabel* TitleLabel = nullptr;
+    gui::TTntLabel* DescriptionLabel = nullptr;
+    gui::TTntPanel* LinkPanel = nullptr;
+    gui::TTntImage* LinkImage = nullptr;
+    gui::TTntLabel* LinkLabel = nullptr;
+};
+
+class TFMain : public gui::TTntForm, public TScriptRunner {
+public:
+    explicit TFMain(TFMainOptions options = {});
+    ~TFMain() override;
+
+    // Stored components.
+    gui::TTntImage* ImgTop = nullptr;
+    gui::TTntImage* Image2 = nullptr;
+    gui::TTntPanel* PTitle = nullptr;
+    gui::TTntLabel* LTitle = nullptr;
+    gui::TTntPanel* PListItems = nullptr;
+    gui::TTntPanel* PLanguage = nullptr;
+    gui::TTntLabel* LLanguage = nullptr;
+    gui::TTntComboBox* CBLang = nullptr;
+    gui::TTntPanel* PInfo = nullptr;
+    gui::TTntLabel* LInfoTitle = nullptr;
+    gui::TTntLabel* LInfoText = nullptr;
+    gui::TTntImage* ImgShowInfo = nullptr;
+    gui::TTntPanel* PShowInfo = nullptr;
+    gui::TTntPanel* PBottom = nullptr;
+    gui::TTntImage* ImgExit = nullptr;
+    gui::TTntPanel* PExit = nullptr;
+    gui::TImageList* ImageList1 = nullptr;
+    gui::TImageList* ImageList2 = nullptr;
+    script::SetupScript PSScript;
+
+    // Event handlers.
+    void FormCreate(gui::TComponent* sender);
+    void FormDestroy(gui::TComponent* sender);
+    void PShowInfoClick(gui::TComponent* sender);
+    void PExitClick(gui::TComponent* sender);
+    void CBLangDrawItem(gui::TTntComboBox& control, int index, const RECT& rect, UINT state);
+    void CBLangChange(gui::TComponent* sender);
+    void PSScriptCompile(script::TPSScript& engine);
+    void TntFormKeyDown(gui::TComponent* sender, WORD& key, gui::TShiftState shift);
+
+    // Menu entries.
+    void BuildListItems();
+    void UpdateListItems();
+    void ListItemClick(gui::TComponent* sender);
+    void InfoLinkClick(gui::TComponent* sender);
+    void PanelKeyPress(gui::TComponent* sender, char& key);
+    void ItemMouseEnter(gui::TComponent* sender);
+    void ItemMouseLeave(gui::TComponent* sender);
+
+    // Languages and texts.
+    void LoadLanguages();
+    std::string GetCurrentLangKey() const;
+    void SaveLanguage();
+    void ApplyTexts();
+    void HookButtonKeys();
+
+    // Script.
+    void BuildScript();
+    void RunScriptProc(const std::string& name) override;
+    bool RunScriptBoolFunc(const std::string& name, bool def) override;
+    bool IsListItemVisible(int n);
+
+    // Host routines bound to the window.
+    void ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode);
+    void ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters, int AWaitMode);
+    std::u16string ScriptExpandEnvVars(const std::u16string& AStr);
+    bool ScriptFileExists(const std::u16string& AFileName);
+    std::u16string ScriptGetText(const std::string& AKey);
+    // Opens the network install dialog modally, then lays the entries out again.
+    void ScriptExtractSetups();
+
+    config::TTntIniFile* IniFile() const { return FIniFile.get(); }
+    const std::vector<menu::TListItemInfo>& ListItems() const { return FListItems; }
+    const std::vector<TListItemControls>& ListControls() const { return FListControls; }
+    const std::vector<config::TLangInfo>& Langs() const { return FLangs; }
+    const std::wstring& ProgramPath() const { return programPath_; }
+
+private:
+    void CreateComponents();
+    void CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder);
+    // The text `key` of the language `langKey` from the configuration file.
+    std::u16string Text(const std::string& langKey, const std::string& key) const;
+
+    TFMainOptions options_;
+    std::wstring programPath_;
+    std::unique_ptr<config::TTntIniFile> FIniFile;
+    std::vector<menu::TListItemInfo> FListItems;
+    std::vector<TListItemControls> FListControls;
+    std::vector<config::TLangInfo> FLangs;
+};
+
+// The one main window while it exists; the network install dialog reaches the window through it.
+extern TFMain* FMain;
+
+}  // namespace app

@@ -1,0 +1,70 @@
+// The main window's script: assembly and compilation at start, the calls by name, and the host
+// routines registered while the script compiles.
+#include "app/main_window.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/platform/custom_code_win.h"
+#include "win/platform/file_exists.h"
+#include "win/platform/process_environment.h"
+#include "win/platform/process_start.h"
+#include "win/platform/script_values.h"
+#include "win/gui/application.h"
+#include "win/gui/message_box.h"
+
+namespace app {
+
+void TFMain::BuildScript() {
+    platform::CustomCodeResource resource;
+    platform::CustomCodeFileWin file(L"CustomCode.txt");
+    const script::CustomCodeSource& builtIn = options_.BuiltInCustomCode ? *options_.BuiltInCustomCode : resource;
+    PSScript.BuildScript(*FIniFile, FListItems, builtIn, file);
+}
+
+void TFMain::RunScriptProc(const std::string& name) { PSScript.RunScriptProc(name); }
+
+bool TFMain::RunScriptBoolFunc(const std::string& name, bool def) { return PSScript.RunScriptBoolFunc(name, def); }
+
+bool TFMain::IsListItemVisible(int n) { return PSScript.IsListItemVisible(n); }
+
+void TFMain::PSScriptCompile(script::TPSScript& engine) {
+    using script::HostCall;
+    engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);",
+                       [this](HostCall& c) { ScriptRunExe(c.GetWideString(0), c.GetInteger(1)); });
+    engine.AddFunction(
+        "procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);",
+        [this](HostCall& c) { ScriptShellExec(c.GetWideString(0), c.GetWideString(1), c.GetInteger(2)); });
+    engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;",
+                       [this](HostCall& c) { c.SetResultWideString(ScriptExpandEnvVars(c.GetWideString(0))); });
+    engine.AddFunction("procedure ShowMessage(const Msg: WideString);", [](HostCall& c) {
+        std::u16string msg = c.GetWideString(0);
+        gui::BoxRequest r;
+        r.kind = gui::BoxKind::MessageDialog;
+        r.owner = gui::Application().Handle();
+        r.text.assign(msg.begin(), msg.end());
+        r.caption = gui::Application().Title();
+        r.style = MB_OK;
+        gui::ShowBox(r);
+    });
+    engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;",
+                       [this](HostCall& c) { c.SetResultBoolean(ScriptFileExists(c.GetWideString(0))); });
+    engine.AddFunction("procedure ExtractSetups;", [this](HostCall&) { ScriptExtractSetups(); });
+    engine.AddFunction("function GetText(const AKey: String): WideString;",
+                       [this](HostCall& c) { c.SetResultWideString(ScriptGetText(c.GetString(0))); });
+}
+
+void TFMain::ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) {
+    platform::ScriptRunExe(Handle(), ACommandLine, AWaitMode);
+}
+
+void TFMain::ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters, int AWaitMode) {
+    platform::ScriptShellExec(gui::Application().Handle(), ACommandLine, AParameters, AWaitMode);
+}
+
+std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
+    return platform::ScriptExpandEnvVars(AStr, GetCurrentLangKey(), platform::Environment(), platform::Ansi());
+}
+
+bool TFMain::ScriptFileExists(const std::u16string& AFileName) { return platform::ScriptFileExists(AFileName); }
+
+std::u16string TFMain::ScriptGetText(const std::string& AKey) { return Text(GetCurrentLangKey(), AKey); }
+
+}  // namespace app

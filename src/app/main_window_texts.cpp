@@ -1,0 +1,78 @@
+// Languages and texts of the main window: the language selector, the stored choice, and the captions
+// of the selected language.
+#include "app/main_window.h"
+#include "core/config/texts.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/gui/application.h"
+
+namespace app {
+
+using namespace gui;
+
+namespace {
+
+std::wstring ToW(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+}  // namespace
+
+void TFMain::LoadLanguages() {
+    CBLang->Clear();
+    FLangs = config::ReadLanguages(*FIniFile, platform::Ansi());
+    for (config::TLangInfo& lang : FLangs) CBLang->AddItem(ToW(platform::Ansi().ToWide(lang.Key)), &lang);
+    std::string stored = options_.LoadStoredLanguage ? options_.LoadStoredLanguage() : std::string();
+    // Selecting from code fires no change; FormCreate applies the texts next.
+    CBLang->SetItemIndex(config::ChooseLanguageIndex(FLangs, stored));
+}
+
+std::string TFMain::GetCurrentLangKey() const { return config::LangKeyAt(FLangs, CBLang->ItemIndex()); }
+
+void TFMain::SaveLanguage() {
+    // Without any language there is no choice to remember; a stored one stays for the next start.
+    if (FLangs.empty() || !options_.StoreLanguage) return;
+    options_.StoreLanguage(GetCurrentLangKey());
+}
+
+void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, UINT) {
+    if (index < 0 || index >= static_cast<int>(FLangs.size())) return;
+    const config::TLangInfo& lang = FLangs[static_cast<std::size_t>(index)];
+    TCanvas& canvas = control.Canvas();
+    // Every item alike, white with black text: the focus rectangle alone marks the current one.
+    canvas.BrushColor = control.Color();
+    canvas.FillRect(rect);
+    canvas.Font.Color = control.Font().Color;
+    canvas.TextOut(rect.left, rect.top, L"(" + ToW(platform::Ansi().ToWide(lang.Key)) + L")");
+    canvas.TextOut(rect.left + 42, rect.top, ToW(lang.Description));
+}
+
+void TFMain::CBLangChange(TComponent*) { ApplyTexts(); }
+
+std::u16string TFMain::Text(const std::string& langKey, const std::string& key) const {
+    if (!FIniFile) return u"";
+    return config::ReadText(*FIniFile, langKey, key, platform::Ansi());
+}
+
+void TFMain::ApplyTexts() {
+    const std::string lang = GetCurrentLangKey();
+    auto text = [&](const std::string& key) { return ToW(Text(lang, key)); };
+    // Only the entries' descriptions turn "\n" into line breaks.
+    auto description = [&](const std::string& key) {
+        return ToW(config::ExpandLineBreaks(Text(lang, key)));
+    };
+    SetCaption(text("txtTitle"));
+    LTitle->SetCaption(Caption());
+    Application().SetTitle(Caption());
+    LLanguage->SetCaption(text("txtLang"));
+    LInfoTitle->SetCaption(text("txtInfo"));
+    LInfoText->SetCaption(text("txtInfoLong"));
+    PShowInfo->SetCaption(text("txtShow"));
+    PExit->SetCaption(text("txtExit"));
+    for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
+        const menu::TListItemInfo& item = FListItems[i];
+        const TListItemControls& c = FListControls[i];
+        c.TitleLabel->SetCaption(text(item.TitleKey));
+        c.DescriptionLabel->SetCaption(description(item.DescriptionKey));
+        if (c.LinkLabel) c.LinkLabel->SetCaption(text(item.InfoLinkTitleKey));
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,104 @@
+// Pictures drawn with GDI onto owned bitmaps; nothing is loaded from a file.
+#include "app/pictures.h"
+
+#include <memory>
+
+namespace app {
+
+namespace {
+
+using gui::TBitmap;
+using UniqueGdi = std::unique_ptr<void, gui::GdiObjectDeleter>;
+
+void Gradient(TBitmap& bmp, int top, int bottom) {
+    int h = bmp.Height();
+    for (int y = 0; y < h; ++y) {
+        int level = h > 1 ? top + (bottom - top) * y / (h - 1) : top;
+        for (int x = 0; x < bmp.Width(); ++x) bmp.SetPixel(x, y, RGB(level, level, level));
+    }
+}
+
+// Draws on a bitmap with one brush and pen for the scope.
+class Painter {
+public:
+    explicit Painter(TBitmap& bmp) : select_(mem_.Get(), bmp.Handle()) {}
+    ~Painter() { GdiFlush(); }
+    HDC dc() const { return mem_.Get(); }
+    void Fill(COLORREF color) {
+        brush_.reset(CreateSolidBrush(color));
+        pen_.reset(CreatePen(PS_SOLID, 1, color));
+        SelectObject(mem_.Get(), brush_.get());
+        SelectObject(mem_.Get(), pen_.get());
+    }
+    void Polygon(const POINT* points, int count) { ::Polygon(mem_.Get(), points, count); }
+
+private:
+    gui::MemoryDC mem_;
+    gui::ScopedSelect select_;
+    UniqueGdi brush_;
+    UniqueGdi pen_;
+};
+
+const COLORREF kAccent = RGB(0, 145, 220);
+
+}  // namespace
+
+TBitmap BannerPicture() {
+    TBitmap bmp(126, 119);
+    Gradient(bmp, 245, 232);
+    return bmp;
+}
+
+TBitmap LogoPicture() {
+    TBitmap bmp(101, 118);
+    Gradient(bmp, 245, 232);
+    // Our mark: two overlapping blue discs with a white wedge, in the visible lower part of the banner.
+    Painter p(bmp);
+    p.Fill(kAccent);
+    Ellipse(p.dc(), 22, 50, 62, 90);
+    p.Fill(RGB(0, 95, 160));
+    Ellipse(p.dc(), 46, 58, 78, 90);
+    p.Fill(RGB(255, 255, 255));
+    POINT wedge[] = {{36, 62}, {56, 70}, {36, 78}};
+    p.Polygon(wedge, 3);
+    return bmp;
+}
+
+TBitmap EntryArrowPicture() {
+    TBitmap bmp(16, 16);
+    Painter p(bmp);
+    p.Fill(kAccent);
+    POINT arrow[] = {{1, 6}, {8, 6}, {8, 2}, {14, 8}, {8, 14}, {8, 10}, {1, 10}};
+    p.Polygon(arrow, 7);
+    return bmp;
+}
+
+TBitmap LinkArrowPicture() {
+    TBitmap bmp(9, 8);
+    Painter p(bmp);
+    p.Fill(kAccent);
+    POINT arrow[] = {{1, 3}, {4, 3}, {4, 0}, {8, 4}, {4, 7}, {4, 5}, {1, 5}};
+    p.Polygon(arrow, 7);
+    return bmp;
+}
+
+TBitmap ButtonFacePicture(int width, int height, gui::TColor background, bool documentSymbol) {
+    TBitmap bmp(width, height, background);
+    Painter p(bmp);
+    p.Fill(kAccent);
+    RoundRect(p.dc(), 0, 0, width, height, height, height);
+    if (documentSymbol) {
+        // A sheet with a folded corner and three lines of text.
+        p.Fill(RGB(255, 255, 255));
+        POINT sheet[] = {{8, 3}, {14, 3}, {17, 6}, {17, 16}, {8, 16}};
+        p.Polygon(sheet, 5);
+        p.Fill(kAccent);
+        for (int y = 8; y <= 14; y += 3) {
+            MoveToEx(p.dc(), 10, y, nullptr);
+            LineTo(p.dc(), 16, y);
+        }
+    }
+    return bmp;
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+// The pictures of the main window, drawn by code at the sizes the layout expects: the banner
+// background, the logo, the two blue arrows of the menu entries and the rounded blue button faces.
+#pragma once
+
+#include "win/gui/graphics.h"
+
+namespace app {
+
+inline constexpr gui::TColor kAccentColor = 14455040;  // $DC9100, RGB 0,145,220
+
+gui::TBitmap BannerPicture();                       // 126 x 119, grey 245 at the top to 232 at the bottom
+gui::TBitmap LogoPicture();                         // 101 x 118, the logo on the same gradient
+gui::TBitmap EntryArrowPicture();                   // 16 x 16, blue arrow pointing right, on white
+gui::TBitmap LinkArrowPicture();                    // 9 x 8, smaller blue arrow, on white
+// A rounded bar of the accent colour on `background`; with a small white document at its left end.
+gui::TBitmap ButtonFacePicture(int width, int height, gui::TColor background, bool documentSymbol);
+
+}  // namespace app

@@ -1,0 +1,81 @@
+// The syntax tree of one routine body, as the parser builds it and the checker annotates it.
+//
+// The parser creates nodes of the "parsed" kinds; the checker replaces names and calls by "bound" kinds
+// (a local slot, a global index, a routine index, a constant value), inserts conversions and sets every
+// expression's type. The emitter reads only bound trees. Every node keeps the position of its first token.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/script/lexer.h"
+#include "core/script/types.h"
+
+namespace script {
+
+enum class EK : std::uint8_t {
+    // parsed
+    Int, Str, Name, Call, Index, Field, Unary, Binary,
+    // bound
+    Const,        // ival (ordinal) or sval (String); type
+    Local,        // index = slot; isRef when it holds a var parameter's reference
+    Global,       // index
+    CallScript,   // index = function
+    CallHost,     // index = host routine
+    CallBuiltin,  // index = builtin id
+    Conv,         // a converted to type
+    StrIndex,     // a[b] of a String or WideString
+    ElemIndex,    // a[b] of an array
+    FieldOf,      // a.field (index)
+};
+
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
+struct Expr {
+    EK k;
+    Pos pos;
+    Tok op = Tok::Eof;
+    std::int64_t ival = 0;
+    std::string sval;   // string value, or the name of Name / Call / Field
+    std::string upper;  // upper-case name
+    ExprPtr a, b;
+    std::vector<ExprPtr> args;
+    std::vector<bool> byRef;  // bound calls: argument passed as a reference
+    const Type* type = nullptr;
+    std::int32_t index = 0;
+    bool isRef = false;
+    bool parens = false;  // Call: written with parentheses
+    Expr(EK kind, Pos p) : k(kind), pos(p) {}
+};
+
+enum class SK : std::uint8_t {
+    Empty, Assign, Call, Compound, If, While, Repeat, For, Case, TryExcept, TryFinally, Exit, Break, Continue,
+};
+
+struct Stmt;
+using StmtPtr = std::unique_ptr<Stmt>;
+
+struct CaseArm {
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    StmtPtr body;
+};
+
+struct Stmt {
+    SK k;
+    Pos pos;
+    ExprPtr target;  // Assign target, For variable
+    ExprPtr value;   // Assign value, condition, Call expression, Case selector, For start
+    ExprPtr limit;   // For end
+    bool down = false;
+    std::vector<StmtPtr> body;      // Compound, Repeat, Try bodies, Case else
+    std::vector<StmtPtr> handler;   // except / finally part
+    StmtPtr then, otherwise;        // If; While and For body in `then`
+    std::vector<CaseArm> arms;
+    bool hasElse = false;
+    Stmt(SK kind, Pos p) : k(kind), pos(p) {}
+};
+
+}  // namespace script

@@ -1,0 +1,753 @@
+#include "core/script/checker.h"
+
+#include <limits>
+
+namespace script {
+namespace {
+
+struct Range {
+    std::int64_t lo, hi;
+};
+
+Range RangeOf(TypeKind k) {
+    switch (k) {
+        case TypeKind::Byte: return {0, 255};
+        case TypeKind::ShortInt: return {-128, 127};
+        case TypeKind::Word: return {0, 65535};
+        case TypeKind::SmallInt: return {-32768, 32767};
+        case TypeKind::Integer: return {INT32_MIN, INT32_MAX};
+        case TypeKind::Cardinal: return {0, UINT32_MAX};
+        default: return {INT64_MIN, INT64_MAX};
+    }
+}
+
+bool Within(TypeKind from, TypeKind to) {
+    Range a = RangeOf(from), b = RangeOf(to);
+    return a.lo >= b.lo && a.hi <= b.hi;
+}
+
+bool SameType(const Type* a, const Type* b) {
+    if (a == b) return true;
+    if (!a || !b || a->kind != b->kind) return false;
+    switch (a->kind) {
+        case TypeKind::DynArray: return SameType(a->elem, b->elem);
+        case TypeKind::StaticArray: return a->low == b->low && a->count == b->count && SameType(a->elem, b->elem);
+        case TypeKind::Record: return false;
+        default: return true;  // scalar kinds have one Type each
+    }
+}
+
+// Result kind of integer arithmetic on two operands.
+TypeKind ArithKind(TypeKind a, TypeKind b) {
+    if (a == TypeKind::Int64 || b == TypeKind::Int64) return TypeKind::Int64;
+    if (a == TypeKind::Cardinal && b == TypeKind::Cardinal) return TypeKind::Cardinal;
+    if (a == TypeKind::Cardinal || b == TypeKind::Cardinal) return TypeKind::Int64;
+    return TypeKind::Integer;
+}
+
+bool IsStringish(const Type* t) {
+    return t->kind == TypeKind::String || t->kind == TypeKind::WideString || t->kind == TypeKind::Char;
+}
+
+bool IsCharConst(const Expr& e) {
+    return e.k == EK::Const && e.type->kind == TypeKind::String && e.sval.size() == 1;
+}
+
+std::int64_t ApplyInt(Tok op, TypeKind kind, std::int64_t a, std::int64_t b, Pos at) {
+    std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+    std::int64_t r = 0;
+    switch (op) {
+        case Tok::Plus: r = static_cast<std::int64_t>(ua + ub); break;
+        case Tok::Minus: r = static_cast<std::int64_t>(ua - ub); break;
+        case Tok::Star: r = static_cast<std::int64_t>(ua * ub); break;
+        case Tok::Div:
+        case Tok::Mod:
+            if (b == 0) throw CompileError{at, "Division by zero"};
+            if (b == -1) r = op == Tok::Div ? static_cast<std::int64_t>(0 - ua) : 0;
+            else r = op == Tok::Div ? a / b : a % b;
+            break;
+        case Tok::And: r = a & b; break;
+        case Tok::Or: r = a | b; break;
+        case Tok::Xor: r = a ^ b; break;
+        case Tok::Shl:
+            r = kind == TypeKind::Int64 ? static_cast<std::int64_t>(ua << (b & 63))
+                                        : static_cast<std::int64_t>(static_cast<std::uint32_t>(ua) << (b & 31));
+            break;
+        case Tok::Shr:
+            r = kind == TypeKind::Int64 ? static_cast<std::int64_t>(ua >> (b & 63))
+                                        : static_cast<std::int64_t>(static_cast<std::uint32_t>(ua) >> (b & 31));
+            break;
+        default: break;
+    }
+    return Normalize(kind, r);
+}
+
+bool Compare(Tok op, int c) {
+    switch (op) {
+        case Tok::Eq: return c == 0;
+        case Tok::Ne: return c != 0;
+        case Tok::Lt: return c < 0;
+        case Tok::Le: return c <= 0;
+        case Tok::Gt: return c > 0;
+        default: return c >= 0;
+    }
+}
+
+bool IsRelational(Tok t) {
+    return t == Tok::Eq || t == Tok::Ne || t == Tok::Lt || t == Tok::Le || t == Tok::Gt || t == Tok::Ge;
+}
+
+}  // namespace
+
+void Checker::Mismatch(Pos at) const { throw CompileError{at, "Type mismatch"}; }
+
+const Checker::Symbol* Checker::Find(const std::string& upper) const {
+    if (function_ >= 0) {
+        auto it = locals_.find(upper);
+        if (it != locals_.end()) return &it->second;
+    }
+    auto it = globals_.find(upper);
+    return it != globals_.end() ? &it->second : nullptr;
+}
+
+void Checker::CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local) const {
+    auto dup = [&] { throw CompileError{pos, "Duplicate identifier '" + name + "'"}; };
+    if (local) {
+        if (locals_.count(upper)) dup();
+        auto g = globals_.find(upper);
+        if (g != globals_.end() && g->second.kind != SymKind::GlobalVar) dup();
+        Bi id;
+        if (FindBuiltin(upper, &id) || FindBuiltinType(upper)) dup();
+        return;
+    }
+    auto g = globals_.find(upper);
+    if (g != globals_.end() && g->second.kind != SymKind::Host) dup();
+    if (FindBuiltinType(upper)) dup();
+}
+
+void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos after) {
+    std::string upper = AsciiUpper(name);
+    CheckNotDuplicate(name, upper, pos, function_ >= 0);
+    value = Check(std::move(value), after);
+    if (value->k != EK::Const) throw CompileError{after, "Constant expression expected"};
+    Symbol s{SymKind::Const};
+    s.type = value->type;
+    s.ival = value->ival;
+    s.sval = value->sval;
+    (function_ >= 0 ? locals_ : globals_)[upper] = std::move(s);
+}
+
+void Checker::DeclareVar(const std::string& name, Pos pos, const Type* type) {
+    std::string upper = AsciiUpper(name);
+    CheckNotDuplicate(name, upper, pos, function_ >= 0);
+    if (function_ >= 0) {
+        Symbol s{SymKind::LocalVar, type, static_cast<std::int32_t>(slots_)};
+        if (type->IsAggregate()) program_.functions[function_].aggregateSlots.emplace_back(slots_, type);
+        ++slots_;
+        locals_[upper] = s;
+    } else {
+        Symbol s{SymKind::GlobalVar, type, static_cast<std::int32_t>(program_.globals.size())};
+        program_.globals.push_back(type);
+        globals_[upper] = s;
+    }
+}
+
+void Checker::DeclareType(const std::string& name, Pos pos, const Type* type) {
+    std::string upper = AsciiUpper(name);
+    CheckNotDuplicate(name, upper, pos, function_ >= 0);
+    (function_ >= 0 ? locals_ : globals_)[upper] = Symbol{SymKind::Type, type};
+}
+
+const Type* Checker::LookupType(const std::string& name, Pos pos) const {
+    std::string upper = AsciiUpper(name);
+    const Symbol* s = Find(upper);
+    if (s && s->kind == SymKind::Type) return s->type;
+    if (!s) {
+        if (const Type* t = FindBuiltinType(upper)) return t;
+    }
+    throw CompileError{pos, "Unknown type '" + name + "'"};
+}
+
+void Checker::DeclareHost(Signature sig, HostFunction fn) {
+    Symbol s{SymKind::Host, sig.result, static_cast<std::int32_t>(program_.hosts.size())};
+    globals_[sig.upper] = s;
+    program_.hosts.push_back(HostRoutine{std::move(sig), std::move(fn)});
+}
+
+std::uint32_t Checker::DeclareRoutine(Signature sig, Pos pos, bool forward) {
+    auto it = globals_.find(sig.upper);
+    if (it != globals_.end() && it->second.kind == SymKind::Function && !forward) {
+        Function& f = program_.functions[it->second.index];
+        if (!f.defined && f.code.empty() && f.sig.params.size() == sig.params.size()) {
+            return static_cast<std::uint32_t>(it->second.index);
+        }
+    }
+    CheckNotDuplicate(sig.name, sig.upper, pos, false);
+    auto index = static_cast<std::uint32_t>(program_.functions.size());
+    Routine r;
+    r.Name = sig.name;
+    r.ParamCount = sig.params.size();
+    r.Index = index;
+    if (!sig.result) r.Result = ResultKind::None;
+    else {
+        switch (sig.result->kind) {
+            case TypeKind::Boolean: r.Result = ResultKind::Boolean; break;
+            case TypeKind::String: r.Result = ResultKind::String; break;
+            case TypeKind::WideString: r.Result = ResultKind::WideString; break;
+            case TypeKind::Char: r.Result = ResultKind::Char; break;
+            default: r.Result = sig.result->IsInteger() ? ResultKind::Integer : ResultKind::Other;
+        }
+    }
+    program_.routineIndex[sig.upper] = static_cast<std::uint32_t>(program_.routines.size());
+    program_.routines.push_back(r);
+    Symbol s{SymKind::Function, sig.result, static_cast<std::int32_t>(index)};
+    globals_[sig.upper] = s;
+    Function f;
+    f.sig = std::move(sig);
+    f.pos = pos;
+    program_.functions.push_back(std::move(f));
+    return index;
+}
+
+std::uint32_t Checker::DeclareMain(Pos pos) {
+    Function f;
+    f.sig.name = "(main)";
+    f.pos = pos;
+    program_.functions.push_back(std::move(f));
+    return static_cast<std::uint32_t>(program_.functions.size() - 1);
+}
+
+const Function* Checker::UndefinedForward() const {
+    for (const Function& f : program_.functions) {
+        if (!f.defined && f.sig.name != "(main)") return &f;
+    }
+    return nullptr;
+}
+
+void Checker::BeginBody(std::uint32_t function) {
+    function_ = static_cast<std::int32_t>(function);
+    locals_.clear();
+    Function& f = program_.functions[function];
+    f.aggregateSlots.clear();
+    slots_ = 0;
+    for (const Param& p : f.sig.params) {
+        std::string upper = AsciiUpper(p.name);
+        Symbol s{SymKind::LocalVar, p.type, static_cast<std::int32_t>(slots_++), p.byRef};
+        locals_[upper] = s;
+    }
+    if (f.sig.result) {
+        f.resultSlot = slots_;
+        locals_["RESULT"] = Symbol{SymKind::LocalVar, f.sig.result, static_cast<std::int32_t>(slots_)};
+        if (f.sig.result->IsAggregate()) f.aggregateSlots.emplace_back(slots_, f.sig.result);
+        ++slots_;
+    }
+}
+
+void Checker::EndBody() {
+    program_.functions[function_].slotCount = slots_;
+    function_ = -1;
+    locals_.clear();
+}
+
+std::uint32_t Checker::NewTemp() { return slots_++; }
+
+ExprPtr Checker::MakeConst(Pos pos, const Type* t, std::int64_t ival, std::string sval) const {
+    auto c = std::make_unique<Expr>(EK::Const, pos);
+    c->type = t;
+    c->ival = ival;
+    c->sval = std::move(sval);
+    return c;
+}
+
+ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
+    const Type* from = e->type;
+    if (!from || from->kind == TypeKind::Void) Mismatch(at);
+    if (from == to) return e;
+    auto conv = [&](ExprPtr inner) {
+        auto c = std::make_unique<Expr>(EK::Conv, inner->pos);
+        c->type = to;
+        c->a = std::move(inner);
+        return c;
+    };
+    if (to->IsInteger() && from->IsInteger()) {
+        if (e->k == EK::Const) {
+            e->ival = Normalize(to->kind, e->ival);
+            e->type = to;
+            return e;
+        }
+        if (Within(from->kind, to->kind)) return e;
+        return conv(std::move(e));
+    }
+    switch (to->kind) {
+        case TypeKind::Boolean:
+            if (from->kind == TypeKind::Boolean) return e;
+            break;
+        case TypeKind::Char:
+            if (from->kind == TypeKind::Char) return e;
+            if (IsCharConst(*e)) return MakeConst(e->pos, to, static_cast<std::uint8_t>(e->sval[0]), "");
+            break;
+        case TypeKind::String:
+            if (from->kind == TypeKind::Char) {
+                if (e->k == EK::Const) return MakeConst(e->pos, to, 0, std::string(1, static_cast<char>(e->ival)));
+                return conv(std::move(e));
+            }
+            if (from->kind == TypeKind::WideString) return conv(std::move(e));
+            break;
+        case TypeKind::WideString:
+            if (from->kind == TypeKind::String || from->kind == TypeKind::Char) {
+                if (e->k == EK::Const) {
+                    std::string s = from->kind == TypeKind::Char ? std::string(1, static_cast<char>(e->ival)) : e->sval;
+                    return MakeConst(e->pos, to, 0, std::move(s));  // converted by the emitter
+                }
+                return conv(std::move(e));
+            }
+            break;
+        default:
+            if (to->IsAggregate() && SameType(from, to)) return e;
+            break;
+    }
+    Mismatch(at);
+}
+
+void Checker::RequireBoolean(const Expr& e, Pos at) const {
+    if (!e.type || e.type->kind != TypeKind::Boolean) Mismatch(at);
+}
+
+void Checker::RequireAssignable(const Expr& t, Pos at) const {
+    switch (t.k) {
+        case EK::Local:
+        case EK::Global: return;
+        case EK::ElemIndex:
+        case EK::FieldOf:
+        case EK::StrIndex: RequireAssignable(*t.a, at); return;
+        default: throw CompileError{at, "Variable Expected"};
+    }
+}
+
+void Checker::RequireCall(const Expr& e, Pos at) const {
+    if (e.k != EK::CallScript && e.k != EK::CallHost && e.k != EK::CallBuiltin) {
+        throw CompileError{at, "Identifier expected"};
+    }
+}
+
+std::int64_t Checker::ConstOrdinal(ExprPtr e, const Type* want, Pos at) {
+    e = Check(std::move(e), at);
+    if (want) e = Coerce(std::move(e), want, at);
+    if (e->k != EK::Const || !e->type->IsOrdinal()) throw CompileError{at, "Constant expression expected"};
+    return e->ival;
+}
+
+ExprPtr Checker::Check(ExprPtr e, Pos after) {
+    switch (e->k) {
+        case EK::Int: {
+            const Type* t = BuiltinType(e->ival >= INT32_MIN && e->ival <= INT32_MAX ? TypeKind::Integer : TypeKind::Int64);
+            return MakeConst(e->pos, t, e->ival, "");
+        }
+        case EK::Str: return MakeConst(e->pos, BuiltinType(TypeKind::String), 0, std::move(e->sval));
+        case EK::Name: return BindName(std::move(e), after);
+        case EK::Call: return BindCall(std::move(e), after);
+        case EK::Index: {
+            e->a = Check(std::move(e->a), after);
+            const Type* bt = e->a->type;
+            e->b = Coerce(Check(std::move(e->b), after), BuiltinType(TypeKind::Int64), after);
+            if (bt->IsString()) {
+                e->k = EK::StrIndex;
+                e->type = BuiltinType(TypeKind::Char);
+            } else if (bt->IsArray()) {
+                e->k = EK::ElemIndex;
+                e->type = bt->elem;
+            } else {
+                throw CompileError{after, "Array type expected"};
+            }
+            return e;
+        }
+        case EK::Field: {
+            e->a = Check(std::move(e->a), after);
+            const Type* bt = e->a->type;
+            if (bt->kind != TypeKind::Record) throw CompileError{e->pos, "Record type expected"};
+            for (size_t i = 0; i < bt->fields.size(); ++i) {
+                if (bt->fields[i].upper == e->upper) {
+                    e->k = EK::FieldOf;
+                    e->index = static_cast<std::int32_t>(i);
+                    e->type = bt->fields[i].type;
+                    return e;
+                }
+            }
+            throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
+        }
+        case EK::Unary: return BindUnary(std::move(e), after);
+        case EK::Binary: return BindBinary(std::move(e), after);
+        default: return e;  // already bound
+    }
+}
+
+ExprPtr Checker::BindName(ExprPtr e, Pos after) {
+    const Symbol* s = Find(e->upper);
+    if (!s) {
+        std::int32_t v;
+        if (e->upper == "TRUE" || e->upper == "FALSE")
+            return MakeConst(e->pos, BuiltinType(TypeKind::Boolean), e->upper == "TRUE", "");
+        if (e->upper == "MAXINT") return MakeConst(e->pos, BuiltinType(TypeKind::Integer), INT32_MAX, "");
+        if (FindErrorConstant(e->upper, &v)) return MakeConst(e->pos, BuiltinType(TypeKind::Integer), v, "");
+        Bi id;
+        if (FindBuiltin(e->upper, &id)) {
+            e->k = EK::Call;
+            return BindCall(std::move(e), after);
+        }
+        throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
+    }
+    switch (s->kind) {
+        case SymKind::Const: return MakeConst(e->pos, s->type, s->ival, s->sval);
+        case SymKind::LocalVar:
+            e->k = EK::Local;
+            e->index = s->index;
+            e->isRef = s->isRef;
+            e->type = s->type;
+            return e;
+        case SymKind::GlobalVar:
+            e->k = EK::Global;
+            e->index = s->index;
+            e->type = s->type;
+            return e;
+        case SymKind::Function:
+        case SymKind::Host:
+            e->k = EK::Call;
+            return BindCall(std::move(e), after);
+        case SymKind::Type: break;
+    }
+    throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
+}
+
+void Checker::BindArgs(Expr& call, const Signature& sig, Pos after) {
+    if (call.args.size() != sig.params.size()) throw CompileError{after, "Invalid number of parameters"};
+    call.byRef.assign(call.args.size(), false);
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        const Param& p = sig.params[i];
+        ExprPtr a = Check(std::move(call.args[i]), after);
+        if (p.byRef) {
+            RequireAssignable(*a, after);
+            if (!SameType(a->type, p.type)) Mismatch(after);
+            call.byRef[i] = true;
+        } else {
+            a = Coerce(std::move(a), p.type, after);
+        }
+        call.args[i] = std::move(a);
+    }
+    call.type = sig.result ? sig.result : BuiltinType(TypeKind::Void);
+}
+
+ExprPtr Checker::BindCall(ExprPtr e, Pos after) {
+    const Symbol* s = Find(e->upper);
+    if (s && s->kind == SymKind::Function) {
+        e->k = EK::CallScript;
+        e->index = s->index;
+        BindArgs(*e, program_.functions[s->index].sig, after);
+        return e;
+    }
+    if (s && s->kind == SymKind::Host) {
+        e->k = EK::CallHost;
+        e->index = s->index;
+        BindArgs(*e, program_.hosts[s->index].sig, after);
+        return e;
+    }
+    Bi id;
+    if (!s && FindBuiltin(e->upper, &id)) return BindBuiltin(std::move(e), id, after);
+    if (!s) throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
+    throw CompileError{after, "Identifier expected"};
+}
+
+ExprPtr Checker::BindBuiltin(ExprPtr e, Bi id, Pos after) {
+    auto& args = e->args;
+    auto count = [&](size_t n) {
+        if (args.size() != n) throw CompileError{after, "Invalid number of parameters"};
+        for (auto& a : args) a = Check(std::move(a), after);
+    };
+    const Type* tInt = BuiltinType(TypeKind::Integer);
+    const Type* tInt64 = BuiltinType(TypeKind::Int64);
+    const Type* tStr = BuiltinType(TypeKind::String);
+    const Type* tWStr = BuiltinType(TypeKind::WideString);
+    const Type* tBool = BuiltinType(TypeKind::Boolean);
+    const Type* tChar = BuiltinType(TypeKind::Char);
+    const Type* tVoid = BuiltinType(TypeKind::Void);
+    auto strKind = [&](ExprPtr& a) -> const Type* {
+        if (!IsStringish(a->type)) Mismatch(after);
+        const Type* t = a->type->kind == TypeKind::WideString ? tWStr : tStr;
+        a = Coerce(std::move(a), t, after);
+        return t;
+    };
+    auto intArg = [&](ExprPtr& a, const Type* t) {
+        if (!a->type->IsInteger()) Mismatch(after);
+        a = Coerce(std::move(a), t, after);
+    };
+    std::int32_t variant = 0;
+    e->byRef.assign(args.size(), false);
+    switch (id) {
+        case Bi::UpperCase: case Bi::LowerCase: case Bi::AnsiUpperCase: case Bi::AnsiLowerCase:
+        case Bi::Trim: case Bi::TrimLeft: case Bi::TrimRight:
+            count(1);
+            e->type = strKind(args[0]);
+            break;
+        case Bi::IntToStr:
+            count(1);
+            intArg(args[0], tInt64);
+            e->type = tStr;
+            break;
+        case Bi::IntToHex:
+            count(2);
+            intArg(args[0], tInt64);
+            intArg(args[1], tInt);
+            e->type = tStr;
+            break;
+        case Bi::StrToInt: case Bi::StrToInt64:
+            count(1);
+            args[0] = Coerce(std::move(args[0]), tStr, after);
+            e->type = id == Bi::StrToInt ? tInt : tInt64;
+            break;
+        case Bi::StrToIntDef: case Bi::StrToInt64Def:
+            count(2);
+            args[0] = Coerce(std::move(args[0]), tStr, after);
+            e->type = id == Bi::StrToIntDef ? tInt : tInt64;
+            intArg(args[1], e->type);
+            break;
+        case Bi::Copy:
+            count(3);
+            e->type = strKind(args[0]);
+            intArg(args[1], tInt64);
+            intArg(args[2], tInt64);
+            break;
+        case Bi::Pos: {
+            count(2);
+            const Type* a = strKind(args[0]);
+            const Type* b = strKind(args[1]);
+            const Type* t = (a == tWStr || b == tWStr) ? tWStr : tStr;
+            args[0] = Coerce(std::move(args[0]), t, after);
+            args[1] = Coerce(std::move(args[1]), t, after);
+            e->type = tInt;
+            if (t == tWStr) variant = kBiWide;
+            break;
+        }
+        case Bi::Length: case Bi::GetArrayLength: case Bi::Low: case Bi::High: {
+            count(1);
+            const Type* t = args[0]->type;
+            e->type = tInt;
+            if (t->kind == TypeKind::StaticArray) {
+                if (id == Bi::Low) return MakeConst(e->pos, tInt, t->low, "");
+                if (id == Bi::High) return MakeConst(e->pos, tInt, t->low + t->count - 1, "");
+                return MakeConst(e->pos, tInt, t->count, "");
+            }
+            if (t->kind == TypeKind::DynArray) {
+                if (id == Bi::Low) return MakeConst(e->pos, tInt, 0, "");
+                variant = kBiArray;
+            } else if (id == Bi::GetArrayLength) {
+                Mismatch(after);
+            } else if (IsStringish(t)) {
+                if (id == Bi::Low) return MakeConst(e->pos, tInt, 1, "");
+                if (strKind(args[0]) == tWStr) variant = kBiWide;
+            } else {
+                Mismatch(after);
+            }
+            break;
+        }
+        case Bi::Delete:
+            count(3);
+            RequireAssignable(*args[0], after);
+            if (!args[0]->type->IsString()) Mismatch(after);
+            if (args[0]->type == tWStr) variant = kBiWide;
+            e->byRef[0] = true;
+            intArg(args[1], tInt64);
+            intArg(args[2], tInt64);
+            e->type = tVoid;
+            break;
+        case Bi::Insert:
+            count(3);
+            RequireAssignable(*args[1], after);
+            if (!args[1]->type->IsString()) Mismatch(after);
+            if (args[1]->type == tWStr) variant = kBiWide;
+            args[0] = Coerce(std::move(args[0]), args[1]->type, after);
+            e->byRef[1] = true;
+            intArg(args[2], tInt64);
+            e->type = tVoid;
+            break;
+        case Bi::Chr:
+            count(1);
+            intArg(args[0], tInt64);
+            e->type = tChar;
+            break;
+        case Bi::Ord:
+            count(1);
+            if (IsCharConst(*args[0])) args[0] = Coerce(std::move(args[0]), tChar, after);
+            if (!args[0]->type->IsOrdinal()) Mismatch(after);
+            e->type = args[0]->type->kind == TypeKind::Int64 ? tInt64 : tInt;
+            break;
+        case Bi::Succ: case Bi::Pred: case Bi::Abs:
+            count(1);
+            if (!args[0]->type->IsInteger()) Mismatch(after);
+            e->type = args[0]->type->kind == TypeKind::Int64 ? tInt64 : tInt;
+            break;
+        case Bi::Odd:
+            count(1);
+            if (!args[0]->type->IsInteger()) Mismatch(after);
+            e->type = tBool;
+            break;
+        case Bi::Inc: case Bi::Dec:
+            count(1);
+            RequireAssignable(*args[0], after);
+            if (!args[0]->type->IsInteger() && args[0]->type->kind != TypeKind::Char) Mismatch(after);
+            e->byRef[0] = true;
+            e->type = tVoid;
+            break;
+        case Bi::SetArrayLength:
+            count(2);
+            RequireAssignable(*args[0], after);
+            if (args[0]->type->kind != TypeKind::DynArray) Mismatch(after);
+            e->byRef[0] = true;
+            intArg(args[1], tInt64);
+            e->type = tVoid;
+            break;
+        case Bi::RaiseException:
+            count(2);
+            intArg(args[0], tInt);
+            args[1] = Coerce(std::move(args[1]), tStr, after);
+            e->type = tVoid;
+            break;
+        case Bi::ExceptionType: count(0); e->type = tInt; break;
+        case Bi::ExceptionParam: count(0); e->type = tStr; break;
+        case Bi::RaiseLastException: count(0); e->type = tVoid; break;
+        case Bi::ExceptionToString:
+            count(2);
+            intArg(args[0], tInt);
+            args[1] = Coerce(std::move(args[1]), tStr, after);
+            e->type = tStr;
+            break;
+        case Bi::StringOfChar: case Bi::Replicate:
+            count(2);
+            args[0] = Coerce(std::move(args[0]), tChar, after);
+            intArg(args[1], tInt64);
+            e->type = tStr;
+            break;
+        case Bi::PadL: case Bi::PadR: case Bi::PadZ:
+            count(2);
+            e->type = strKind(args[0]);
+            intArg(args[1], tInt64);
+            break;
+    }
+    if (e->type == tWStr) variant |= kBiWide;
+    e->k = EK::CallBuiltin;
+    e->index = static_cast<std::int32_t>(id) | variant;
+    bool allConst = id == Bi::Chr || id == Bi::Ord;
+    if (allConst && args[0]->k == EK::Const) {
+        std::int64_t v = args[0]->ival;
+        return MakeConst(e->pos, e->type, id == Bi::Chr ? static_cast<std::uint8_t>(v) : v, "");
+    }
+    return e;
+}
+
+ExprPtr Checker::BindUnary(ExprPtr e, Pos after) {
+    e->a = Check(std::move(e->a), after);
+    const Type* t = e->a->type;
+    if (e->op == Tok::Not) {
+        if (t->kind == TypeKind::Boolean) e->type = t;
+        else if (t->IsInteger()) e->type = BuiltinType(ArithKind(t->kind, TypeKind::Integer));
+        else Mismatch(after);
+    } else {
+        if (!t->IsInteger()) Mismatch(after);
+        TypeKind k = ArithKind(t->kind, TypeKind::Integer);
+        if (e->op == Tok::Minus && t->kind == TypeKind::Cardinal) k = TypeKind::Int64;
+        e->type = BuiltinType(k);
+        if (e->op == Tok::Plus) {
+            ExprPtr inner = std::move(e->a);
+            inner->type = inner->k == EK::Const ? e->type : inner->type;
+            return inner;
+        }
+    }
+    return Fold(std::move(e), after);
+}
+
+ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
+    e->a = Check(std::move(e->a), after);
+    e->b = Check(std::move(e->b), after);
+    const Type* ta = e->a->type;
+    const Type* tb = e->b->type;
+    if (ta->kind == TypeKind::Void || tb->kind == TypeKind::Void) Mismatch(after);
+    Tok op = e->op;
+    if (IsRelational(op)) {
+        e->type = BuiltinType(TypeKind::Boolean);
+        if (ta->IsInteger() && tb->IsInteger()) return Fold(std::move(e), after);
+        if (ta->kind == TypeKind::Boolean && tb->kind == TypeKind::Boolean) {
+            if (op != Tok::Eq && op != Tok::Ne) Mismatch(after);
+            return Fold(std::move(e), after);
+        }
+        if (ta->kind == TypeKind::Char && IsCharConst(*e->b)) e->b = Coerce(std::move(e->b), ta, after);
+        if (tb->kind == TypeKind::Char && IsCharConst(*e->a)) e->a = Coerce(std::move(e->a), tb, after);
+        ta = e->a->type;
+        tb = e->b->type;
+        if (ta->kind == TypeKind::Char && tb->kind == TypeKind::Char) return Fold(std::move(e), after);
+        if (IsStringish(ta) && IsStringish(tb)) {
+            const Type* t = (ta->kind == TypeKind::WideString || tb->kind == TypeKind::WideString)
+                                ? BuiltinType(TypeKind::WideString) : BuiltinType(TypeKind::String);
+            e->a = Coerce(std::move(e->a), t, after);
+            e->b = Coerce(std::move(e->b), t, after);
+            return Fold(std::move(e), after);
+        }
+        Mismatch(after);
+    }
+    switch (op) {
+        case Tok::Plus:
+            if (ta->IsInteger() && tb->IsInteger()) break;
+            if (IsStringish(ta) && IsStringish(tb)) {
+                const Type* t = (ta->kind == TypeKind::WideString || tb->kind == TypeKind::WideString)
+                                    ? BuiltinType(TypeKind::WideString) : BuiltinType(TypeKind::String);
+                e->a = Coerce(std::move(e->a), t, after);
+                e->b = Coerce(std::move(e->b), t, after);
+                e->type = t;
+                return Fold(std::move(e), after);
+            }
+            Mismatch(after);
+        case Tok::Minus: case Tok::Star: case Tok::Div: case Tok::Mod:
+            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
+            break;
+        case Tok::And: case Tok::Or: case Tok::Xor:
+            if (ta->kind == TypeKind::Boolean && tb->kind == TypeKind::Boolean) {
+                e->type = ta;
+                return Fold(std::move(e), after);
+            }
+            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
+            break;
+        case Tok::Shl: case Tok::Shr:
+            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
+            e->type = BuiltinType(ArithKind(ta->kind, TypeKind::Integer));
+            return Fold(std::move(e), after);
+        default:
+            Mismatch(after);
+    }
+    e->type = BuiltinType(ArithKind(ta->kind, tb->kind));
+    return Fold(std::move(e), after);
+}
+
+ExprPtr Checker::Fold(ExprPtr e, Pos after) {
+    if (e->k == EK::Unary) {
+        if (e->a->k != EK::Const) return e;
+        std::int64_t v = e->a->ival;
+        if (e->type->kind == TypeKind::Boolean) return MakeConst(e->pos, e->type, !v, "");
+        std::int64_t r = e->op == Tok::Not ? ~v : static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v));
+        return MakeConst(e->pos, e->type, Normalize(e->type->kind, r), "");
+    }
+    if (e->a->k != EK::Const || e->b->k != EK::Const) return e;
+    const Expr& a = *e->a;
+    const Expr& b = *e->b;
+    Tok op = e->op;
+    if (IsRelational(op)) {
+        int c;
+        if (a.type->IsString()) c = a.sval.compare(b.sval);
+        else c = a.ival < b.ival ? -1 : (a.ival > b.ival ? 1 : 0);
+        return MakeConst(e->pos, e->type, Compare(op, c), "");
+    }
+    if (e->type->IsString()) return MakeConst(e->pos, e->type, 0, a.sval + b.sval);
+    if (e->type->kind == TypeKind::Boolean) {
+        bool r = op == Tok::And ? (a.ival && b.ival) : op == Tok::Or ? (a.ival || b.ival) : (a.ival != b.ival);
+        return MakeConst(e->pos, e->type, r, "");
+    }
+    return MakeConst(e->pos, e->type, ApplyInt(op, e->type->kind, a.ival, b.ival, after), "");
+}
+
+}  // namespace script

@@ -1,0 +1,84 @@
+// Checker: the binder and type checker of the compiler.
+//
+// The parser calls it as soon as a declaration or a whole expression has been read, so errors come out in
+// text order, as from a single-pass compiler, and the first one ends the compilation (CompileError).
+// It keeps the scopes (the standard unit, host routines, the script's globals, the current routine's
+// parameters and locals), binds every name to a slot, a global, a constant or a routine, gives every
+// expression its type, inserts the implicit conversions (Char to String, String to and from WideString
+// through the code page, integer truncation) and folds constant expressions. Type errors are reported at
+// the token after the expression, unknown names at the name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/script/ast.h"
+#include "core/script/builtins.h"
+#include "core/script/program.h"
+
+namespace script {
+
+class Checker {
+public:
+    explicit Checker(Program& program) : program_(program) {}
+
+    // Declarations; `pos` is the position of the declared name.
+    void DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos after);
+    void DeclareVar(const std::string& name, Pos pos, const Type* type);
+    void DeclareType(const std::string& name, Pos pos, const Type* type);
+    const Type* LookupType(const std::string& name, Pos pos) const;
+    void DeclareHost(Signature sig, HostFunction fn);
+    // A script routine header; returns its function index. A body for a forward declaration reuses it.
+    std::uint32_t DeclareRoutine(Signature sig, Pos pos, bool forward);
+    // The main block: a routine that nothing can find or call.
+    std::uint32_t DeclareMain(Pos pos);
+    // The first routine declared forward and never defined, if any.
+    const Function* UndefinedForward() const;
+
+    void BeginBody(std::uint32_t function);
+    void EndBody();
+    bool InBody() const { return function_ >= 0; }
+    std::uint32_t NewTemp();
+
+    // Binds and types a whole expression read by the parser.
+    ExprPtr Check(ExprPtr e, Pos after);
+    // Implicit conversion to `to`, or "Type mismatch" at `at`.
+    ExprPtr Coerce(ExprPtr e, const Type* to, Pos at);
+    void RequireBoolean(const Expr& e, Pos at) const;
+    void RequireAssignable(const Expr& target, Pos at) const;
+    void RequireCall(const Expr& e, Pos at) const;
+    std::int64_t ConstOrdinal(ExprPtr e, const Type* want, Pos at);
+
+private:
+    enum class SymKind : std::uint8_t { Const, GlobalVar, LocalVar, Function, Host, Type };
+    struct Symbol {
+        SymKind kind;
+        const Type* type = nullptr;
+        std::int32_t index = 0;
+        bool isRef = false;
+        std::int64_t ival = 0;
+        std::string sval;
+    };
+
+    const Symbol* Find(const std::string& upper) const;
+    void CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local) const;
+    ExprPtr BindName(ExprPtr e, Pos after);
+    ExprPtr BindCall(ExprPtr e, Pos after);
+    ExprPtr BindBuiltin(ExprPtr e, Bi id, Pos after);
+    ExprPtr BindUnary(ExprPtr e, Pos after);
+    ExprPtr BindBinary(ExprPtr e, Pos after);
+    ExprPtr Fold(ExprPtr e, Pos after);
+    void BindArgs(Expr& call, const Signature& sig, Pos after);
+    ExprPtr MakeConst(Pos pos, const Type* t, std::int64_t ival, std::string sval) const;
+    [[noreturn]] void Mismatch(Pos at) const;
+
+    Program& program_;
+    std::unordered_map<std::string, Symbol> globals_;
+    std::unordered_map<std::string, Symbol> locals_;
+    std::int32_t function_ = -1;
+    std::uint32_t slots_ = 0;
+};
+
+}  // namespace script

@@ -1,0 +1,532 @@
+#include "core/script/emitter.h"
+
+#include "core/script/builtins.h"
+
+namespace script {
+namespace {
+
+bool IsCall(EK k) { return k == EK::CallScript || k == EK::CallHost; }
+
+// True when evaluating e calls no script or host routine (so it cannot change a variable).
+bool IsPure(const Expr& e) {
+    if (IsCall(e.k)) return false;
+    if (e.a && !IsPure(*e.a)) return false;
+    if (e.b && !IsPure(*e.b)) return false;
+    for (const auto& a : e.args) {
+        if (!IsPure(*a)) return false;
+    }
+    return true;
+}
+
+bool SameVar(const Expr& a, const Expr& b) {
+    return a.k == b.k && a.index == b.index && a.isRef == b.isRef && (a.k == EK::Local || a.k == EK::Global);
+}
+
+bool ReadsVar(const Expr& e, const Expr& var) {
+    if (SameVar(e, var)) return true;
+    if (e.a && ReadsVar(*e.a, var)) return true;
+    if (e.b && ReadsVar(*e.b, var)) return true;
+    for (const auto& a : e.args) {
+        if (ReadsVar(*a, var)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Emitter::Emit(Op op, int stackDelta) {
+    code_->push_back(static_cast<std::int32_t>(op));
+    depth_ += stackDelta;
+    if (depth_ > maxDepth_) maxDepth_ = depth_;
+}
+void Emitter::Emit(Op op, int stackDelta, std::int32_t a) {
+    Emit(op, stackDelta);
+    code_->push_back(a);
+}
+void Emitter::Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b) {
+    Emit(op, stackDelta, a);
+    code_->push_back(b);
+}
+void Emitter::Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b, std::int32_t c) {
+    Emit(op, stackDelta, a, b);
+    code_->push_back(c);
+}
+
+std::size_t Emitter::EmitJump(Op op, int stackDelta) {
+    Emit(op, stackDelta, 0);
+    return Here() - 1;
+}
+
+void Emitter::Mark(Pos pos) {
+    auto& p = fn_->positions;
+    auto pc = static_cast<std::uint32_t>(Here());
+    if (!p.empty() && p.back().first == pc) p.back().second = pos;
+    else p.emplace_back(pc, pos);
+}
+
+void Emitter::EmitFunction(std::uint32_t index, const std::vector<StmtPtr>& body) {
+    fn_ = &program_.functions[index];
+    code_ = &fn_->code;
+    code_->clear();
+    fn_->positions.clear();
+    depth_ = maxDepth_ = 0;
+    ctx_.clear();
+    loops_.clear();
+    Mark(fn_->pos);
+    EmitStmts(body);
+    Emit(Op::Ret, 0);
+    fn_->maxStack = static_cast<std::uint32_t>(maxDepth_) + 1;
+    fn_->defined = true;
+    fn_ = nullptr;
+    code_ = nullptr;
+}
+
+void Emitter::EmitStmts(const std::vector<StmtPtr>& list) {
+    for (const auto& s : list) EmitStmt(*s);
+}
+
+void Emitter::EmitStmt(const Stmt& s) {
+    if (s.k != SK::Empty && s.k != SK::Compound) Mark(s.pos);
+    switch (s.k) {
+        case SK::Empty: break;
+        case SK::Compound: EmitStmts(s.body); break;
+        case SK::Assign: EmitAssign(*s.target, *s.value); break;
+        case SK::Call:
+            EmitExpr(*s.value);
+            if (s.value->type->kind != TypeKind::Void) Emit(Op::Pop, -1);
+            break;
+        case SK::If: {
+            EmitExpr(*s.value);
+            std::size_t toElse = EmitJump(Op::Jz, -1);
+            EmitStmt(*s.then);
+            if (s.otherwise) {
+                std::size_t toEnd = EmitJump(Op::Jmp, 0);
+                Patch(toElse);
+                EmitStmt(*s.otherwise);
+                Patch(toEnd);
+            } else {
+                Patch(toElse);
+            }
+            break;
+        }
+        case SK::While: {
+            std::size_t top = Here();
+            EmitExpr(*s.value);
+            std::size_t toEnd = EmitJump(Op::Jz, -1);
+            loops_.push_back(Loop{{}, {}, ctx_.size()});
+            EmitStmt(*s.then);
+            Emit(Op::Jmp, 0, static_cast<std::int32_t>(top));
+            Patch(toEnd);
+            for (std::size_t c : loops_.back().continues) (*code_)[c] = static_cast<std::int32_t>(top);
+            for (std::size_t b : loops_.back().breaks) Patch(b);
+            loops_.pop_back();
+            break;
+        }
+        case SK::Repeat: {
+            std::size_t top = Here();
+            loops_.push_back(Loop{{}, {}, ctx_.size()});
+            EmitStmts(s.body);
+            for (std::size_t c : loops_.back().continues) Patch(c);
+            EmitExpr(*s.value);
+            Emit(Op::Jz, -1, static_cast<std::int32_t>(top));
+            for (std::size_t b : loops_.back().breaks) Patch(b);
+            loops_.pop_back();
+            break;
+        }
+        case SK::For: EmitFor(s); break;
+        case SK::Case: EmitCase(s); break;
+        case SK::TryExcept: {
+            std::size_t toHandler = EmitJump(Op::TryExcept, 0);
+            ctx_.push_back(Ctx{CtxKind::TryExcept, nullptr});
+            EmitStmts(s.body);
+            ctx_.pop_back();
+            Emit(Op::PopTry, 0);
+            std::size_t toEnd = EmitJump(Op::Jmp, 0);
+            Patch(toHandler);
+            ctx_.push_back(Ctx{CtxKind::Except, nullptr});
+            EmitStmts(s.handler);
+            ctx_.pop_back();
+            Emit(Op::EndExcept, 0);
+            Patch(toEnd);
+            break;
+        }
+        case SK::TryFinally: {
+            std::size_t toHandler = EmitJump(Op::TryFinally, 0);
+            ctx_.push_back(Ctx{CtxKind::TryFinally, &s.handler});
+            EmitStmts(s.body);
+            ctx_.pop_back();
+            Emit(Op::PopTry, 0);
+            Emit(Op::FinallyNormal, 0);
+            Patch(toHandler);
+            ctx_.push_back(Ctx{CtxKind::Finally, nullptr});
+            EmitStmts(s.handler);
+            ctx_.pop_back();
+            Emit(Op::EndFinally, 0);
+            break;
+        }
+        case SK::Exit:
+            EmitJumpOut(0);
+            Emit(Op::Ret, 0);
+            break;
+        case SK::Break:
+        case SK::Continue: {
+            Loop& loop = loops_.back();
+            EmitJumpOut(loop.ctxDepth);
+            std::size_t at = EmitJump(Op::Jmp, 0);
+            (s.k == SK::Break ? loops_.back().breaks : loops_.back().continues).push_back(at);
+            break;
+        }
+    }
+}
+
+// Leaves every try block and handler above toDepth, innermost first: finally parts run inline.
+void Emitter::EmitJumpOut(std::size_t toDepth) {
+    std::vector<Ctx> saved = ctx_;
+    for (std::size_t i = saved.size(); i-- > toDepth;) {
+        ctx_.resize(i);
+        switch (saved[i].kind) {
+            case CtxKind::TryExcept: Emit(Op::PopTry, 0); break;
+            case CtxKind::Except: Emit(Op::EndExcept, 0); break;
+            case CtxKind::Finally: Emit(Op::DropPending, 0); break;
+            case CtxKind::TryFinally: {
+                Emit(Op::PopTry, 0);
+                Emit(Op::FinallyNormal, 0);
+                ctx_.push_back(Ctx{CtxKind::Finally, nullptr});
+                EmitStmts(*saved[i].finallyBody);
+                ctx_.pop_back();
+                Emit(Op::EndFinally, 0);
+                break;
+            }
+        }
+    }
+    ctx_ = std::move(saved);
+}
+
+void Emitter::EmitFor(const Stmt& s) {
+    const Expr& var = *s.target;
+    TypeKind kind = var.type->kind;
+    auto limit = static_cast<std::int32_t>(fn_->slotCount++);
+    EmitExpr(*s.value);
+    EmitStore(var);
+    EmitExpr(*s.limit);
+    Emit(Op::StoreL, -1, limit);
+    // Skip the loop when it would not run.
+    EmitLoadVar(var);
+    Emit(Op::LoadL, 1, limit);
+    Emit(s.down ? Op::Lt : Op::Gt, -1);
+    std::size_t toEnd = EmitJump(Op::Jnz, -1);
+    std::size_t body = Here();
+    loops_.push_back(Loop{{}, {}, ctx_.size()});
+    EmitStmt(*s.then);
+    for (std::size_t c : loops_.back().continues) Patch(c);
+    bool fast = var.k == EK::Local && !var.isRef;
+    if (fast) {
+        Emit(s.down ? Op::ForDown : Op::ForUp, 0, var.index, limit, static_cast<std::int32_t>(body));
+    } else {
+        // flag := var <> limit; var := var +/- 1; if flag then loop
+        EmitLoadVar(var);
+        Emit(Op::LoadL, 1, limit);
+        Emit(Op::Ne, -1);
+        EmitLoadVar(var);
+        Emit(Op::PushInt, 1, s.down ? -1 : 1);
+        Emit(Op::Add64, -1);
+        EmitStore(var);
+        Emit(Op::Jnz, -1, static_cast<std::int32_t>(body));
+    }
+    if (kind != TypeKind::Int64) {
+        // The variable ends one past the limit; keep it inside its type.
+        EmitLoadVar(var);
+        Emit(Op::Norm, 0, static_cast<std::int32_t>(kind));
+        EmitStore(var);
+    }
+    Patch(toEnd);
+    for (std::size_t b : loops_.back().breaks) Patch(b);
+    loops_.pop_back();
+}
+
+void Emitter::EmitCase(const Stmt& s) {
+    auto sel = static_cast<std::int32_t>(fn_->slotCount++);
+    EmitExpr(*s.value);
+    Emit(Op::StoreL, -1, sel);
+    std::vector<std::size_t> toEnd;
+    auto pushConst = [&](std::int64_t v) {
+        if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, 1, static_cast<std::int32_t>(v));
+        else Emit(Op::PushInt64, 1, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+    };
+    for (const CaseArm& arm : s.arms) {
+        std::vector<std::size_t> toArm;
+        for (auto [lo, hi] : arm.ranges) {
+            Emit(Op::LoadL, 1, sel);
+            pushConst(lo);
+            if (lo == hi) {
+                Emit(Op::Eq, -1);
+                toArm.push_back(EmitJump(Op::Jnz, -1));
+            } else {
+                Emit(Op::Lt, -1);
+                std::size_t below = EmitJump(Op::Jnz, -1);
+                Emit(Op::LoadL, 1, sel);
+                pushConst(hi);
+                Emit(Op::Le, -1);
+                toArm.push_back(EmitJump(Op::Jnz, -1));
+                Patch(below);
+            }
+        }
+        std::size_t toNext = EmitJump(Op::Jmp, 0);
+        for (std::size_t j : toArm) Patch(j);
+        EmitStmt(*arm.body);
+        toEnd.push_back(EmitJump(Op::Jmp, 0));
+        Patch(toNext);
+    }
+    if (s.hasElse) EmitStmts(s.body);
+    for (std::size_t j : toEnd) Patch(j);
+}
+
+bool Emitter::EmitAppend(const Expr& target, const Expr& value) {
+    if (target.type->kind != TypeKind::String || target.isRef) return false;
+    if (target.k != EK::Local && target.k != EK::Global) return false;
+    std::vector<const Expr*> parts;
+    const Expr* left = &value;
+    while (left->k == EK::Binary && left->op == Tok::Plus && left->type->kind == TypeKind::String) {
+        parts.push_back(left->b.get());
+        left = left->a.get();
+    }
+    if (parts.empty() || !SameVar(*left, target)) return false;
+    for (const Expr* p : parts) {
+        if (!IsPure(*p) || ReadsVar(*p, target)) return false;
+    }
+    for (std::size_t i = parts.size(); i-- > 0;) {
+        EmitExpr(*parts[i]);
+        Emit(target.k == EK::Local ? Op::AppendLS : Op::AppendGS, -1, target.index);
+    }
+    return true;
+}
+
+void Emitter::EmitAssign(const Expr& target, const Expr& value) {
+    if (EmitAppend(target, value)) return;
+    if (target.k == EK::StrIndex) {
+        EmitExpr(value);
+        EmitExpr(*target.b);
+        EmitAddr(*target.a);
+        Mark(target.pos);
+        Emit(target.a->type->kind == TypeKind::WideString ? Op::WStrSetChar : Op::StrSetChar, -3);
+        return;
+    }
+    EmitExpr(value);
+    EmitStore(target);
+}
+
+void Emitter::EmitStore(const Expr& t) {
+    bool obj = t.type->IsString() || t.type->IsAggregate();
+    if (t.k == EK::Local && !t.isRef) {
+        Emit(obj ? Op::StoreLO : Op::StoreL, -1, t.index);
+    } else if (t.k == EK::Global) {
+        Emit(obj ? Op::StoreGO : Op::StoreG, -1, t.index);
+    } else {
+        EmitAddr(t);
+        Mark(t.pos);
+        Emit(obj ? Op::StoreIO : Op::StoreI, -2);
+    }
+}
+
+void Emitter::EmitLoadVar(const Expr& var) { EmitExpr(var); }
+
+void Emitter::EmitAddr(const Expr& e) {
+    switch (e.k) {
+        case EK::Local:
+            Emit(e.isRef ? Op::LoadRef : Op::AddrL, 1, e.index);
+            break;
+        case EK::Global: Emit(Op::AddrG, 1, e.index); break;
+        case EK::ElemIndex:
+            EmitAddr(*e.a);
+            EmitExpr(*e.b);
+            Mark(e.pos);
+            Emit(Op::Index, -1);
+            break;
+        case EK::FieldOf:
+            EmitAddr(*e.a);
+            Emit(Op::FieldAddr, 0, e.index);
+            break;
+        default: break;  // the checker allows nothing else
+    }
+}
+
+void Emitter::EmitConst(const Expr& e) {
+    if (e.type->IsString()) {
+        if (e.sval.empty()) {
+            Emit(Op::PushNull, 1);
+            return;
+        }
+        bool wide = e.type->kind == TypeKind::WideString;
+        auto& pool = wide ? wideConsts_ : strConsts_;
+        auto it = pool.find(e.sval);
+        std::int32_t k;
+        if (it != pool.end()) {
+            k = it->second;
+        } else {
+            k = static_cast<std::int32_t>(program_.constants.size());
+            program_.constants.push_back(wide ? static_cast<Obj*>(new WStrObj(codePage_.ToWide(e.sval)))
+                                              : static_cast<Obj*>(new StrObj(e.sval)));
+            pool.emplace(e.sval, k);
+        }
+        Emit(Op::PushConst, 1, k);
+        return;
+    }
+    std::int64_t v = e.ival;
+    if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, 1, static_cast<std::int32_t>(v));
+    else Emit(Op::PushInt64, 1, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+}
+
+void Emitter::EmitExpr(const Expr& e) {
+    switch (e.k) {
+        case EK::Const: EmitConst(e); break;
+        case EK::Local:
+            if (e.isRef) {
+                Emit(Op::LoadRef, 1, e.index);
+                Emit(e.type->IsString() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI, 0);
+            } else {
+                Emit(e.type->IsString() ? Op::LoadLO : e.type->IsAggregate() ? Op::LoadLA : Op::LoadL, 1, e.index);
+            }
+            break;
+        case EK::Global:
+            Emit(e.type->IsString() ? Op::LoadGO : e.type->IsAggregate() ? Op::LoadGA : Op::LoadG, 1, e.index);
+            break;
+        case EK::ElemIndex:
+        case EK::FieldOf:
+            EmitAddr(e);
+            Emit(e.type->IsString() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI, 0);
+            break;
+        case EK::StrIndex:
+            EmitExpr(*e.a);
+            EmitExpr(*e.b);
+            Mark(e.pos);
+            Emit(e.a->type->kind == TypeKind::WideString ? Op::WStrChar : Op::StrChar, -1);
+            break;
+        case EK::Conv: {
+            EmitExpr(*e.a);
+            TypeKind from = e.a->type->kind, to = e.type->kind;
+            if (e.type->IsInteger()) Emit(Op::Norm, 0, static_cast<std::int32_t>(to));
+            else if (from == TypeKind::Char) Emit(to == TypeKind::String ? Op::C2S : Op::C2W, 0);
+            else if (from == TypeKind::String) Emit(Op::S2W, 0);
+            else if (from == TypeKind::WideString) Emit(Op::W2S, 0);
+            break;
+        }
+        case EK::Unary:
+            EmitExpr(*e.a);
+            if (e.op == Tok::Not) {
+                Emit(e.type->kind == TypeKind::Boolean ? Op::BoolNot
+                     : e.type->kind == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot, 0);
+            } else {
+                Emit(e.type->kind == TypeKind::Int64 ? Op::Neg64 : Op::Neg32, 0);
+            }
+            break;
+        case EK::Binary: EmitBinary(e); break;
+        case EK::CallScript:
+        case EK::CallHost: EmitCall(e); break;
+        case EK::CallBuiltin: EmitBuiltin(e); break;
+        default: break;
+    }
+}
+
+void Emitter::EmitBinary(const Expr& e) {
+    Tok op = e.op;
+    const Type* ta = e.a->type;
+    if (e.type->kind == TypeKind::Boolean && (op == Tok::And || op == Tok::Or)) {
+        EmitExpr(*e.a);
+        std::size_t skip = EmitJump(op == Tok::And ? Op::JzKeep : Op::JnzKeep, -1);
+        EmitExpr(*e.b);
+        Patch(skip);
+        return;
+    }
+    EmitExpr(*e.a);
+    EmitExpr(*e.b);
+    switch (op) {
+        case Tok::Eq: case Tok::Ne: case Tok::Lt: case Tok::Le: case Tok::Gt: case Tok::Ge:
+            if (ta->kind == TypeKind::String) Emit(Op::CmpS, -1, static_cast<std::int32_t>(op));
+            else if (ta->kind == TypeKind::WideString) Emit(Op::CmpW, -1, static_cast<std::int32_t>(op));
+            else {
+                Op o = op == Tok::Eq ? Op::Eq : op == Tok::Ne ? Op::Ne : op == Tok::Lt ? Op::Lt
+                     : op == Tok::Le ? Op::Le : op == Tok::Gt ? Op::Gt : Op::Ge;
+                Emit(o, -1);
+            }
+            return;
+        default: break;
+    }
+    TypeKind k = e.type->kind;
+    if (k == TypeKind::String) { Emit(Op::AddS, -1); return; }
+    if (k == TypeKind::WideString) { Emit(Op::AddW, -1); return; }
+    int w = k == TypeKind::Int64 ? 2 : k == TypeKind::Cardinal ? 1 : 0;
+    static const Op kAdd[] = {Op::Add32, Op::AddU, Op::Add64};
+    static const Op kSub[] = {Op::Sub32, Op::SubU, Op::Sub64};
+    static const Op kMul[] = {Op::Mul32, Op::MulU, Op::Mul64};
+    static const Op kDiv[] = {Op::Div32, Op::DivU, Op::Div64};
+    static const Op kMod[] = {Op::Mod32, Op::ModU, Op::Mod64};
+    static const Op kShl[] = {Op::Shl32, Op::ShlU, Op::Shl64};
+    static const Op kShr[] = {Op::Shr32, Op::Shr32, Op::Shr64};
+    switch (op) {
+        case Tok::Plus: Emit(kAdd[w], -1); break;
+        case Tok::Minus: Emit(kSub[w], -1); break;
+        case Tok::Star: Emit(kMul[w], -1); break;
+        case Tok::Div: Mark(e.pos); Emit(kDiv[w], -1); break;
+        case Tok::Mod: Mark(e.pos); Emit(kMod[w], -1); break;
+        case Tok::Shl: Emit(kShl[w], -1); break;
+        case Tok::Shr: Emit(kShr[w], -1); break;
+        case Tok::And: Emit(Op::BitAnd, -1); break;
+        case Tok::Or: Emit(Op::BitOr, -1); break;
+        case Tok::Xor: Emit(Op::BitXor, -1); break;
+        default: break;
+    }
+}
+
+void Emitter::EmitCall(const Expr& e) {
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+        if (e.byRef[i]) EmitAddr(*e.args[i]);
+        else EmitExpr(*e.args[i]);
+    }
+    Mark(e.pos);
+    int delta = -static_cast<int>(e.args.size()) + (e.type->kind == TypeKind::Void ? 0 : 1);
+    Emit(e.k == EK::CallScript ? Op::Call : Op::CallHost, delta, e.index);
+}
+
+void Emitter::EmitBuiltin(const Expr& e) {
+    auto id = static_cast<Bi>(e.index & 0xFFFF);
+    switch (id) {
+        case Bi::Ord:
+            EmitExpr(*e.args[0]);
+            return;
+        case Bi::Chr:
+            EmitExpr(*e.args[0]);
+            Emit(Op::Norm, 0, static_cast<std::int32_t>(TypeKind::Char));
+            return;
+        case Bi::Succ:
+        case Bi::Pred:
+            EmitExpr(*e.args[0]);
+            Emit(Op::PushInt, 1, id == Bi::Succ ? 1 : -1);
+            Emit(Op::Add64, -1);
+            if (e.type->kind != TypeKind::Int64) Emit(Op::Norm, 0, static_cast<std::int32_t>(e.type->kind));
+            return;
+        case Bi::Inc:
+        case Bi::Dec: {
+            const Expr& t = *e.args[0];
+            EmitExpr(t);
+            Emit(Op::PushInt, 1, id == Bi::Inc ? 1 : -1);
+            Emit(Op::Add64, -1);
+            if (t.type->kind != TypeKind::Int64) Emit(Op::Norm, 0, static_cast<std::int32_t>(t.type->kind));
+            EmitStore(t);
+            return;
+        }
+        default: break;
+    }
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+        if (!e.byRef[i]) EmitExpr(*e.args[i]);
+    }
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+        if (e.byRef[i]) EmitAddr(*e.args[i]);
+    }
+    Mark(e.pos);
+    int n = static_cast<int>(e.args.size());
+    bool hasResult = e.type->kind != TypeKind::Void;
+    Emit(Op::CallBuiltin, -n + (hasResult ? 1 : 0), e.index, n | (hasResult ? 0x100 : 0));
+    if (id == Bi::Abs && e.type->kind != TypeKind::Int64) Emit(Op::Norm, 0, static_cast<std::int32_t>(e.type->kind));
+}
+
+}  // namespace script

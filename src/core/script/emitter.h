@@ -1,0 +1,77 @@
+// Emitter: turns a checked routine body into bytecode (bytecode.h).
+//
+// It reads bound trees only and never reports errors of the script. It allocates temporaries (for-loop
+// limits, case selectors) as extra frame slots, tracks the operand stack depth so that every frame has a
+// known extent, keeps a position for every statement and every instruction that can fail, and turns the
+// few patterns that matter for speed into fused instructions: `S := S + X` appends in place, counted
+// loops over a local run on ForUp/ForDown. A jump out of try blocks (break, continue, exit) runs the
+// finally parts on the way, so break leaves the loop, not only the try.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/script/ast.h"
+#include "core/script/program.h"
+#include "core/text/codepage.h"
+
+namespace script {
+
+class Emitter {
+public:
+    Emitter(Program& program, const text::CodePage& codePage) : program_(program), codePage_(codePage) {}
+    Program& program() { return program_; }
+    void EmitFunction(std::uint32_t index, const std::vector<StmtPtr>& body);
+
+private:
+    enum class CtxKind : std::uint8_t { TryExcept, TryFinally, Except, Finally };
+    struct Ctx {
+        CtxKind kind;
+        const std::vector<StmtPtr>* finallyBody;
+    };
+    struct Loop {
+        std::vector<std::size_t> breaks, continues;
+        std::size_t ctxDepth;
+    };
+
+    void Emit(Op op, int stackDelta);
+    void Emit(Op op, int stackDelta, std::int32_t a);
+    void Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b);
+    void Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b, std::int32_t c);
+    std::size_t Here() const { return code_->size(); }
+    std::size_t EmitJump(Op op, int stackDelta);  // returns the operand's index to patch
+    void Patch(std::size_t at) { (*code_)[at] = static_cast<std::int32_t>(Here()); }
+    void Mark(Pos pos);
+
+    void EmitStmts(const std::vector<StmtPtr>& list);
+    void EmitStmt(const Stmt& s);
+    void EmitAssign(const Expr& target, const Expr& value);
+    bool EmitAppend(const Expr& target, const Expr& value);
+    void EmitFor(const Stmt& s);
+    void EmitCase(const Stmt& s);
+    void EmitJumpOut(std::size_t toDepth);
+
+    void EmitExpr(const Expr& e);
+    void EmitAddr(const Expr& e);
+    void EmitStore(const Expr& target);  // the value is on the stack
+    void EmitLoadVar(const Expr& var);
+    void EmitCall(const Expr& e);
+    void EmitBuiltin(const Expr& e);
+    void EmitBinary(const Expr& e);
+    void EmitConst(const Expr& e);
+
+    Program& program_;
+    const text::CodePage& codePage_;
+    Function* fn_ = nullptr;
+    std::vector<std::int32_t>* code_ = nullptr;
+    int depth_ = 0;
+    int maxDepth_ = 0;
+    std::vector<Ctx> ctx_;
+    std::vector<Loop> loops_;
+    std::unordered_map<std::string, std::int32_t> strConsts_;
+    std::unordered_map<std::string, std::int32_t> wideConsts_;
+};
+
+}  // namespace script

@@ -1,0 +1,161 @@
+#include "core/script/engine.h"
+
+#include "core/script/checker.h"
+#include "core/script/emitter.h"
+#include "core/script/interpreter.h"
+#include "core/script/parser.h"
+#include "core/script/program.h"
+
+namespace script {
+
+RuntimeError::RuntimeError(std::string message, int line, int column, int code)
+    : std::runtime_error("Runtime error (" + std::to_string(line) + ":" + std::to_string(column) + "): " + message),
+      message_(std::move(message)), line_(line), column_(column), code_(code) {}
+
+Program::~Program() {
+    for (Obj* o : constants) Release(o);
+}
+
+struct TPSScript::State {
+    std::unique_ptr<Program> program;  // the program being built during Compile, then the compiled one
+    bool compiled = false;
+    std::vector<Slot> globals;
+    std::unique_ptr<Machine> machine;
+    std::vector<std::string> messages;
+    Checker* compiling = nullptr;  // set while OnCompile runs
+    bool hostError = false;
+
+    void Reset() {
+        machine.reset();
+        for (Slot& g : globals) Release(g.o);
+        globals.clear();
+        program.reset();
+        compiled = false;
+    }
+    ~State() { Reset(); }
+};
+
+TPSScript::TPSScript(const text::CodePage& codePage) : codePage_(codePage), state_(std::make_unique<State>()) {}
+
+TPSScript::~TPSScript() = default;
+
+namespace {
+
+std::string Message(const CompileError& e) {
+    return "[Error] (" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.col) + "): " + e.message;
+}
+
+}  // namespace
+
+bool TPSScript::Compile() {
+    State& st = *state_;
+    if (st.machine && st.machine->Running()) throw std::logic_error("Compile called while a script routine runs");
+    st.Reset();
+    st.messages.clear();
+    st.hostError = false;
+    st.program = std::make_unique<Program>();
+    Checker checker(*st.program);
+    Emitter emitter(*st.program, codePage_);
+    try {
+        if (OnCompile) {
+            st.compiling = &checker;
+            try {
+                OnCompile(*this);
+            } catch (...) {
+                st.compiling = nullptr;
+                st.Reset();
+                throw;
+            }
+            st.compiling = nullptr;
+        }
+        if (st.hostError) {
+            st.Reset();
+            return false;
+        }
+        std::string text;
+        std::size_t size = 0;
+        for (const std::string& line : Script) size += line.size() + 2;
+        text.reserve(size);
+        for (const std::string& line : Script) {
+            text += line;
+            text += "\r\n";
+        }
+        Parser parser(text, checker, &emitter);
+        parser.ParseProgram();
+        if (const Function* f = checker.UndefinedForward()) {
+            throw CompileError{f->pos, "Unsatisfied forward " + f->sig.name};
+        }
+    } catch (const CompileError& e) {
+        st.messages.push_back(Message(e));
+        st.Reset();
+        return false;
+    }
+    st.globals.reserve(st.program->globals.size());
+    for (const Type* t : st.program->globals) st.globals.push_back(MakeDefault(t));
+    st.compiled = true;
+    return true;
+}
+
+bool TPSScript::Compiled() const { return state_->compiled; }
+
+std::size_t TPSScript::CompilerMessageCount() const { return state_->messages.size(); }
+
+std::string TPSScript::CompilerMessageText(std::size_t i) const { return state_->messages.at(i); }
+
+bool TPSScript::AddFunction(std::string_view declaration, HostFunction fn) {
+    State& st = *state_;
+    if (!st.compiling) return false;
+    try {
+        Parser parser(declaration, *st.compiling, nullptr);
+        Signature sig = parser.ParseHostDeclaration();
+        st.compiling->DeclareHost(std::move(sig), std::move(fn));
+        return true;
+    } catch (const CompileError& e) {
+        st.messages.push_back("[Error] (" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.col) +
+                              "): host declaration '" + std::string(declaration) + "': " + e.message);
+        st.hostError = true;
+        return false;
+    }
+}
+
+const Routine* TPSScript::FindRoutine(std::string_view name) const {
+    const State& st = *state_;
+    if (!st.compiled) return nullptr;
+    auto it = st.program->routineIndex.find(AsciiUpper(name));
+    return it == st.program->routineIndex.end() ? nullptr : &st.program->routines[it->second];
+}
+
+Value TPSScript::Call(const Routine& routine) {
+    State& st = *state_;
+    if (!st.compiled || routine.Index >= st.program->functions.size()) {
+        throw RuntimeError("Routine not found", 0, 0, 9);
+    }
+    const Function& f = st.program->functions[routine.Index];
+    if (!f.sig.params.empty()) throw RuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, 17);
+    if (!st.machine) st.machine = std::make_unique<Machine>(*st.program, st.globals, codePage_, *this);
+    Slot r = st.machine->Call(f);
+    Value v;
+    if (f.sig.result) {
+        switch (f.sig.result->kind) {
+            case TypeKind::Boolean: v = r.i != 0; break;
+            case TypeKind::String: v = StrOf(r); break;
+            case TypeKind::WideString: v = WStrOf(r); break;
+            case TypeKind::Char: v = std::string(1, static_cast<char>(r.i)); break;
+            default:
+                if (f.sig.result->IsInteger()) v = r.i;
+                break;
+        }
+    }
+    Release(r.o);
+    return v;
+}
+
+void TPSScript::CallProc(const Routine& routine) { Call(routine); }
+
+bool TPSScript::CallBoolFunc(const Routine& routine) {
+    Value v = Call(routine);
+    if (auto* b = std::get_if<bool>(&v)) return *b;
+    throw RuntimeError("Type mismatch: " + routine.Name + " is not a Boolean function", 0, 0, 12);
+}
+
+}  // namespace script

@@ -1,0 +1,608 @@
+#include "core/script/interpreter.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "core/script/builtins.h"
+
+namespace script {
+namespace {
+
+[[noreturn]] void Fault(std::int32_t code, std::string message) { throw ScriptFault{code, std::move(message)}; }
+
+}  // namespace
+
+Slot* DerefSlot(const Slot& ref) {
+    if (!ref.o) return reinterpret_cast<Slot*>(static_cast<std::intptr_t>(ref.i));
+    auto* a = static_cast<AggObj*>(ref.o);
+    if (static_cast<std::uint64_t>(ref.i) >= a->elems.size()) {
+        Fault(kErOutOfRange, "Array index out of bounds (" + std::to_string(ref.i) + "). Length is " +
+                                 std::to_string(a->elems.size()) + ".");
+    }
+    return &a->elems[static_cast<std::size_t>(ref.i)];
+}
+
+namespace {
+
+Slot* Deref(const Slot& ref) { return DerefSlot(ref); }
+
+Slot DirectRef(Slot* p) {
+    Slot s;
+    s.i = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p));
+    return s;
+}
+
+bool Relation(std::int32_t tok, int c) {
+    switch (static_cast<Tok>(tok)) {
+        case Tok::Eq: return c == 0;
+        case Tok::Ne: return c != 0;
+        case Tok::Lt: return c < 0;
+        case Tok::Le: return c <= 0;
+        case Tok::Gt: return c > 0;
+        default: return c >= 0;
+    }
+}
+
+template <typename S>
+int CompareStrings(const S& a, const S& b) {
+    int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::int64_t Wrap32(std::uint64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+}  // namespace
+
+Pos Function::PosAt(std::uint32_t pc) const {
+    Pos p = pos;
+    for (const auto& e : positions) {
+        if (e.first > pc) break;
+        p = e.second;
+    }
+    return p;
+}
+
+Machine::Machine(const Program& program, std::vector<Slot>& globals, const text::CodePage& codePage, TPSScript& owner)
+    : program_(program), globals_(globals), codePage_(codePage), owner_(owner) {}
+
+Machine::~Machine() {
+    while (!frames_.empty()) PopFrame();
+    std::free(stack_);
+}
+
+void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t argCount) {
+    if (frames_.size() >= kMaxFrames) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
+    Slot* top = base + f.slotCount + f.maxStack;
+    if (top > stackEnd_) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
+    for (Slot* s = base + argCount; s < base + f.slotCount; ++s) s->i = 0;
+    for (const auto& a : f.aggregateSlots) base[a.first] = MakeDefault(a.second);
+    frames_.push_back(Frame{&f, f.code.data(), base, base + f.slotCount, top,
+                            static_cast<std::uint32_t>(handlers_.size()), static_cast<std::uint32_t>(handled_.size()),
+                            static_cast<std::uint32_t>(pending_.size())});
+}
+
+void Machine::PopFrame() {
+    Frame& f = frames_.back();
+    for (Slot* s = f.base; s < f.top; ++s) {
+        if (s->o) {
+            Release(s->o);
+            s->o = nullptr;
+        }
+    }
+    handlers_.resize(f.handlers);
+    handled_.resize(f.handled);
+    pending_.resize(f.pending);
+    frames_.pop_back();
+}
+
+Slot Machine::Call(const Function& f) {
+    if (!stack_) {
+        stack_ = static_cast<Slot*>(std::calloc(kStackSlots, sizeof(Slot)));
+        if (!stack_) throw std::bad_alloc();
+        stackEnd_ = stack_ + kStackSlots;
+    }
+    Slot* base = frames_.empty() ? stack_ : frames_.back().top;
+    std::size_t entry = frames_.size();
+    try {
+        EnterFrame(f, base, 0);
+    } catch (const ScriptFault& fault) {
+        throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
+    }
+    Run(entry);
+    Slot result = base[0];
+    base[0] = Slot{};
+    return result;
+}
+
+void Machine::Run(std::size_t entry) {
+    for (;;) {
+        try {
+            Execute(entry);
+            return;
+        } catch (...) {
+            if (!Unwind(entry, std::current_exception())) throw;
+        }
+    }
+}
+
+bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
+    Handled info{error, kErException, std::string()};
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScriptFault& fault) {
+        Pos pos;
+        if (frames_.size() > entry) {
+            const Frame& f = frames_.back();
+            pos = f.fn->PosAt(static_cast<std::uint32_t>(f.ip - f.fn->code.data()) - 1);
+        }
+        info.error = std::make_exception_ptr(RuntimeError(fault.message, pos.line, pos.col, fault.code));
+        info.code = fault.code;
+        info.param = fault.message;
+    } catch (const RuntimeError& e) {
+        info.code = e.Code();
+        info.param = e.Message();
+    } catch (const std::exception& e) {
+        info.param = e.what();
+    } catch (...) {
+        info.param = "Exception";
+    }
+    while (!handlers_.empty() && handlers_.back().frame >= entry) {
+        Handler h = handlers_.back();
+        handlers_.pop_back();
+        while (frames_.size() - 1 > h.frame) PopFrame();
+        Frame& f = frames_.back();
+        for (Slot* s = h.sp; s < f.top; ++s) {
+            if (s->o) {
+                Release(s->o);
+                s->o = nullptr;
+            }
+        }
+        f.sp = h.sp;
+        f.ip = f.fn->code.data() + h.target;
+        handled_.resize(h.handled);
+        pending_.resize(h.pending);
+        if (h.isFinally) pending_.push_back(info.error);
+        else handled_.push_back(std::move(info));
+        return true;
+    }
+    while (frames_.size() > entry) PopFrame();
+    std::rethrow_exception(info.error);
+}
+
+#define FAULT_AT(code, msg)  \
+    do {                     \
+        fr->ip = ip;         \
+        Fault(code, msg);    \
+    } while (0)
+
+void Machine::Execute(std::size_t entry) {
+    Frame* fr = &frames_.back();
+    const std::int32_t* ip = fr->ip;
+    Slot* L = fr->base;
+    Slot* sp = fr->sp;
+    Slot* G = globals_.data();
+    const std::int32_t* code = fr->fn->code.data();
+    (void)code;
+
+    for (;;) {
+        auto op = static_cast<Op>(*ip++);
+        switch (op) {
+            case Op::Nop: break;
+            case Op::PushInt: sp->i = *ip++; ++sp; break;
+            case Op::PushInt64:
+                sp->i = static_cast<std::int64_t>(static_cast<std::uint32_t>(ip[0]) |
+                                                  (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ip[1])) << 32));
+                ip += 2;
+                ++sp;
+                break;
+            case Op::PushConst: {
+                Obj* o = program_.constants[*ip++];
+                Retain(o);
+                sp->o = o;
+                ++sp;
+                break;
+            }
+            case Op::PushNull: sp->i = 0; ++sp; break;
+            case Op::PushDefault: {
+                Slot d = MakeDefault(program_.types[*ip++].get());
+                *sp++ = d;
+                break;
+            }
+            case Op::Pop: --sp; if (sp->o) { Release(sp->o); sp->o = nullptr; } break;
+            case Op::LoadL: sp->i = L[*ip++].i; ++sp; break;
+            case Op::LoadLO: { Obj* o = L[*ip++].o; Retain(o); sp->o = o; ++sp; break; }
+            case Op::LoadLA: sp->o = CloneAgg(static_cast<AggObj*>(L[*ip++].o)); ++sp; break;
+            case Op::StoreL: --sp; L[*ip++].i = sp->i; break;
+            case Op::StoreLO: {
+                --sp;
+                Slot& t = L[*ip++];
+                Obj* old = t.o;
+                t.o = sp->o;
+                sp->o = nullptr;
+                Release(old);
+                break;
+            }
+            case Op::LoadG: sp->i = G[*ip++].i; ++sp; break;
+            case Op::LoadGO: { Obj* o = G[*ip++].o; Retain(o); sp->o = o; ++sp; break; }
+            case Op::LoadGA: sp->o = CloneAgg(static_cast<AggObj*>(G[*ip++].o)); ++sp; break;
+            case Op::StoreG: --sp; G[*ip++].i = sp->i; break;
+            case Op::StoreGO: {
+                --sp;
+                Slot& t = G[*ip++];
+                Obj* old = t.o;
+                t.o = sp->o;
+                sp->o = nullptr;
+                Release(old);
+                break;
+            }
+            case Op::AddrL: *sp++ = DirectRef(&L[*ip++]); break;
+            case Op::AddrG: *sp++ = DirectRef(&G[*ip++]); break;
+            case Op::LoadRef: { const Slot& r = L[*ip++]; Retain(r.o); *sp++ = r; break; }
+            case Op::Index: {
+                fr->ip = ip;
+                Slot* arr = Deref(sp[-2]);
+                auto* a = static_cast<AggObj*>(arr->o);
+                std::int64_t idx = sp[-1].i;
+                std::int64_t k;
+                if (a->type->kind == TypeKind::StaticArray) {
+                    k = idx - a->type->low;
+                    if (k < 0 || k >= a->type->count) {
+                        Fault(kErOutOfRange, "Static array index out of bounds (" + std::to_string(k) +
+                                                 "). Length is " + std::to_string(a->type->count) + ".");
+                    }
+                } else {
+                    k = idx;
+                    if (k < 0 || static_cast<std::uint64_t>(k) >= a->elems.size()) {
+                        Fault(kErOutOfRange, "Array index out of bounds (" + std::to_string(k) + "). Length is " +
+                                                 std::to_string(a->elems.size()) + ".");
+                    }
+                }
+                Retain(a);
+                Release(sp[-2].o);
+                sp[-2].o = a;
+                sp[-2].i = k;
+                --sp;
+                break;
+            }
+            case Op::FieldAddr: {
+                fr->ip = ip;
+                Slot* rec = Deref(sp[-1]);
+                auto* a = static_cast<AggObj*>(rec->o);
+                Retain(a);
+                Release(sp[-1].o);
+                sp[-1].o = a;
+                sp[-1].i = *ip++;
+                break;
+            }
+            case Op::LoadI: {
+                fr->ip = ip;
+                std::int64_t v = Deref(sp[-1])->i;
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-1].i = v;
+                break;
+            }
+            case Op::LoadIO: {
+                fr->ip = ip;
+                Obj* o = Deref(sp[-1])->o;
+                Retain(o);
+                Release(sp[-1].o);
+                sp[-1].o = o;
+                break;
+            }
+            case Op::LoadIA: {
+                fr->ip = ip;
+                AggObj* c = CloneAgg(static_cast<AggObj*>(Deref(sp[-1])->o));
+                Release(sp[-1].o);
+                sp[-1].o = c;
+                break;
+            }
+            case Op::StoreI: {
+                fr->ip = ip;
+                Deref(sp[-1])->i = sp[-2].i;
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp -= 2;
+                break;
+            }
+            case Op::StoreIO: {
+                fr->ip = ip;
+                Slot* t = Deref(sp[-1]);
+                Obj* old = t->o;
+                t->o = sp[-2].o;
+                sp[-2].o = nullptr;
+                Release(old);
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp -= 2;
+                break;
+            }
+            case Op::StrChar: {
+                const std::string& s = StrOf(sp[-2]);
+                std::int64_t i = sp[-1].i;
+                if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
+                std::int64_t c = static_cast<std::uint8_t>(s[static_cast<std::size_t>(i - 1)]);
+                Release(sp[-2].o);
+                sp[-2].o = nullptr;
+                sp[-2].i = c;
+                --sp;
+                break;
+            }
+            case Op::WStrChar: {
+                const std::u16string& s = WStrOf(sp[-2]);
+                std::int64_t i = sp[-1].i;
+                if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
+                std::string b = codePage_.FromWide(s.substr(static_cast<std::size_t>(i - 1), 1));
+                Release(sp[-2].o);
+                sp[-2].o = nullptr;
+                sp[-2].i = b.empty() ? 0 : static_cast<std::uint8_t>(b[0]);
+                --sp;
+                break;
+            }
+            case Op::StrSetChar:
+            case Op::WStrSetChar: {
+                fr->ip = ip;
+                Slot* t = Deref(sp[-1]);
+                std::int64_t i = sp[-2].i;
+                std::int64_t c = sp[-3].i;
+                if (op == Op::StrSetChar) {
+                    std::size_t n = StrOf(*t).size();
+                    if (i < 1 || static_cast<std::uint64_t>(i) > n) Fault(kErOutOfRange, "Out of string range");
+                    UniqueStr(*t)->s[static_cast<std::size_t>(i - 1)] = static_cast<char>(c);
+                } else {
+                    std::size_t n = WStrOf(*t).size();
+                    if (i < 1 || static_cast<std::uint64_t>(i) > n) Fault(kErOutOfRange, "Out of string range");
+                    std::u16string w = codePage_.ToWide(std::string(1, static_cast<char>(c)));
+                    UniqueWStr(*t)->s[static_cast<std::size_t>(i - 1)] = w.empty() ? u'?' : w[0];
+                }
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp -= 3;
+                break;
+            }
+            case Op::AppendLS:
+            case Op::AppendGS:
+            case Op::AppendIS: {
+                Slot* t;
+                Slot* value;
+                if (op == Op::AppendIS) {
+                    fr->ip = ip;
+                    t = Deref(sp[-1]);
+                    value = &sp[-2];
+                } else {
+                    t = op == Op::AppendLS ? &L[*ip++] : &G[*ip++];
+                    value = &sp[-1];
+                }
+                if (value->o) {
+                    if (!t->o) {
+                        t->o = value->o;
+                        value->o = nullptr;
+                    } else {
+                        UniqueStr(*t)->s += static_cast<StrObj*>(value->o)->s;
+                        Release(value->o);
+                        value->o = nullptr;
+                    }
+                }
+                if (op == Op::AppendIS) {
+                    Release(sp[-1].o);
+                    sp[-1].o = nullptr;
+                    sp -= 2;
+                } else {
+                    --sp;
+                }
+                break;
+            }
+#define BINOP(name, expr)                                  \
+    case Op::name: {                                       \
+        std::int64_t a = sp[-2].i, b = sp[-1].i;           \
+        std::uint64_t ua = static_cast<std::uint64_t>(a);  \
+        std::uint64_t ub = static_cast<std::uint64_t>(b);  \
+        (void)ua;                                          \
+        (void)ub;                                          \
+        sp[-2].i = (expr);                                 \
+        --sp;                                              \
+        break;                                             \
+    }
+            BINOP(Add32, Wrap32(ua + ub))
+            BINOP(Sub32, Wrap32(ua - ub))
+            BINOP(Mul32, Wrap32(ua * ub))
+            BINOP(AddU, static_cast<std::uint32_t>(ua + ub))
+            BINOP(SubU, static_cast<std::uint32_t>(ua - ub))
+            BINOP(MulU, static_cast<std::uint32_t>(ua * ub))
+            BINOP(Add64, static_cast<std::int64_t>(ua + ub))
+            BINOP(Sub64, static_cast<std::int64_t>(ua - ub))
+            BINOP(Mul64, static_cast<std::int64_t>(ua * ub))
+            BINOP(Shl32, Wrap32(static_cast<std::uint32_t>(ua) << (b & 31)))
+            BINOP(Shr32, static_cast<std::int64_t>(static_cast<std::uint32_t>(ua) >> (b & 31)))
+            BINOP(ShlU, static_cast<std::uint32_t>(static_cast<std::uint32_t>(ua) << (b & 31)))
+            BINOP(Shl64, static_cast<std::int64_t>(ua << (b & 63)))
+            BINOP(Shr64, static_cast<std::int64_t>(ua >> (b & 63)))
+            BINOP(BitAnd, a & b)
+            BINOP(BitOr, a | b)
+            BINOP(BitXor, a ^ b)
+            BINOP(Eq, a == b)
+            BINOP(Ne, a != b)
+            BINOP(Lt, a < b)
+            BINOP(Le, a <= b)
+            BINOP(Gt, a > b)
+            BINOP(Ge, a >= b)
+#undef BINOP
+            case Op::Div32: case Op::Mod32: case Op::DivU: case Op::ModU: case Op::Div64: case Op::Mod64: {
+                std::int64_t a = sp[-2].i, b = sp[-1].i;
+                if (b == 0) FAULT_AT(kErDivideByZero, "Division by zero");
+                std::int64_t r;
+                bool isDiv = op == Op::Div32 || op == Op::DivU || op == Op::Div64;
+                if (b == -1) r = isDiv ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a)) : 0;
+                else r = isDiv ? a / b : a % b;
+                if (op == Op::Div32 || op == Op::Mod32) r = Wrap32(static_cast<std::uint64_t>(r));
+                else if (op == Op::DivU || op == Op::ModU) r = static_cast<std::uint32_t>(r);
+                sp[-2].i = r;
+                --sp;
+                break;
+            }
+            case Op::Neg32: sp[-1].i = Wrap32(0 - static_cast<std::uint64_t>(sp[-1].i)); break;
+            case Op::Neg64: sp[-1].i = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(sp[-1].i)); break;
+            case Op::BitNot: sp[-1].i = ~sp[-1].i; break;
+            case Op::BitNotU: sp[-1].i = static_cast<std::uint32_t>(~sp[-1].i); break;
+            case Op::BoolNot: sp[-1].i = !sp[-1].i; break;
+            case Op::Norm: sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); break;
+            case Op::CmpS: {
+                bool r = Relation(*ip++, CompareStrings(StrOf(sp[-2]), StrOf(sp[-1])));
+                Release(sp[-2].o);
+                Release(sp[-1].o);
+                sp[-2].o = sp[-1].o = nullptr;
+                sp[-2].i = r;
+                --sp;
+                break;
+            }
+            case Op::CmpW: {
+                bool r = Relation(*ip++, CompareStrings(WStrOf(sp[-2]), WStrOf(sp[-1])));
+                Release(sp[-2].o);
+                Release(sp[-1].o);
+                sp[-2].o = sp[-1].o = nullptr;
+                sp[-2].i = r;
+                --sp;
+                break;
+            }
+            case Op::AddS:
+            case Op::AddW: {
+                Slot& a = sp[-2];
+                Slot& b = sp[-1];
+                if (!a.o) {
+                    a.o = b.o;
+                    b.o = nullptr;
+                } else if (b.o) {
+                    if (op == Op::AddS) UniqueStr(a)->s += static_cast<StrObj*>(b.o)->s;
+                    else UniqueWStr(a)->s += static_cast<WStrObj*>(b.o)->s;
+                    Release(b.o);
+                    b.o = nullptr;
+                }
+                --sp;
+                break;
+            }
+            case Op::S2W: {
+                Obj* o = sp[-1].o;
+                sp[-1].o = o ? NewWStr(codePage_.ToWide(StrOf(sp[-1]))) : nullptr;
+                Release(o);
+                break;
+            }
+            case Op::W2S: {
+                Obj* o = sp[-1].o;
+                sp[-1].o = o ? NewStr(codePage_.FromWide(WStrOf(sp[-1]))) : nullptr;
+                Release(o);
+                break;
+            }
+            case Op::C2S: sp[-1].o = NewStr(std::string(1, static_cast<char>(sp[-1].i))); sp[-1].i = 0; break;
+            case Op::C2W:
+                sp[-1].o = NewWStr(codePage_.ToWide(std::string(1, static_cast<char>(sp[-1].i))));
+                sp[-1].i = 0;
+                break;
+            case Op::Jmp: ip = fr->fn->code.data() + *ip; break;
+            case Op::Jz: --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; break;
+            case Op::Jnz: --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; break;
+            case Op::JzKeep:
+                if (!sp[-1].i) ip = fr->fn->code.data() + *ip;
+                else { --sp; ++ip; }
+                break;
+            case Op::JnzKeep:
+                if (sp[-1].i) ip = fr->fn->code.data() + *ip;
+                else { --sp; ++ip; }
+                break;
+            case Op::JLtLL:
+                ip = L[ip[0]].i < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
+                break;
+            case Op::ForUp: {
+                Slot& v = L[ip[0]];
+                std::int64_t old = v.i++;
+                ip = old < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
+                break;
+            }
+            case Op::ForDown: {
+                Slot& v = L[ip[0]];
+                std::int64_t old = v.i--;
+                ip = old > L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
+                break;
+            }
+            case Op::Call: {
+                const Function& f = program_.functions[*ip++];
+                auto argc = static_cast<std::uint32_t>(f.sig.params.size());
+                Slot* nb = sp - argc;
+                fr->ip = ip;
+                fr->sp = nb;
+                EnterFrame(f, nb, argc);
+                fr = &frames_.back();
+                ip = f.code.data();
+                L = nb;
+                sp = fr->sp;
+                break;
+            }
+            case Op::Ret: {
+                const Function& f = *fr->fn;
+                Slot result;
+                if (f.sig.result) {
+                    result = L[f.resultSlot];
+                    L[f.resultSlot] = Slot{};
+                }
+                Slot* base = fr->base;
+                PopFrame();
+                *base = result;
+                if (frames_.size() == entry) return;
+                fr = &frames_.back();
+                ip = fr->ip;
+                L = fr->base;
+                sp = fr->sp + (f.sig.result ? 1 : 0);
+                break;
+            }
+            case Op::CallHost: {
+                const HostRoutine& h = program_.hosts[*ip++];
+                auto argc = static_cast<std::uint32_t>(h.sig.params.size());
+                Slot* args = sp - argc;
+                fr->ip = ip;
+                fr->sp = args;
+                CallHost(h, args);  // leaves the result in args[0] and releases the arguments
+                fr = &frames_.back();
+                sp = args + (h.sig.result ? 1 : 0);
+                break;
+            }
+            case Op::CallBuiltin: {
+                std::int32_t id = *ip++;
+                int argc = *ip & 0xFF;
+                bool hasResult = (*ip++ & 0x100) != 0;
+                fr->ip = ip;
+                Slot* args = sp - argc;
+                Slot r = Builtin(id, args, argc);
+                for (Slot* s = args; s < sp; ++s) {
+                    if (s->o) {
+                        Release(s->o);
+                        s->o = nullptr;
+                    }
+                }
+                sp = args;
+                if (hasResult) *sp++ = r;
+                break;
+            }
+            case Op::TryExcept:
+            case Op::TryFinally:
+                handlers_.push_back(Handler{static_cast<std::uint32_t>(frames_.size() - 1), static_cast<std::uint32_t>(*ip++),
+                                            sp, op == Op::TryFinally, static_cast<std::uint32_t>(handled_.size()),
+                                            static_cast<std::uint32_t>(pending_.size())});
+                break;
+            case Op::PopTry: handlers_.pop_back(); break;
+            case Op::EndExcept: if (!handled_.empty()) handled_.pop_back(); break;
+            case Op::FinallyNormal: pending_.push_back(nullptr); break;
+            case Op::EndFinally: {
+                std::exception_ptr p = pending_.empty() ? nullptr : pending_.back();
+                if (!pending_.empty()) pending_.pop_back();
+                if (p) {
+                    fr->ip = ip;
+                    fr->sp = sp;
+                    std::rethrow_exception(p);
+                }
+                break;
+            }
+            case Op::DropPending: if (!pending_.empty()) pending_.pop_back(); break;
+        }
+    }
+}
+
+}  // namespace script

@@ -1,0 +1,95 @@
+// Interpreter: runs the bytecode of a Program.
+//
+// Script calls never recurse on the C++ stack: each call pushes a Frame on an explicit frame stack, and
+// the operand stacks and locals of all frames live in one fixed block of Slots that never moves (so
+// references into it stay valid). Only a host routine that calls back into the script nests a second run
+// of the loop on the C++ stack; it continues on the same frame stack above the suspended caller. Deeper
+// than kMaxFrames script frames, or a full slot block, is a run-time error, never a crash.
+//
+// Errors: instructions and built-ins throw ScriptFault (no position); the loop turns it into a
+// RuntimeError carrying the position of the failing instruction, and looks for a try block of the script.
+// Any other C++ exception (from a host routine) is handled the same way, and when no try block of this
+// run catches it, the very same exception object is rethrown to the caller.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/script/engine.h"
+#include "core/script/program.h"
+#include "core/text/codepage.h"
+
+namespace script {
+
+// A run-time error raised inside the interpreter, before it has a position.
+struct ScriptFault {
+    std::int32_t code;
+    std::string message;
+};
+
+// The slot that a reference refers to (checking an element index against its container's size).
+Slot* DerefSlot(const Slot& ref);
+
+class Machine {
+public:
+    static constexpr std::size_t kMaxFrames = 100000;
+    static constexpr std::size_t kStackSlots = 1u << 20;
+
+    Machine(const Program& program, std::vector<Slot>& globals, const text::CodePage& codePage, TPSScript& owner);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Calls a parameterless routine and returns its result slot (owned by the caller).
+    Slot Call(const Function& f);
+    bool Running() const { return !frames_.empty(); }
+
+private:
+    struct Frame {
+        const Function* fn;
+        const std::int32_t* ip;
+        Slot* base;
+        Slot* sp;
+        Slot* top;
+        std::uint32_t handlers;  // sizes of the handler stacks at entry
+        std::uint32_t handled;
+        std::uint32_t pending;
+    };
+    struct Handler {
+        std::uint32_t frame;
+        std::uint32_t target;
+        Slot* sp;
+        bool isFinally;
+        std::uint32_t handled;
+        std::uint32_t pending;
+    };
+    struct Handled {
+        std::exception_ptr error;
+        std::int32_t code;
+        std::string param;
+    };
+
+    void EnterFrame(const Function& f, Slot* base, std::uint32_t argCount);
+    void PopFrame();
+    void Run(std::size_t entry);
+    void Execute(std::size_t entry);
+    bool Unwind(std::size_t entry, std::exception_ptr error);
+    Slot Builtin(std::int32_t id, Slot* args, int argc);
+    void CallHost(const HostRoutine& host, Slot* args);
+
+    const Program& program_;
+    std::vector<Slot>& globals_;
+    const text::CodePage& codePage_;
+    TPSScript& owner_;
+    Slot* stack_ = nullptr;
+    Slot* stackEnd_ = nullptr;
+    std::vector<Frame> frames_;
+    std::vector<Handler> handlers_;
+    std::vector<Handled> handled_;
+    std::vector<std::exception_ptr> pending_;
+};
+
+}  // namespace script

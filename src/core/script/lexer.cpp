@@ -1,0 +1,253 @@
+#include "core/script/lexer.h"
+
+#include <cstring>
+
+namespace script {
+namespace {
+
+struct Keyword {
+    const char* upper;
+    Tok tok;
+};
+
+constexpr Keyword kKeywords[] = {
+    {"AND", Tok::And}, {"ARRAY", Tok::Array}, {"BEGIN", Tok::Begin}, {"CASE", Tok::Case},
+    {"CONST", Tok::Const}, {"DIV", Tok::Div}, {"DO", Tok::Do}, {"DOWNTO", Tok::Downto},
+    {"ELSE", Tok::Else}, {"END", Tok::End}, {"EXCEPT", Tok::Except}, {"FINALLY", Tok::Finally},
+    {"FOR", Tok::For}, {"FORWARD", Tok::Forward}, {"FUNCTION", Tok::Function}, {"IF", Tok::If},
+    {"IN", Tok::In}, {"MOD", Tok::Mod}, {"NOT", Tok::Not}, {"OF", Tok::Of}, {"OR", Tok::Or},
+    {"OUT", Tok::Out}, {"PROCEDURE", Tok::Procedure}, {"RECORD", Tok::Record}, {"REPEAT", Tok::Repeat},
+    {"SHL", Tok::Shl}, {"SHR", Tok::Shr}, {"THEN", Tok::Then}, {"TO", Tok::To}, {"TRY", Tok::Try},
+    {"TYPE", Tok::Type}, {"UNTIL", Tok::Until}, {"VAR", Tok::Var}, {"WHILE", Tok::While},
+    {"XOR", Tok::Xor},
+};
+
+bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string AsciiUpper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return out;
+}
+
+const char* TokName(Tok t) {
+    switch (t) {
+        case Tok::Eof: return "end of file";
+        case Tok::Ident: return "Identifier";
+        case Tok::Int: return "Integer";
+        case Tok::Str: return "String";
+        case Tok::Semicolon: return "Semicolon (';')";
+        case Tok::Comma: return "comma (',')";
+        case Tok::Colon: return "colon (':')";
+        case Tok::Dot: return "period ('.')";
+        case Tok::DotDot: return "'..'";
+        case Tok::LParen: return "opening parenthesis ('(')";
+        case Tok::RParen: return "closing parenthesis (')')";
+        case Tok::LBracket: return "opening bracket ('[')";
+        case Tok::RBracket: return "closing bracket (']')";
+        case Tok::Assign: return "':='";
+        case Tok::Eq: return "'='";
+        case Tok::Then: return "'THEN'";
+        case Tok::Do: return "'DO'";
+        case Tok::Of: return "'OF'";
+        case Tok::To: return "'TO'";
+        case Tok::End: return "'END'";
+        case Tok::Begin: return "'BEGIN'";
+        case Tok::Until: return "'UNTIL'";
+        default: break;
+    }
+    for (const Keyword& k : kKeywords) {
+        if (k.tok == t) return k.upper;
+    }
+    return "token";
+}
+
+void Lexer::Advance() {
+    char c = text_[p_++];
+    if (c == '\r') {
+        if (Peek() == '\n') ++p_;
+        ++line_;
+        col_ = 1;
+    } else if (c == '\n') {
+        ++line_;
+        col_ = 1;
+    } else {
+        ++col_;
+    }
+}
+
+void Lexer::SkipBlanksAndComments() {
+    for (;;) {
+        if (AtEnd()) return;
+        char c = Peek();
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0') {
+            Advance();
+        } else if (c == '/' && Peek(1) == '/') {
+            while (!AtEnd() && Peek() != '\r' && Peek() != '\n') Advance();
+        } else if (c == '{') {
+            while (!AtEnd() && Peek() != '}') Advance();
+            if (AtEnd()) throw CompileError{Here(), "Comment error"};
+            Advance();
+        } else if (c == '(' && Peek(1) == '*') {
+            Advance();
+            Advance();
+            while (!AtEnd() && !(Peek() == '*' && Peek(1) == ')')) Advance();
+            if (AtEnd()) throw CompileError{Here(), "Comment error"};
+            Advance();
+            Advance();
+        } else {
+            return;
+        }
+    }
+}
+
+Token Lexer::Next() {
+    SkipBlanksAndComments();
+    Token t;
+    t.pos = Here();
+    if (AtEnd()) {
+        t.kind = Tok::Eof;
+        return t;
+    }
+    char c = Peek();
+    if (IsIdentStart(c)) {
+        size_t start = p_;
+        while (!AtEnd() && (IsIdentStart(Peek()) || IsDigit(Peek()))) Advance();
+        t.text.assign(text_.substr(start, p_ - start));
+        t.upper = AsciiUpper(t.text);
+        t.kind = Tok::Ident;
+        // Keywords are at most 9 letters.
+        if (t.upper.size() <= 9) {
+            for (const Keyword& k : kKeywords) {
+                if (t.upper == k.upper) {
+                    t.kind = k.tok;
+                    break;
+                }
+            }
+        }
+        return t;
+    }
+    if (IsDigit(c) || (c == '$' && HexValue(Peek(1)) >= 0)) {
+        std::uint64_t v = 0;
+        bool overflow = false;
+        if (c == '$') {
+            Advance();
+            while (!AtEnd() && HexValue(Peek()) >= 0) {
+                if (v >> 60) overflow = true;
+                v = v * 16 + static_cast<unsigned>(HexValue(Peek()));
+                Advance();
+            }
+        } else {
+            while (!AtEnd() && IsDigit(Peek())) {
+                std::uint64_t nv = v * 10 + static_cast<unsigned>(Peek() - '0');
+                if (nv / 10 != v) overflow = true;
+                v = nv;
+                Advance();
+            }
+        }
+        if (overflow || v > static_cast<std::uint64_t>(INT64_MAX)) throw CompileError{t.pos, "Constant out of range"};
+        if (IsIdentStart(Peek())) throw CompileError{Here(), "Syntax error"};
+        t.kind = Tok::Int;
+        t.value = static_cast<std::int64_t>(v);
+        return t;
+    }
+    if (c == '\'' || c == '#') {
+        t.kind = Tok::Str;
+        for (;;) {
+            if (Peek() == '\'') {
+                Pos start = Here();
+                Advance();
+                for (;;) {
+                    if (AtEnd() || Peek() == '\r' || Peek() == '\n') throw CompileError{start, "String error"};
+                    if (Peek() == '\'') {
+                        if (Peek(1) == '\'') {
+                            t.text.push_back('\'');
+                            Advance();
+                            Advance();
+                            continue;
+                        }
+                        Advance();
+                        break;
+                    }
+                    t.text.push_back(Peek());
+                    Advance();
+                }
+            } else if (Peek() == '#') {
+                Pos start = Here();
+                Advance();
+                std::int64_t v = 0;
+                bool any = false;
+                if (Peek() == '$') {
+                    Advance();
+                    while (!AtEnd() && HexValue(Peek()) >= 0) {
+                        v = v * 16 + HexValue(Peek());
+                        if (v > 0xFFFF) throw CompileError{start, "Constant out of range"};
+                        Advance();
+                        any = true;
+                    }
+                } else {
+                    while (!AtEnd() && IsDigit(Peek())) {
+                        v = v * 10 + (Peek() - '0');
+                        if (v > 0xFFFF) throw CompileError{start, "Constant out of range"};
+                        Advance();
+                        any = true;
+                    }
+                }
+                if (!any) throw CompileError{start, "Syntax error"};
+                t.text.push_back(static_cast<char>(v & 0xFF));
+            } else {
+                break;
+            }
+        }
+        return t;
+    }
+    Advance();
+    switch (c) {
+        case '+': t.kind = Tok::Plus; break;
+        case '-': t.kind = Tok::Minus; break;
+        case '*': t.kind = Tok::Star; break;
+        case '/': t.kind = Tok::Slash; break;
+        case '=': t.kind = Tok::Eq; break;
+        case '(': t.kind = Tok::LParen; break;
+        case ')': t.kind = Tok::RParen; break;
+        case '[': t.kind = Tok::LBracket; break;
+        case ']': t.kind = Tok::RBracket; break;
+        case ',': t.kind = Tok::Comma; break;
+        case ';': t.kind = Tok::Semicolon; break;
+        case '^': t.kind = Tok::Caret; break;
+        case '@': t.kind = Tok::At; break;
+        case '<':
+            if (Peek() == '>') { Advance(); t.kind = Tok::Ne; }
+            else if (Peek() == '=') { Advance(); t.kind = Tok::Le; }
+            else t.kind = Tok::Lt;
+            break;
+        case '>':
+            if (Peek() == '=') { Advance(); t.kind = Tok::Ge; }
+            else t.kind = Tok::Gt;
+            break;
+        case ':':
+            if (Peek() == '=') { Advance(); t.kind = Tok::Assign; }
+            else t.kind = Tok::Colon;
+            break;
+        case '.':
+            if (Peek() == '.') { Advance(); t.kind = Tok::DotDot; }
+            else t.kind = Tok::Dot;
+            break;
+        default:
+            throw CompileError{t.pos, "Syntax error"};
+    }
+    return t;
+}
+
+}  // namespace script

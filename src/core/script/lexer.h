@@ -1,0 +1,70 @@
+// Lexer: turns the script text into tokens with their positions.
+//
+// Identifiers and keywords are case-insensitive; each identifier token carries its spelling and its ASCII
+// upper-case form. A string token is the whole run of quoted parts and #char codes ('a'#13#10'b'), with
+// the quotes resolved. Line breaks are CR LF, a lone CR or a lone LF. The lexer stops at the first error
+// and reports it through CompileError: an unterminated string at its start, an unterminated comment at
+// the end of the text.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace script {
+
+struct Pos {
+    int line = 1;
+    int col = 1;
+};
+
+// A compile error: the first mistake ends the compilation.
+struct CompileError {
+    Pos pos;
+    std::string message;
+};
+
+enum class Tok : std::uint8_t {
+    Eof, Ident, Int, Str,
+    // symbols
+    Plus, Minus, Star, Slash, Eq, Ne, Lt, Gt, Le, Ge, Assign, LParen, RParen, LBracket, RBracket,
+    Comma, Semicolon, Colon, Dot, DotDot, Caret, At,
+    // keywords
+    And, Array, Begin, Case, Const, Div, Do, Downto, Else, End, Except, Finally, For, Forward, Function,
+    If, In, Mod, Not, Of, Or, Procedure, Record, Repeat, Shl, Shr, Then, To, Try, Type, Until, Var,
+    While, Xor, Out,
+};
+
+struct Token {
+    Tok kind = Tok::Eof;
+    Pos pos;
+    std::string text;   // identifier spelling or string value
+    std::string upper;  // identifiers: ASCII upper case
+    std::int64_t value = 0;  // integers
+};
+
+const char* TokName(Tok t);  // for messages: "'THEN'", "Semicolon (';')", ...
+
+std::string AsciiUpper(std::string_view s);
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+    // Reads the next token; throws CompileError.
+    Token Next();
+
+private:
+    void SkipBlanksAndComments();
+    void Advance();  // one character, keeping line and column
+    char Peek(size_t ahead = 0) const { return p_ + ahead < text_.size() ? text_[p_ + ahead] : '\0'; }
+    bool AtEnd() const { return p_ >= text_.size(); }
+    Pos Here() const { return Pos{line_, col_}; }
+
+    std::string_view text_;
+    size_t p_ = 0;
+    int line_ = 1;
+    int col_ = 1;
+};
+
+}  // namespace script

@@ -1,0 +1,40 @@
+#include "core/script/types.h"
+
+namespace script {
+namespace {
+
+struct Named {
+    const char* upper;
+    TypeKind kind;
+};
+
+constexpr Named kTypeNames[] = {
+    {"BOOLEAN", TypeKind::Boolean}, {"CHAR", TypeKind::Char}, {"ANSICHAR", TypeKind::Char},
+    {"BYTE", TypeKind::Byte}, {"SHORTINT", TypeKind::ShortInt}, {"WORD", TypeKind::Word},
+    {"SMALLINT", TypeKind::SmallInt}, {"INTEGER", TypeKind::Integer}, {"LONGINT", TypeKind::Integer},
+    {"CARDINAL", TypeKind::Cardinal}, {"LONGWORD", TypeKind::Cardinal}, {"DWORD", TypeKind::Cardinal},
+    {"INT64", TypeKind::Int64}, {"STRING", TypeKind::String}, {"ANSISTRING", TypeKind::String},
+    {"WIDESTRING", TypeKind::WideString}, {"UNICODESTRING", TypeKind::WideString},
+};
+
+const Type kScalars[] = {
+    {TypeKind::Void, "(none)"},        {TypeKind::Boolean, "Boolean"}, {TypeKind::Char, "Char"},
+    {TypeKind::Byte, "Byte"},          {TypeKind::ShortInt, "ShortInt"}, {TypeKind::Word, "Word"},
+    {TypeKind::SmallInt, "SmallInt"},  {TypeKind::Integer, "Integer"}, {TypeKind::Cardinal, "Cardinal"},
+    {TypeKind::Int64, "Int64"},        {TypeKind::String, "String"},   {TypeKind::WideString, "WideString"},
+};
+
+}  // namespace
+
+const Type* BuiltinType(TypeKind kind) { return &kScalars[static_cast<int>(kind)]; }
+
+const Type* FindBuiltinType(const std::string& upper) {
+    for (const Named& n : kTypeNames) {
+        if (upper == n.upper) return BuiltinType(n.kind);
+    }
+    return nullptr;
+}
+
+std::string TypeName(const Type* t) { return t ? t->name : "(none)"; }
+
+}  // namespace script

@@ -1,0 +1,70 @@
+// The static type model shared by the checker, the emitter and the interpreter.
+//
+// A Type is created once per compile and owned by the Program (or, for the built-in scalar types, is a
+// static constant). Integer kinds all travel at run time as 64-bit values normalised to their range, so
+// the interpreter needs only three arithmetic widths (I32, U32, I64); Byte, Word and the small signed
+// kinds compute as Integer and are truncated when stored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace script {
+
+enum class TypeKind : std::uint8_t {
+    Void, Boolean, Char, Byte, ShortInt, Word, SmallInt, Integer, Cardinal, Int64,
+    String, WideString, StaticArray, DynArray, Record,
+};
+
+struct Type;
+
+struct Field {
+    std::string name;   // as declared
+    std::string upper;  // for lookup
+    const Type* type;
+};
+
+struct Type {
+    TypeKind kind;
+    std::string name;
+    // Arrays: element type; StaticArray: low bound and element count.
+    const Type* elem = nullptr;
+    std::int64_t low = 0;
+    std::int64_t count = 0;
+    // Records.
+    std::vector<Field> fields;
+
+    bool IsInteger() const { return kind >= TypeKind::Byte && kind <= TypeKind::Int64; }
+    bool IsOrdinal() const { return kind >= TypeKind::Boolean && kind <= TypeKind::Int64; }
+    bool IsString() const { return kind == TypeKind::String || kind == TypeKind::WideString; }
+    bool IsAggregate() const {
+        return kind == TypeKind::StaticArray || kind == TypeKind::DynArray || kind == TypeKind::Record;
+    }
+    bool IsArray() const { return kind == TypeKind::StaticArray || kind == TypeKind::DynArray; }
+};
+
+// The built-in scalar types.
+const Type* BuiltinType(TypeKind kind);
+// Looks a built-in type name up (upper-case); nullptr when it is none.
+const Type* FindBuiltinType(const std::string& upper);
+
+std::string TypeName(const Type* t);
+
+// Normalises a 64-bit value to the range of an integer-like kind (wrapping).
+inline std::int64_t Normalize(TypeKind kind, std::int64_t v) {
+    switch (kind) {
+        case TypeKind::Boolean: return v != 0;
+        case TypeKind::Char:
+        case TypeKind::Byte: return static_cast<std::uint8_t>(v);
+        case TypeKind::ShortInt: return static_cast<std::int8_t>(v);
+        case TypeKind::Word: return static_cast<std::uint16_t>(v);
+        case TypeKind::SmallInt: return static_cast<std::int16_t>(v);
+        case TypeKind::Integer: return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+        case TypeKind::Cardinal: return static_cast<std::uint32_t>(v);
+        default: return v;
+    }
+}
+
+}  // namespace script

@@ -1,0 +1,65 @@
+#include "core/script/value.h"
+
+namespace script {
+
+Slot MakeDefault(const Type* t) {
+    Slot s;
+    if (!t->IsAggregate()) return s;
+    auto* a = new AggObj(t);
+    if (t->kind == TypeKind::StaticArray) {
+        a->elems.resize(static_cast<std::size_t>(t->count));
+        if (t->elem->IsAggregate()) {
+            for (Slot& e : a->elems) e = MakeDefault(t->elem);
+        }
+    } else if (t->kind == TypeKind::Record) {
+        a->elems.resize(t->fields.size());
+        for (std::size_t i = 0; i < t->fields.size(); ++i) a->elems[i] = MakeDefault(t->fields[i].type);
+    }
+    s.o = a;
+    return s;
+}
+
+AggObj* CloneAgg(const AggObj* a) {
+    auto* c = new AggObj(a->type);
+    c->elems = a->elems;
+    for (Slot& e : c->elems) {
+        if (!e.o) continue;
+        if (e.o->kind == ObjKind::Agg) e.o = CloneAgg(static_cast<AggObj*>(e.o));
+        else Retain(e.o);
+    }
+    return c;
+}
+
+void ResizeAgg(AggObj* a, std::int64_t n) {
+    auto count = static_cast<std::size_t>(n);
+    for (std::size_t i = count; i < a->elems.size(); ++i) Release(a->elems[i].o);
+    std::size_t old = a->elems.size();
+    a->elems.resize(count);
+    if (a->type->elem->IsAggregate()) {
+        for (std::size_t i = old; i < count; ++i) a->elems[i] = MakeDefault(a->type->elem);
+    }
+}
+
+StrObj* UniqueStr(Slot& s) {
+    if (!s.o) {
+        s.o = new StrObj();
+    } else if (s.o->refs > 1) {
+        auto* c = new StrObj(static_cast<StrObj*>(s.o)->s);
+        Release(s.o);
+        s.o = c;
+    }
+    return static_cast<StrObj*>(s.o);
+}
+
+WStrObj* UniqueWStr(Slot& s) {
+    if (!s.o) {
+        s.o = new WStrObj();
+    } else if (s.o->refs > 1) {
+        auto* c = new WStrObj(static_cast<WStrObj*>(s.o)->s);
+        Release(s.o);
+        s.o = c;
+    }
+    return static_cast<WStrObj*>(s.o);
+}
+
+}  // namespace script

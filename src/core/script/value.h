@@ -1,0 +1,109 @@
+// Run-time values of the interpreter.
+//
+// A Slot is 16 bytes: a 64-bit payload (an integer, a Boolean, a Char, or a direct Slot* for a reference)
+// and an owned pointer to a reference-counted heap object (a String, a WideString or an aggregate).
+// Invariant: a slot's `o` is either null or one counted reference, and every slot above the operand stack
+// top has a null `o`; so unwinding releases a frame by releasing every non-null `o` in its range, and
+// integer operations never touch `o`.
+//
+// Strings are shared and copied on write: a store shares, a mutation of a string whose count is above one
+// clones it first, so `S := S + 'x'` on an unshared S appends in place. The empty string is null.
+// Aggregates (static arrays, dynamic arrays, records) are values: assignment copies them deeply. A
+// reference to an element or field is the counted container plus an index, checked on every use, so a
+// script that resizes an array while a reference to its element is alive cannot reach freed memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/script/types.h"
+
+namespace script {
+
+enum class ObjKind : std::uint8_t { Str, WStr, Agg };
+
+struct Obj {
+    std::int32_t refs = 1;
+    ObjKind kind;
+    explicit Obj(ObjKind k) : kind(k) {}
+};
+
+struct StrObj : Obj {
+    std::string s;
+    StrObj() : Obj(ObjKind::Str) {}
+    explicit StrObj(std::string v) : Obj(ObjKind::Str), s(std::move(v)) {}
+};
+
+struct WStrObj : Obj {
+    std::u16string s;
+    WStrObj() : Obj(ObjKind::WStr) {}
+    explicit WStrObj(std::u16string v) : Obj(ObjKind::WStr), s(std::move(v)) {}
+};
+
+struct Slot;
+
+struct AggObj : Obj {
+    const Type* type;  // StaticArray, DynArray or Record
+    std::vector<Slot> elems;
+    explicit AggObj(const Type* t) : Obj(ObjKind::Agg), type(t) {}
+    ~AggObj();
+};
+
+struct Slot {
+    std::int64_t i = 0;
+    Obj* o = nullptr;
+};
+
+inline void Retain(Obj* o) {
+    if (o) ++o->refs;
+}
+
+void FreeObj(Obj* o);
+
+inline void Release(Obj* o) {
+    if (o && --o->refs == 0) FreeObj(o);
+}
+
+inline void ClearSlot(Slot& s) {
+    Release(s.o);
+    s.o = nullptr;
+    s.i = 0;
+}
+
+inline AggObj::~AggObj() {
+    for (Slot& s : elems) Release(s.o);
+}
+
+inline void FreeObj(Obj* o) {
+    switch (o->kind) {
+        case ObjKind::Str: delete static_cast<StrObj*>(o); break;
+        case ObjKind::WStr: delete static_cast<WStrObj*>(o); break;
+        case ObjKind::Agg: delete static_cast<AggObj*>(o); break;
+    }
+}
+
+// A new value of the type with every element at its default (aggregates recursively); for scalars and
+// strings an empty slot.
+Slot MakeDefault(const Type* t);
+// A deep copy of an aggregate; strings inside are shared.
+AggObj* CloneAgg(const AggObj* a);
+// Resizes a dynamic array, new elements at their default.
+void ResizeAgg(AggObj* a, std::int64_t n);
+
+inline const std::string& StrOf(const Slot& s) {
+    static const std::string empty;
+    return s.o ? static_cast<StrObj*>(s.o)->s : empty;
+}
+inline const std::u16string& WStrOf(const Slot& s) {
+    static const std::u16string empty;
+    return s.o ? static_cast<WStrObj*>(s.o)->s : empty;
+}
+inline Obj* NewStr(std::string v) { return v.empty() ? nullptr : new StrObj(std::move(v)); }
+inline Obj* NewWStr(std::u16string v) { return v.empty() ? nullptr : new WStrObj(std::move(v)); }
+
+// A string object of the slot that only the slot references (cloned or created as needed).
+StrObj* UniqueStr(Slot& s);
+WStrObj* UniqueWStr(Slot& s);
+
+}  // namespace script

@@ -1,0 +1,97 @@
+#include "win/platform/process_start.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+#include "win/gui/message_box.h"
+#include "win/gui/screen_cursor.h"
+#include "win/platform/handles.h"
+#include "win/platform/msg_wait.h"
+#include "win/platform/os_error.h"
+
+namespace platform {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 text passes to Win32 unchanged");
+
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+std::wstring ToWstring(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+// The hourglass for as long as a start runs; the default cursor afterwards, whatever was set before,
+// so a nested start that ends inside an outer wait leaves the default cursor behind it.
+class HourGlass {
+public:
+    HourGlass() { gui::SetScreenCursor(gui::ScreenCursor::HourGlass); }
+    ~HourGlass() { gui::SetScreenCursor(gui::ScreenCursor::Default); }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+};
+
+void ShowStartError(HWND owner, const std::wstring& what, DWORD code) {
+    if (code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
+    std::wstring text = what + L"\r\n" + SystemMessageText(code) + L" (" + std::to_wstring(code) + L")";
+    gui::ShowMessageBoxW(owner, text, L"", MB_ICONERROR);
+}
+
+// Wait mode 1 and 2 on a started process. Raises OsError when the wait for its end fails.
+void WaitForProcess(HANDLE process, int mode) {
+    if (mode == WaitModeForExit) {
+        if (MsgWaitForObjects(1, &process, true, INFINITE) != WAIT_OBJECT_0) RaiseLastOsError();
+    } else if (mode == WaitModeForInputIdle) {
+        WaitForInputIdle(process, INFINITE);
+    }
+}
+
+}  // namespace
+
+void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMode) {
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOW;
+
+    HourGlass cursor;
+    // CreateProcessW may write into its command line, so it gets a copy of its own.
+    std::vector<wchar_t> commandLine(ACommandLine.begin(), ACommandLine.end());
+    commandLine.push_back(L'\0');
+
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
+        DWORD code = GetLastError();
+        ShowStartError(BoxOwner, ToWstring(ACommandLine), code);
+        return;
+    }
+    UniqueHandle process(pi.hProcess);
+    UniqueHandle thread(pi.hThread);
+    WaitForProcess(process.Get(), AWaitMode);
+}
+
+void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
+                     const std::u16string& AParameters, int AWaitMode) {
+    const bool needProcess = AWaitMode == WaitModeForExit || AWaitMode == WaitModeForInputIdle;
+
+    SHELLEXECUTEINFOW sei{};
+    sei.cbSize = sizeof(sei);
+    sei.fMask = SEE_MASK_FLAG_NO_UI | (needProcess ? SEE_MASK_NOCLOSEPROCESS : 0);
+    sei.lpVerb = L"open";
+    sei.lpFile = Wide(ACommandLine);
+    sei.lpParameters = AParameters.empty() ? nullptr : Wide(AParameters);
+    sei.nShow = SW_SHOW;
+
+    HourGlass cursor;
+    if (!ShellExecuteExW(&sei)) {
+        DWORD code = GetLastError();
+        ShowStartError(BoxOwner, L"\"" + ToWstring(ACommandLine) + L"\" " + ToWstring(AParameters), code);
+        return;
+    }
+    if (!needProcess) return;
+    // The shell may hand a document to a program that is already running and return no process;
+    // the wait on that null handle then fails and says so.
+    UniqueHandle process(sei.hProcess);
+    WaitForProcess(sei.hProcess, AWaitMode);
+}
+
+}  // namespace platform

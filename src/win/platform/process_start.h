@@ -1,0 +1,34 @@
+// Starting programs and documents for scripts: the bodies of the host routines RunExe and ShellExec.
+//
+// Both show the hourglass as the application's screen cursor while they run and set the default cursor
+// when they end, on every path. A start that fails is shown in an error box (command line, the system's
+// text and the code) and the routine returns normally, so the script goes on; a start the user cancelled
+// (ERROR_CANCELLED) is silent. Wait mode 1 waits with MsgWaitForObjects, so the caller's windows keep
+// working; when that wait ends other than normally an OsError is raised after every handle is closed
+// and the cursor reset. Process and thread handles never outlive the call.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+
+// The wait modes of the script constants; every other value acts as WaitModeNone.
+enum WaitMode : int {
+    WaitModeNone = 0,         // WAIT_NONE: return as soon as the process exists
+    WaitModeForExit = 1,      // WAIT_FOR_EXIT: return when it has ended, dispatching messages meanwhile
+    WaitModeForInputIdle = 2  // WAIT_FOR_INPUT_IDLE: return when it waits for user input
+};
+
+// CreateProcessW with ACommandLine as the whole command line (the program is its first token),
+// shown with SW_SHOW, in the current directory. BoxOwner owns the error box (the main window).
+void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMode);
+
+// ShellExecuteExW with the verb "open" on ACommandLine (a file, folder, program or address), with
+// AParameters when not empty, no owner window, the current directory, and no error UI of the shell.
+// BoxOwner owns the error box (the application window).
+void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
+                     const std::u16string& AParameters, int AWaitMode);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#include "win/platform/script_values.h"
+
+#include <vector>
+
+#include "win/platform/module_path.h"
+
+namespace platform {
+
+std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& LangKey,
+                                   const config::Environment& Env, const text::CodePage& Ansi) {
+    const std::vector<std::u16string> pairs = {
+        u"LANG", Ansi.ToWide(LangKey),
+        u"MYDIR", config::MyDirFolder(ProgramFilePath()),
+    };
+    return config::ExpandVariables(AStr, pairs, Env, Ansi);
+}
+
+std::u16string ScriptGetText(const config::TTntIniFile& IniFile, const std::string& LangKey,
+                             const std::string& AKey, const text::CodePage& Ansi) {
+    return IniFile.ReadString(u"Texts_" + Ansi.ToWide(LangKey), Ansi.ToWide(AKey), u"");
+}
+
+}  // namespace platform

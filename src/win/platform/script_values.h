@@ -1,0 +1,26 @@
+// The bodies of the host routines that give scripts values: ExpandEnvVars and GetText.
+//
+// Both need the selected language's key, which belongs to the main window; it comes in as a parameter,
+// 8-bit text in the ANSI code page like every language key, and the code page that converts it comes
+// along with it.
+#pragma once
+
+#include <string>
+
+#include "core/config/ini_file.h"
+#include "core/config/placeholders.h"
+#include "core/text/codepage.h"
+
+namespace platform {
+
+// Expands AStr with the pairs LANG (LangKey as UTF-16) and MYDIR (the program's folder: D:\ at a
+// drive's root, D:\Media elsewhere), then the environment. Raises OsError when the program's path
+// cannot be read, and whatever Env raises when a variable cannot be read.
+std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& LangKey,
+                                   const config::Environment& Env, const text::CodePage& Ansi);
+
+// The value of AKey in the section "Texts_" + LangKey of the configuration file; "" when missing.
+std::u16string ScriptGetText(const config::TTntIniFile& IniFile, const std::string& LangKey,
+                             const std::string& AKey, const text::CodePage& Ansi);
+
+}  // namespace platform

@@ -1,0 +1,485 @@
+// The main window in-process, built from configuration files that each test writes: entry layout and
+// window height, texts and languages, tab order, activation by mouse and keys, hover colours, F5, the
+// stored language, and the two ways a script can fail.
+//
+// Events are real window messages sent to the controls' windows (WM_LBUTTONDOWN/UP, WM_KEYDOWN,
+// WM_CHAR, WM_MOUSEMOVE); the language is changed with the arrow key on the focused selector.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "core/script/custom_code.h"
+#include "window_test_util.h"
+
+using namespace gui;
+using app::TFMain;
+using testutil::BoxRecorder;
+using testutil::Pump;
+
+namespace {
+
+class TextCustomCode final : public script::CustomCodeSource {
+public:
+    explicit TextCustomCode(std::string text) : text_(std::move(text)) {}
+    std::optional<std::string> Read() const override { return text_; }
+
+private:
+    std::string text_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testutil::InitApplication();
+        wchar_t cwd[MAX_PATH];
+        GetCurrentDirectoryW(MAX_PATH, cwd);
+        savedCwd_ = cwd;
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        static int counter = 0;
+        dir_ = std::wstring(tmp) + L"mainwin_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+               std::to_wstring(++counter);
+        CreateDirectoryW(dir_.c_str(), nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        Pump();
+        SetCurrentDirectoryW(savedCwd_.c_str());
+        for (const std::wstring& f : created_) DeleteFileW(f.c_str());
+        RemoveDirectoryW(dir_.c_str());
+    }
+
+    void WriteFile(const std::wstring& name, const std::string& bytes) {
+        std::wstring path = dir_ + L"\\" + name;
+        std::ofstream(path.c_str(), std::ios::binary) << bytes;
+        created_.push_back(path);
+    }
+
+    // Writes Setup.ini and opens the window over it, as the program would from that folder.
+    TFMain& Open(const std::string& ini, const std::string& customCode = "") {
+        if (!ini.empty()) WriteFile(L"Setup.ini", ini);
+        code_ = std::make_unique<TextCustomCode>(customCode);
+        app::TFMainOptions options;
+        options.ProgramPath = dir_ + L"\\Setup.exe";
+        options.LoadStoredLanguage = [this] { return stored; };
+        options.StoreLanguage = [this](const std::string& key) { storeLog.push_back(key); };
+        options.BuiltInCustomCode = code_.get();
+        window = std::make_unique<TFMain>(options);
+        return *window;
+    }
+
+    const app::TListItemControls& Entry(int n) { return window->ListControls().at(static_cast<std::size_t>(n - 1)); }
+
+    std::string stored;
+    std::vector<std::string> storeLog;
+    std::unique_ptr<TFMain> window;
+    std::wstring dir_;
+
+private:
+    std::wstring savedCwd_;
+    std::vector<std::wstring> created_;
+    std::unique_ptr<TextCustomCode> code_;
+};
+
+// Entries whose click shows "click <n>" and whose link shows "link <n>", so a test sees which ran.
+std::string Section(int n, const std::string& visible = "", bool link = false) {
+    std::string s = "[List_" + std::to_string(n) + "]\r\nTitle=t" + std::to_string(n) + "\r\nDescription=d" +
+                    std::to_string(n) + "\r\nOnClick=ShowMessage('click " + std::to_string(n) + "')\r\n";
+    if (!visible.empty()) s += "Visible=" + visible + "\r\n";
+    if (link) s += "InfoLinkTitle=l" + std::to_string(n) + "\r\nInfoLinkClick=ShowMessage('link " + std::to_string(n) + "')\r\n";
+    return s;
+}
+
+const std::string kLangs =
+    "[Langs]\r\nLangKey1=de\r\nLangDesc1=Deutsch\r\nLangKey2=engb\r\nLangDesc2=Englisch\r\n"
+    "[Info]\r\nOnClick=ShowMessage('info')\r\n";
+
+std::vector<std::wstring> Messages(const BoxRecorder& boxes) {
+    std::vector<std::wstring> texts;
+    for (const BoxRequest& r : boxes.boxes) texts.push_back(r.text);
+    return texts;
+}
+
+TEST_F(MainWindowTest, ShownEntriesAreStackedAndHiddenOnesTakeNoRoom) {
+    BoxRecorder boxes;
+    std::string ini = kLangs + Section(1, "", true) + Section(2, "False") + Section(3) + Section(4) + Section(5) + Section(6) +
+                      Section(7, "", true) + "[List_9]\r\nTitle=never read\r\n";
+    TFMain& w = Open(ini);
+    ASSERT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(w.ListItems().size(), 7u) << "List_8 is missing, so List_9 is never read";
+
+    EXPECT_EQ(w.Width(), 900);
+    EXPECT_EQ(w.PLanguage->Left(), 633 + w.ClientWidth() - 817) << "anchored right, moved by the widening";
+    struct Expected {
+        int n;
+        bool visible;
+        int top;
+        int linkTop;  // -1: no link
+    };
+    const Expected rows[] = {{1, true, 0, 60}, {2, false, -1, -1}, {3, true, 88, -1}, {4, true, 156, -1},
+                             {5, true, 224, -1}, {6, true, 292, -1}, {7, true, 360, 420}};
+    for (const Expected& e : rows) {
+        const app::TListItemControls& c = Entry(e.n);
+        SCOPED_TRACE("entry " + std::to_string(e.n));
+        EXPECT_EQ(c.EntryPanel->Visible(), e.visible);
+        if (e.visible) {
+            EXPECT_EQ(c.EntryPanel->Top(), e.top);
+        }
+        EXPECT_EQ(c.LinkPanel != nullptr, e.linkTop >= 0);
+        if (c.LinkPanel && e.visible) {
+            EXPECT_EQ(c.LinkPanel->Top(), e.linkTop);
+        }
+        EXPECT_EQ(c.EntryPanel->Left(), 48);
+        EXPECT_EQ(c.EntryPanel->Width(), w.PLanguage->Left() - 58);
+        EXPECT_EQ(c.EntryPanel->Height(), 60);
+        EXPECT_EQ(c.EntryImage->Left(), 1);
+        EXPECT_EQ(c.EntryImage->Width(), 16);
+        EXPECT_EQ(c.EntryImage->Top(), (c.TitleLabel->Height() - 16) / 2 + 3);
+        EXPECT_EQ(c.TitleLabel->Left(), 32);
+        EXPECT_EQ(c.TitleLabel->Top(), 1);
+        EXPECT_EQ(c.DescriptionLabel->Left(), 32);
+        EXPECT_EQ(c.DescriptionLabel->Top(), 1 + c.TitleLabel->Height());
+        EXPECT_EQ(c.DescriptionLabel->Width(), c.EntryPanel->Width() - 2 - 32);
+        EXPECT_EQ(c.DescriptionLabel->Top() + c.DescriptionLabel->Height(), 59);
+        for (TComponent* control : {static_cast<TComponent*>(c.EntryPanel), static_cast<TComponent*>(c.EntryImage),
+                                    static_cast<TComponent*>(c.TitleLabel), static_cast<TComponent*>(c.DescriptionLabel)})
+            EXPECT_EQ(control->Tag, e.n);
+        if (c.LinkPanel) {
+            EXPECT_EQ(c.LinkPanel->Left(), 79);
+            EXPECT_EQ(c.LinkPanel->Width(), w.PLanguage->Left() - 89);
+            EXPECT_EQ(c.LinkPanel->Height(), 20);
+            EXPECT_EQ(c.LinkImage->BoundsRect().left, 1);
+            EXPECT_EQ(c.LinkImage->Top(), 6);
+            EXPECT_EQ(c.LinkImage->Width(), 9);
+            EXPECT_EQ(c.LinkImage->Height(), 8);
+            EXPECT_EQ(c.LinkLabel->Left(), 15);
+            EXPECT_EQ(c.LinkPanel->Tag, e.n);
+            EXPECT_EQ(c.LinkLabel->Tag, e.n);
+        }
+    }
+    // y ends at 360 + 60 + 20 + 8 = 448.
+    EXPECT_EQ(w.ClientHeight(), 154 + 448 + 43 + 8);
+    EXPECT_EQ(w.PBottom->Top(), w.ClientHeight() - 43) << "the bottom bar stays at the bottom";
+    EXPECT_EQ(w.PListItems->Top() + w.PListItems->Height(), w.ClientHeight() - 44);
+}
+
+TEST_F(MainWindowTest, FewOrNoEntriesKeepTheMinimumHeight) {
+    struct Case {
+        const char* name;
+        std::string ini;
+    };
+    const Case cases[] = {
+        {"no List_1", kLangs + Section(2)},
+        {"every entry hidden", kLangs + Section(1, "False") + Section(2, "1 = 2")},
+        {"one entry", kLangs + Section(1)},
+        {"no configuration file at all", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxRecorder boxes;
+        TFMain& w = Open(c.ini);
+        EXPECT_EQ(w.Height(), 480);
+        EXPECT_TRUE(boxes.boxes.empty());
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ChangingTheLanguageReplacesEveryCaptionAndOnlyDescriptionsBreakLines) {
+    std::string ini = kLangs + Section(1, "", true) + Section(2) +
+                      "[Texts_de]\r\ntxtTitle=Titel\\nDE\r\ntxtLang=Sprache\r\ntxtInfo=Info\r\n"
+                      "txtInfoLong=Lang\\ntext\r\ntxtShow=Anzeigen\r\ntxtExit=Beenden\r\n"
+                      "t1=Eins\\n\r\nd1=Erste\\nZeile\\Nbleibt\r\nl1=Mehr\\n\r\nt2=Zwei\r\nd2=\\n\\n\r\n"
+                      "[Texts_engb]\r\ntxtTitle=Title\r\ntxtLang=Language\r\ntxtInfo=About\r\n"
+                      "txtInfoLong=Long text\r\ntxtShow=Show\r\ntxtExit=Exit\r\nt1=One\r\nd1=First\r\nl1=More\r\n";
+    TFMain& w = Open(ini);
+    struct Captions {
+        std::wstring window, title, lang, info, infoLong, show, exit, t1, d1, l1, t2, d2;
+    };
+    auto captions = [&] {
+        return Captions{w.Caption(), w.LTitle->Caption(), w.LLanguage->Caption(), w.LInfoTitle->Caption(),
+                        w.LInfoText->Caption(), w.PShowInfo->Caption(), w.PExit->Caption(),
+                        Entry(1).TitleLabel->Caption(), Entry(1).DescriptionLabel->Caption(),
+                        Entry(1).LinkLabel->Caption(), Entry(2).TitleLabel->Caption(),
+                        Entry(2).DescriptionLabel->Caption()};
+    };
+    Captions de = captions();
+    EXPECT_EQ(de.window, L"Titel\\nDE");
+    EXPECT_EQ(de.title, L"Titel\\nDE");
+    EXPECT_EQ(Application().Title(), L"Titel\\nDE");
+    EXPECT_EQ(de.lang, L"Sprache");
+    EXPECT_EQ(de.info, L"Info");
+    EXPECT_EQ(de.infoLong, L"Lang\\ntext");
+    EXPECT_EQ(de.show, L"Anzeigen");
+    EXPECT_EQ(de.exit, L"Beenden");
+    EXPECT_EQ(de.t1, L"Eins\\n");
+    EXPECT_EQ(de.d1, L"Erste\r\nZeile\\Nbleibt");
+    EXPECT_EQ(de.l1, L"Mehr\\n");
+    EXPECT_EQ(de.d2, L"\r\n\r\n");
+
+    int top2 = Entry(2).EntryPanel->Top();
+    w.Show();
+    w.CBLang->SetFocus();
+    testutil::KeyDown(w.CBLang->Handle(), VK_DOWN);  // the user picks the next language
+    ASSERT_EQ(w.GetCurrentLangKey(), "engb");
+    Captions en = captions();
+    EXPECT_EQ(en.window, L"Title");
+    EXPECT_EQ(en.title, L"Title");
+    EXPECT_EQ(Application().Title(), L"Title");
+    EXPECT_EQ(en.lang, L"Language");
+    EXPECT_EQ(en.info, L"About");
+    EXPECT_EQ(en.infoLong, L"Long text");
+    EXPECT_EQ(en.show, L"Show");
+    EXPECT_EQ(en.exit, L"Exit");
+    EXPECT_EQ(en.t1, L"One");
+    EXPECT_EQ(en.d1, L"First");
+    EXPECT_EQ(en.l1, L"More");
+    EXPECT_EQ(en.t2, L"") << "a key missing in the language gives an empty caption";
+    EXPECT_EQ(en.d2, L"");
+    EXPECT_EQ(Entry(2).EntryPanel->Top(), top2) << "a language change does not lay the list out again";
+    EXPECT_TRUE(storeLog.empty()) << "the choice is stored only at the end";
+}
+
+TEST_F(MainWindowTest, TheStoredLanguageIsSelectedAndTheChoiceIsStoredOnClose) {
+    const std::string ini = "[Langs]\r\nLangKey1=de\r\nLangKey2=engb\r\nLangDesc2=Englisch\r\nLangKey3=EnGb\r\n"
+                            "[Texts_engb]\r\ntxtTitle=English\r\n[Texts_de]\r\ntxtTitle=Deutsch\r\n";
+    struct Case {
+        std::string stored;
+        int index;
+    };
+    const Case cases[] = {{"ENGB", 1}, {"engb", 1}, {"de", 0}, {"de ", 0}, {"", 0}, {"fr", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored '" + c.stored + "'");
+        stored = c.stored;
+        storeLog.clear();
+        TFMain& w = Open(ini);
+        EXPECT_EQ(w.CBLang->ItemIndex(), c.index);
+        EXPECT_EQ(w.Caption(), c.index == 1 ? L"English" : L"Deutsch");
+        window.reset();
+        EXPECT_EQ(storeLog, std::vector<std::string>{c.index == 1 ? "engb" : "de"});
+    }
+
+    // Close by the exit button: the key chosen is stored, and the next start opens with it.
+    stored = "de";
+    storeLog.clear();
+    TFMain& w = Open(ini);
+    w.Show();
+    w.CBLang->SetFocus();
+    testutil::KeyDown(w.CBLang->Handle(), VK_DOWN);
+    testutil::ClickAt(w.PExit);
+    window.reset();
+    ASSERT_EQ(storeLog, std::vector<std::string>{"engb"});
+    stored = storeLog.back();
+    EXPECT_EQ(Open(ini).Caption(), L"English");
+}
+
+TEST_F(MainWindowTest, LanguageItemsShowTheKeyInBracketsAndTheDescription42PxFurther) {
+    TFMain& w = Open(kLangs);
+    TBitmap bmp(200, 18);
+    MemoryDC mem;
+    ScopedSelect sel(mem.Get(), bmp.Handle());
+    RECT r{0, 0, 200, 18};
+    // The handler draws into a bitmap; its ink columns show where the two texts start.
+    auto inkColumns = [&] {
+        GdiFlush();
+        std::vector<int> cols;
+        for (int x = 0; x < 200; ++x) {
+            for (int y = 0; y < 18; ++y) {
+                if (bmp.Pixel(x, y) != RGB(255, 255, 255)) {
+                    cols.push_back(x);
+                    break;
+                }
+            }
+        }
+        return cols;
+    };
+    // The handler draws through the combo box's canvas, which exists only while an item is drawn;
+    // draw the item of index 1 as the control would, with every state bit set.
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_COMBOBOX;
+    dis.itemID = 1;
+    dis.itemState = ODS_SELECTED | ODS_FOCUS | ODS_HOTLIGHT;
+    dis.hDC = mem.Get();
+    dis.rcItem = r;
+    dis.hwndItem = w.CBLang->Handle();
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(w.CBLang->Handle()));
+    SendMessageW(w.PLanguage->Handle(), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    std::vector<int> cols = inkColumns();
+    ASSERT_FALSE(cols.empty());
+    EXPECT_EQ(bmp.Pixel(190, 9), RGB(255, 255, 255)) << "white whatever the state, no highlight colour";
+    // Ink of "(engb)" from the left edge, then a gap, then "Englisch" from x = 42.
+    bool descriptionStartsAt42 = false;
+    for (int x : cols) {
+        if (x >= 42 && x <= 44) descriptionStartsAt42 = true;
+    }
+    EXPECT_TRUE(descriptionStartsAt42);
+    EXPECT_LE(cols.front(), 3);
+}
+
+TEST_F(MainWindowTest, TabVisitsSelectorInfoShownEntriesAndExitInOrder) {
+    TFMain& w = Open(kLangs + Section(1, "", true) + Section(2, "False", true) + Section(3));
+    w.Show();
+    w.CBLang->SetFocus();
+    std::vector<HWND> expected{w.PShowInfo->Handle(), Entry(1).EntryPanel->Handle(), Entry(1).LinkPanel->Handle(),
+                               Entry(3).EntryPanel->Handle(), w.PExit->Handle(), w.CBLang->Handle()};
+    std::vector<HWND> visited;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        testutil::KeyDown(GetFocus(), VK_TAB);
+        visited.push_back(GetFocus());
+    }
+    EXPECT_EQ(visited, expected);
+    testutil::ShiftHeld shift;
+    testutil::KeyDown(GetFocus(), VK_TAB);
+    EXPECT_EQ(GetFocus(), w.PExit->Handle());
+}
+
+TEST_F(MainWindowTest, ClicksSpaceAndEnterRunTheRoutineOfTheEntryLinkOrButton) {
+    BoxRecorder boxes;
+    TFMain& w = Open(kLangs + Section(1) + Section(2, "", true) + "[List_3]\r\nTitle=t3\r\nInfoLinkTitle=l3\r\n");
+    w.Show();
+    const app::TListItemControls& e2 = Entry(2);
+    testutil::ClickAt(e2.TitleLabel);
+    testutil::ClickAt(e2.DescriptionLabel);
+    testutil::ClickAt(e2.EntryImage);
+    testutil::ClickAt(e2.EntryPanel, e2.EntryPanel->Width() - 3, 3);
+    testutil::ClickAt(e2.LinkLabel);
+    testutil::ClickAt(e2.LinkImage);
+    testutil::ClickAt(w.PShowInfo);
+    testutil::ClickAt(w.ImgShowInfo, 3, 10);  // the document symbol outside the button's panel
+    testutil::ClickAt(Entry(3).EntryPanel);   // empty OnClick: runs, shows nothing
+    testutil::ClickAt(Entry(3).LinkPanel);    // a link without InfoLinkClick: nothing to run
+    EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 2", L"click 2", L"click 2", L"click 2", L"link 2",
+                                                          L"link 2", L"info", L"info"}));
+    for (const BoxRequest& r : boxes.boxes) EXPECT_EQ(r.kind, BoxKind::MessageDialog);
+
+    boxes.boxes.clear();
+    for (TTntPanel* p : {Entry(1).EntryPanel, e2.LinkPanel, w.PShowInfo}) {
+        p->SetFocus();
+        testutil::Char(p->Handle(), L' ');
+        testutil::Char(p->Handle(), L'\r');
+        testutil::Char(p->Handle(), L'x');  // other keys do nothing
+    }
+    EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 1", L"click 1", L"link 2", L"link 2", L"info",
+                                                          L"info"}));
+    w.PExit->SetFocus();
+    testutil::Char(w.PExit->Handle(), L'\r');
+    EXPECT_FALSE(IsWindowVisible(w.Handle())) << "Enter on the exit button closes the window";
+}
+
+TEST_F(MainWindowTest, HoverColoursFollowThePointerThroughTheEntrysChildren) {
+    TFMain& w = Open(kLangs + Section(1, "", true) + Section(2));
+    w.Show();
+    const app::TListItemControls& e1 = Entry(1);
+    auto colours = [&] {
+        return std::vector<TColor>{e1.TitleLabel->Font().Color, e1.DescriptionLabel->Font().Color,
+                                   e1.LinkLabel->Font().Color, Entry(2).TitleLabel->Font().Color};
+    };
+    EXPECT_EQ(colours(), (std::vector<TColor>{clGray, clGray, clGray, clGray}));
+    testutil::MouseMove(w.PListItems, 5, 5);
+    testutil::MouseMove(e1.TitleLabel);  // straight onto a child of the entry
+    EXPECT_EQ(colours(), (std::vector<TColor>{clBlack, clBlack, clGray, clGray}));
+    testutil::MouseMove(e1.DescriptionLabel);
+    testutil::MouseMove(e1.EntryPanel, e1.EntryPanel->Width() - 3, 30);
+    testutil::MouseMove(e1.EntryImage);
+    EXPECT_EQ(colours(), (std::vector<TColor>{clBlack, clBlack, clGray, clGray})) << "stays black within the entry";
+    testutil::MouseMove(e1.LinkLabel);
+    EXPECT_EQ(colours(), (std::vector<TColor>{clGray, clGray, clBlack, clGray}));
+    testutil::MouseMove(w.PListItems, 5, 5);
+    EXPECT_EQ(colours(), (std::vector<TColor>{clGray, clGray, clGray, clGray}));
+}
+
+TEST_F(MainWindowTest, F5LaysTheEntriesOutAgainAfterAConditionChanged) {
+    TFMain& w = Open(kLangs + Section(1) + Section(2, "FileExists('flag.txt')") + Section(3) + Section(4) + Section(5) +
+                     Section(6) + Section(7));
+    w.Show();
+    EXPECT_FALSE(Entry(2).EntryPanel->Visible());
+    EXPECT_EQ(Entry(3).EntryPanel->Top(), 68);
+    int height = w.ClientHeight();
+    RECT before;
+    GetWindowRect(w.Handle(), &before);
+
+    WriteFile(L"flag.txt", "x");
+    w.CBLang->SetFocus();  // the window previews the key that the focused control receives
+    testutil::KeyDown(w.CBLang->Handle(), VK_F5);
+    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
+    EXPECT_EQ(Entry(2).EntryPanel->Top(), 68);
+    EXPECT_EQ(Entry(3).EntryPanel->Top(), 136);
+    EXPECT_EQ(w.ClientHeight(), height + 68);
+    RECT after;
+    GetWindowRect(w.Handle(), &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(w.CBLang->ItemIndex(), 0) << "F5 changes nothing else";
+}
+
+TEST_F(MainWindowTest, AScriptThatFailsToCompileIsShownAndLeavesEveryEntryShownAndInactive) {
+    BoxRecorder boxes;
+    TFMain& w = Open(kLangs + Section(1, "False") + "[List_2]\r\nTitle=t2\r\nOnClick=ShowMessage('x'\r\n");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const BoxRequest& box = boxes.boxes[0];
+    EXPECT_EQ(box.kind, BoxKind::MessageBoxA);
+    EXPECT_EQ(box.captionA, "Script Compile Error");
+    EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(box.owner, Application().Handle());
+    const std::string head = "const\r\nWAIT_NONE=0;\r\nWAIT_FOR_EXIT=1;\r\nWAIT_FOR_INPUT_IDLE=2;\r\n"
+                             "function ListItem1Visible: Boolean;\r\nbegin\r\n  Result := False;\r\nend;\r\n";
+    EXPECT_EQ(box.textA.substr(0, head.size()), head);
+    EXPECT_NE(box.textA.find("end;\r\n\r\n[Error] "), std::string::npos) << "script, empty line, then messages";
+
+    EXPECT_TRUE(Entry(1).EntryPanel->Visible()) << "visibility defaults to shown";
+    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
+    w.Show();
+    testutil::ClickAt(Entry(1).EntryPanel);
+    testutil::ClickAt(Entry(2).TitleLabel);
+    testutil::ClickAt(w.PShowInfo);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "clicks do nothing";
+}
+
+TEST_F(MainWindowTest, ARunTimeErrorInAVisibilityRoutineEndsThePassAndTheWindowLives) {
+    const std::string code =
+        "var Armed: Boolean;\r\n"
+        "function Boom: Boolean; var z: Integer; begin z := 0; Result := (1 div z) = 0; end;\r\n"
+        "function Armed2: Boolean; begin Result := not FileExists('calm.txt'); end;\r\n";
+    BoxRecorder boxes;
+    TFMain& w = Open(kLangs + Section(1) + Section(2, "(not Armed2) or Boom") + Section(3, "False") + Section(4), code);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
+    EXPECT_NE(boxes.boxes[0].text.find(L"ivision"), std::wstring::npos) << boxes.boxes[0].text;
+    EXPECT_TRUE(Entry(1).EntryPanel->Visible()) << "entries before the error are placed";
+    EXPECT_EQ(w.ClientHeight(), 566) << "the height is not set: the stored one stays";
+    ASSERT_TRUE(IsWindow(w.Handle()));
+
+    WriteFile(L"calm.txt", "");
+    w.Show();
+    w.CBLang->SetFocus();
+    testutil::KeyDown(w.CBLang->Handle(), VK_F5);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "the next pass calls the script again and succeeds";
+    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
+    EXPECT_FALSE(Entry(3).EntryPanel->Visible());
+    EXPECT_EQ(Entry(4).EntryPanel->Top(), 136);
+}
+
+TEST_F(MainWindowTest, AConfigurationWithoutLanguagesWorksWithTheEmptyKeyAndStoresNothing) {
+    BoxRecorder boxes;
+    TFMain& w = Open("[Texts_]\r\ntxtTitle=No language\r\nt1=Entry\r\n" + Section(1) +
+                     "[Info]\r\nOnClick=ShowMessage('[' + GetText('t1') + ']')\r\n");
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(w.CBLang->ItemCount(), 0);
+    EXPECT_EQ(w.CBLang->ItemIndex(), -1);
+    EXPECT_EQ(w.GetCurrentLangKey(), "");
+    EXPECT_EQ(w.Caption(), L"No language");
+    EXPECT_EQ(Entry(1).TitleLabel->Caption(), L"Entry");
+    w.Show();
+    testutil::ClickAt(w.PShowInfo);
+    EXPECT_EQ(Messages(boxes), std::vector<std::wstring>{L"[Entry]"});
+    window.reset();
+    EXPECT_TRUE(storeLog.empty());
+}
+
+}  // namespace

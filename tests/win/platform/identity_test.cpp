@@ -1,0 +1,128 @@
+// The program file's identity, read back from the helper program, which carries the same resources
+// as the program itself; and the restricted library search.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "win/platform/dll_search.h"
+
+namespace {
+
+using GetSizeFn = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+using GetInfoFn = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+using QueryFn = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+
+// The version record through version.dll, which the program only ever loads from the system folder.
+class VersionRecord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HMODULE version = platform::LoadSystemLibrary(L"version.dll");
+        ASSERT_NE(version, nullptr);
+        auto getSize = reinterpret_cast<GetSizeFn>(
+            reinterpret_cast<void*>(GetProcAddress(version, "GetFileVersionInfoSizeW")));
+        auto getInfo =
+            reinterpret_cast<GetInfoFn>(reinterpret_cast<void*>(GetProcAddress(version, "GetFileVersionInfoW")));
+        query_ = reinterpret_cast<QueryFn>(reinterpret_cast<void*>(GetProcAddress(version, "VerQueryValueW")));
+        ASSERT_TRUE(getSize && getInfo && query_);
+        const std::wstring file = platform_test::HelperPath();
+        DWORD size = getSize(file.c_str(), nullptr);
+        ASSERT_GT(size, 0u);
+        data_.resize(size);
+        ASSERT_TRUE(getInfo(file.c_str(), 0, size, data_.data()));
+    }
+    bool Query(const std::wstring& path, void** value, UINT* length) {
+        return query_(data_.data(), path.c_str(), value, length) != FALSE;
+    }
+
+private:
+    QueryFn query_ = nullptr;
+    std::vector<char> data_;
+};
+
+TEST_F(VersionRecord, FixedPartTranslationAndStrings) {
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(Query(L"\\", &value, &length));
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);  // 1.0
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000022u);  // 0.34
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000022u);
+
+    ASSERT_TRUE(Query(L"\\VarFileInfo\\Translation", &value, &length));
+    ASSERT_EQ(length, 4u);
+    const auto* translation = static_cast<const WORD*>(value);
+    EXPECT_EQ(translation[0], 0x0407);
+    EXPECT_EQ(translation[1], 1252);
+
+    struct Expected {
+        const wchar_t* name;
+        const wchar_t* value;
+    };
+    const Expected strings[] = {
+        {L"FileVersion", L"1.0.0.34"}, {L"ProductVersion", L"1.0.0.0"}, {L"CompanyName", L""},
+        {L"FileDescription", L""},     {L"InternalName", L""},          {L"LegalCopyright", L""},
+        {L"LegalTrademarks", L""},     {L"OriginalFilename", L""},      {L"ProductName", L""},
+        {L"Comments", L""},
+    };
+    for (const Expected& e : strings) {
+        value = nullptr;
+        length = 0;
+        EXPECT_TRUE(Query(std::wstring(L"\\StringFileInfo\\040704E4\\") + e.name, &value, &length)) << e.name;
+        std::wstring text = value ? std::wstring(static_cast<const wchar_t*>(value)) : L"?";
+        EXPECT_EQ(text, e.value) << e.name;
+    }
+}
+
+TEST(ProgramIdentity, ManifestAndIconAreStored) {
+    HMODULE image = LoadLibraryExW(platform_test::HelperPath().c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr);
+    HRSRC resource = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(resource, nullptr);
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(image, resource)));
+    std::string manifest(bytes, SizeofResource(image, resource));
+
+    const char* required[] = {
+        "name=\"Setup.exe\" version=\"1.0.0.0\"",
+        "processorArchitecture=\"amd64\"",  // the test build is the 64-bit one
+        "<description>elevate execution level</description>",
+        "level=\"asInvoker\" uiAccess=\"false\"",
+        "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
+        "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
+        "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10
+        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+    };
+    for (const char* text : required) EXPECT_NE(manifest.find(text), std::string::npos) << text;
+    EXPECT_EQ(manifest.find("x86"), std::string::npos);
+
+    EXPECT_NE(FindResourceW(image, L"MAINICON", MAKEINTRESOURCEW(14)), nullptr) << "icon group MAINICON";
+    FreeLibrary(image);
+}
+
+// The restriction holds for the rest of the process; nothing else here loads libraries from beside
+// the test program.
+TEST(DllSearch, LibraryBesideTheProgramIsNoLongerFound) {
+    const wchar_t* planted = L"platform_planted.dll";
+    HMODULE before = LoadLibraryW(planted);
+    ASSERT_NE(before, nullptr) << "the library should be found beside the program before hardening";
+    FreeLibrary(before);
+
+    ASSERT_TRUE(platform::HardenDllSearch());
+    HMODULE after = LoadLibraryW(planted);
+    EXPECT_EQ(after, nullptr);
+    if (after) FreeLibrary(after);
+    // System libraries still load, by name and through the full-path helper.
+    HMODULE system = LoadLibraryW(L"version.dll");
+    EXPECT_NE(system, nullptr);
+    if (system) FreeLibrary(system);
+}
+
+}  // namespace

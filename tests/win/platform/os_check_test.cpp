@@ -1,0 +1,73 @@
+#include "win/platform/os_check.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "win/gui/message_box.h"
+#include "win/platform/os_error.h"
+
+namespace {
+
+TEST(OsCheck, VistaAndLaterPassEarlierVersionsShowTheBox) {
+    struct Case {
+        DWORD major, minor;
+        bool passes;
+    };
+    const Case cases[] = {{5, 0, false}, {5, 1, false}, {5, 2, false}, {4, 10, false}, {6, 0, true},
+                          {6, 1, true},  {6, 3, true},  {10, 0, true}, {7, 0, true}};
+    for (const Case& c : cases) {
+        std::vector<gui::BoxRequest> boxes;
+        gui::ScopedBoxHandler handler([&](const gui::BoxRequest& r) {
+            boxes.push_back(r);
+            return IDOK;
+        });
+        EXPECT_EQ(platform::CheckWindowsVersion(c.major, c.minor), c.passes) << c.major << "." << c.minor;
+        if (c.passes) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, gui::BoxKind::MessageBoxA);
+        EXPECT_EQ(boxes[0].owner, nullptr);
+        EXPECT_EQ(boxes[0].textA,
+                  "An unsupported version of Microsoft Windows is installed on this PC. The Quendra Catalogue "
+                  "requires Windows Vista or later.");
+        EXPECT_EQ(boxes[0].captionA, "Error: Unsupported Operating System");
+        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    }
+}
+
+TEST(OsCheck, TheRunningSystemPasses) {
+    gui::ScopedBoxHandler handler([](const gui::BoxRequest&) -> int {
+        ADD_FAILURE() << "box shown on a supported system";
+        return IDOK;
+    });
+    EXPECT_TRUE(platform::CheckRunningWindowsVersion());
+}
+
+TEST(OsError, SystemTextAsTheSystemWritesItOrTheFallback) {
+    const std::wstring known = platform::SystemMessageText(ERROR_FILE_NOT_FOUND);
+    ASSERT_GE(known.size(), 2u);
+    EXPECT_EQ(known.substr(known.size() - 2), L"\r\n") << "kept as the system writes it";
+
+    // 0x2000FFFF: a customer-defined code the system's table cannot know.
+    EXPECT_EQ(platform::SystemMessageText(0x2000FFFF), L"Unspecified error (536936447) from system.");
+    EXPECT_EQ(platform::SystemMessageText(0xE000FFFF), L"Unspecified error (-536805377) from system.");
+}
+
+TEST(OsError, CarriesCodeAndTextOfTheLastError) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    try {
+        platform::RaiseLastOsError();
+        FAIL() << "nothing raised";
+    } catch (const platform::OsError& e) {
+        EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        std::wstring system = platform::SystemMessageText(ERROR_ACCESS_DENIED);
+        while (!system.empty() && system.back() <= L' ') system.pop_back();
+        EXPECT_EQ(e.Text(), system + L" (5)");
+        EXPECT_NE(std::string(e.what()).find("(5)"), std::string::npos);
+    }
+}
+
+}  // namespace

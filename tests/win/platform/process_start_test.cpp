@@ -1,0 +1,239 @@
+#include "win/platform/process_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "win/gui/message_box.h"
+#include "win/gui/screen_cursor.h"
+#include "win/platform/os_error.h"
+
+namespace {
+
+using platform_test::HelperCommandLine;
+using platform_test::NamedEvent;
+using platform_test::ReadFileText;
+using platform_test::ScratchFolder;
+using platform_test::U16;
+using platform_test::WaitForFile;
+
+// Every box shown while it lives, answered with OK; any box fails the test unless the test expects it.
+class BoxRecorder {
+public:
+    BoxRecorder()
+        : guard_([this](const gui::BoxRequest& r) {
+              boxes.push_back(r);
+              return IDOK;
+          }) {}
+    std::vector<gui::BoxRequest> boxes;
+
+private:
+    gui::ScopedBoxHandler guard_;
+};
+
+// A window that test code can post to; a timer on it runs a callback inside a wait.
+class CallbackWindow {
+public:
+    CallbackWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ProcessStartCallback";
+        RegisterClassW(&wc);
+        hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~CallbackWindow() { DestroyWindow(hwnd_); }
+    HWND Get() const { return hwnd_; }
+    // Runs fn once, from the window's timer, the next time messages are dispatched after delayMs.
+    void RunLater(std::function<void()> fn, UINT delayMs = 50) {
+        fn_ = std::move(fn);
+        SetTimer(hwnd_, 1, delayMs, nullptr);
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_TIMER) {
+            KillTimer(hwnd, wp);
+            auto* self = reinterpret_cast<CallbackWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+            if (self && self->fn_) {
+                auto fn = std::move(self->fn_);
+                self->fn_ = nullptr;
+                fn();
+            }
+            return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    HWND hwnd_;
+    std::function<void()> fn_;
+};
+
+class ProcessStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gui::SetScreenCursor(gui::ScreenCursor::Arrow);  // anything but the default, to see the reset
+    }
+    // The helper wrote its marker, ended, and no handle of this process keeps it or its thread.
+    void ExpectEndedAndReleased(const std::wstring& marker, const char* word, bool thread = true) {
+        ASSERT_TRUE(WaitForFile(marker));
+        std::string text = ReadFileText(marker);
+        EXPECT_EQ(platform_test::MarkerWord(text), word);
+        EXPECT_TRUE(platform_test::ChildHandlesReleased(text, thread)) << "a handle was left open";
+    }
+    ScratchFolder folder;
+    BoxRecorder recorder;
+    HWND owner = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+};
+
+TEST_F(ProcessStart, RunExeWithoutWaitReturnsWhileTheProgramStillRuns) {
+    for (int mode : {0, 3, -1}) {  // every value but 1 and 2 acts as "no wait"
+        NamedEvent go;
+        std::wstring marker = folder.File(L"nowait" + std::to_wstring(mode + 1));
+        platform::ScriptRunExe(owner, HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
+                               mode);
+        EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+        EXPECT_EQ(ReadFileText(marker), "") << "mode " << mode << " waited for the program";
+        go.Set();
+        ExpectEndedAndReleased(marker, "done");
+        gui::SetScreenCursor(gui::ScreenCursor::Arrow);
+    }
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(ProcessStart, RunExeWaitForExitKeepsDispatchingAndReturnsAfterTheEnd) {
+    NamedEvent go;
+    std::wstring marker = folder.File(L"exit.txt");
+    CallbackWindow window;
+    gui::ScreenCursor duringWait = gui::ScreenCursor::Default;
+    // The program ends only when the timer, dispatched inside the wait, lets it.
+    window.RunLater([&] {
+        duringWait = gui::GetScreenCursor();
+        go.Set();
+    });
+    platform::ScriptRunExe(owner, HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 5"), 1);
+    EXPECT_EQ(duringWait, gui::ScreenCursor::HourGlass);
+    ExpectEndedAndReleased(marker, "done");
+    EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(ProcessStart, NestedRunExeInsideAnOuterWaitLeavesTheDefaultCursor) {
+    NamedEvent outerGo;
+    std::wstring outerMarker = folder.File(L"outer.txt");
+    std::wstring innerMarker = folder.File(L"inner.txt");
+    CallbackWindow window;
+    std::string innerSeenByOuter;
+    gui::ScreenCursor afterInner = gui::ScreenCursor::HourGlass;
+    window.RunLater([&] {
+        NamedEvent innerGo;
+        innerGo.Set();
+        platform::ScriptRunExe(owner,
+                               HelperCommandLine(L"wait-event " + innerGo.Name() + L" " + innerMarker + L" 0"),
+                               1);
+        afterInner = gui::GetScreenCursor();
+        innerSeenByOuter = ReadFileText(outerMarker);
+        outerGo.Set();
+    });
+    platform::ScriptRunExe(owner,
+                           HelperCommandLine(L"wait-event " + outerGo.Name() + L" " + outerMarker + L" 0"), 1);
+    EXPECT_EQ(afterInner, gui::ScreenCursor::Default);
+    EXPECT_EQ(innerSeenByOuter, "") << "the outer program ended before the nested start";
+    ExpectEndedAndReleased(innerMarker, "done");
+    ExpectEndedAndReleased(outerMarker, "done");
+}
+
+TEST_F(ProcessStart, RunExeWaitForInputIdleReturnsOnceTheProgramTakesInput) {
+    std::wstring marker = folder.File(L"idle.txt");
+    platform::ScriptRunExe(owner, HelperCommandLine(L"idle " + marker + L" 1500"), 2);
+    EXPECT_EQ(platform_test::MarkerWord(ReadFileText(marker)), "idle") << "returned before input idle";
+    EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+    ExpectEndedAndReleased(marker, "idle");
+}
+
+TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
+    const std::u16string commandLine = U16(L"\"" + folder.File(L"missing.exe") + L"\" /quiet");
+    for (int mode : {0, 1, 2}) {
+        recorder.boxes.clear();
+        gui::SetScreenCursor(gui::ScreenCursor::Arrow);
+        platform::ScriptRunExe(owner, commandLine, mode);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        const gui::BoxRequest& box = recorder.boxes[0];
+        EXPECT_EQ(box.kind, gui::BoxKind::MessageBoxW);
+        EXPECT_EQ(box.owner, owner);
+        EXPECT_EQ(box.caption, L"");
+        EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(box.text, std::wstring(commandLine.begin(), commandLine.end()) + L"\r\n" +
+                                platform::SystemMessageText(ERROR_FILE_NOT_FOUND) + L" (2)");
+        EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+    }
+}
+
+TEST_F(ProcessStart, QuitDuringTheWaitRaisesAfterCleanUp) {
+    NamedEvent go;
+    std::wstring marker = folder.File(L"quit.txt");
+    PostQuitMessage(0);
+    EXPECT_THROW(platform::ScriptRunExe(owner,
+                                        HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
+                                        1),
+                 platform::OsError);
+    EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+    EXPECT_TRUE(recorder.boxes.empty());
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is used up";
+    go.Set();
+    ExpectEndedAndReleased(marker, "done");
+}
+
+TEST_F(ProcessStart, ShellExecOpensProgramsInEveryWaitMode) {
+    const std::u16string helper = U16(platform_test::HelperPath());
+    {
+        NamedEvent go;
+        std::wstring marker = folder.File(L"shell0.txt");
+        platform::ScriptShellExec(owner, helper, U16(L"wait-event " + go.Name() + L" " + marker + L" 0"), 0);
+        EXPECT_EQ(ReadFileText(marker), "");
+        go.Set();
+        ExpectEndedAndReleased(marker, "done", false);
+    }
+    {
+        NamedEvent go;
+        go.Set();
+        std::wstring marker = folder.File(L"shell1.txt");
+        platform::ScriptShellExec(owner, helper, U16(L"wait-event " + go.Name() + L" " + marker + L" 0"), 1);
+        EXPECT_EQ(platform_test::MarkerWord(ReadFileText(marker)), "done") << "returned before the end";
+        ExpectEndedAndReleased(marker, "done", false);
+    }
+    {
+        std::wstring marker = folder.File(L"shell2.txt");
+        platform::ScriptShellExec(owner, helper, U16(L"idle " + marker + L" 1000"), 2);
+        EXPECT_EQ(platform_test::MarkerWord(ReadFileText(marker)), "idle") << "returned before input idle";
+        ExpectEndedAndReleased(marker, "idle", false);
+    }
+    EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(ProcessStart, ShellExecOfAMissingDocumentShowsQuotedNameAndParameters) {
+    const std::wstring document = folder.File(L"missing.pdf");
+    struct Case {
+        std::wstring parameters;
+        std::wstring shown;
+    };
+    for (const Case& c : {Case{L"", L"\"" + document + L"\" "}, Case{L"/p 2", L"\"" + document + L"\" /p 2"}}) {
+        recorder.boxes.clear();
+        platform::ScriptShellExec(owner, U16(document), U16(c.parameters), 1);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        const gui::BoxRequest& box = recorder.boxes[0];
+        EXPECT_EQ(box.owner, owner);
+        EXPECT_EQ(box.caption, L"");
+        EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(box.text.rfind(c.shown + L"\r\n", 0), 0u) << box.text.c_str();
+        EXPECT_EQ(box.text.substr(box.text.size() - 4), L" (2)") << box.text.c_str();
+        EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+    }
+}
+
+}  // namespace

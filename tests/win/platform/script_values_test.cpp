@@ -1,0 +1,86 @@
+#include "win/platform/script_values.h"
+
+#include <gtest/gtest.h>
+
+#include "core/config/file_source.h"
+#include "test_support.h"
+#include "win/platform/file_exists.h"
+#include "win/platform/module_path.h"
+
+namespace {
+
+using platform_test::ScratchFolder;
+using platform_test::U16;
+
+// Runs with the current directory set to a folder, and puts the old one back.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::wstring& path) {
+        wchar_t old[MAX_PATH];
+        old_.assign(old, GetCurrentDirectoryW(MAX_PATH, old));
+        SetCurrentDirectoryW(path.c_str());
+    }
+    ~CurrentDirectory() { SetCurrentDirectoryW(old_.c_str()); }
+
+private:
+    std::wstring old_;
+};
+
+TEST(FileExists, FilesYesFoldersNoWildcardsByTheirFirstMatch) {
+    ScratchFolder folder;
+    platform_test::WriteFileText(folder.File(L"notes.txt"), "x");
+    CreateDirectoryW(folder.File(L"docs").c_str(), nullptr);
+    CreateDirectoryW(folder.File(L"only.dir").c_str(), nullptr);
+    CurrentDirectory cd(folder.Path());
+    struct Case {
+        const wchar_t* name;
+        bool exists;
+    };
+    const Case cases[] = {
+        {L"notes.txt", true},  {L"NOTES.TXT", true}, {L"*.txt", true},     {L"not?s.txt", true},
+        {L"docs", false},      {L"*.dir", false},    {L"missing.txt", false}, {L"*.pdf", false},
+        {L"docs\\", false},    {L"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::ScriptFileExists(U16(c.name)), c.exists) << c.name;
+    EXPECT_TRUE(platform::ScriptFileExists(U16(folder.File(L"notes.txt"))));
+}
+
+class NoEnvironment : public config::Environment {
+public:
+    std::u16string GetEnvVar(std::u16string_view name) const override {
+        return name == u"SETUPTESTVAR" ? u"from-env" : u"";
+    }
+};
+
+TEST(ExpandEnvVars, LangMyDirThenTheEnvironment) {
+    NoEnvironment env;
+    const std::u16string program = platform::ProgramFilePath();
+    const std::u16string folder = program.substr(0, program.find_last_of(u'\\'));
+    struct Case {
+        std::u16string in, out;
+    };
+    const Case cases[] = {
+        {u"%LANG%", u"engb"},
+        {u"%MYDIR%\\Setup.exe", folder + u"\\Setup.exe"},
+        {u"%mydir%|%Lang%", folder + u"|engb"},
+        {u"%SETUPTESTVAR%-%LANG%", u"from-env-engb"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ScriptExpandEnvVars(c.in, "engb", env, text::Windows1252()), c.out);
+    // The language key is 8-bit text of the code page.
+    EXPECT_EQ(platform::ScriptExpandEnvVars(u"%LANG%", "fr\xE9", env, text::Windows1252()), u"fr\u00E9");
+}
+
+TEST(GetText, ReadsTheSelectedLanguagesSection) {
+    config::MemoryFileSource files;
+    files.Set(u"C:\\Setup.ini", "[Texts_engb]\r\ntxtHello=Hello\r\n[Texts_de]\r\ntxtHello=Hallo\r\n"
+                                "txtCaf\xE9=Kaffee\r\n");
+    config::TTntIniFile ini(u"C:\\Setup.ini", files, text::Windows1252());
+    EXPECT_EQ(platform::ScriptGetText(ini, "engb", "txtHello", text::Windows1252()), u"Hello");
+    EXPECT_EQ(platform::ScriptGetText(ini, "de", "txtHello", text::Windows1252()), u"Hallo");
+    EXPECT_EQ(platform::ScriptGetText(ini, "de", "txtCaf\xE9", text::Windows1252()), u"Kaffee");
+    EXPECT_EQ(platform::ScriptGetText(ini, "engb", "txtMissing", text::Windows1252()), u"");
+    EXPECT_EQ(platform::ScriptGetText(ini, "fr", "txtHello", text::Windows1252()), u"");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "psrun_host.h"
+
+#include <exception>
+
+#include "core/script/engine.h"
+#include "core/text/codepage.h"
+
+namespace psrun {
+namespace {
+
+std::string Utf8(std::u16string_view w) {
+    std::string out;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        std::uint32_t c = w[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::u16string ReplaceAll(std::u16string s, std::u16string_view from, std::u16string_view to) {
+    std::size_t p = 0;
+    while ((p = s.find(from, p)) != std::u16string::npos) {
+        s.replace(p, from.size(), to);
+        p += to.size();
+    }
+    return s;
+}
+
+std::string AsciiUpper(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return s;
+}
+
+void RegisterHostRoutines(script::TPSScript& engine, std::string& out) {
+    using script::HostCall;
+    engine.AddFunction("procedure Print(const S: String);",
+                       [&out](HostCall& c) { out += "> " + c.GetString(0) + "\n"; });
+    engine.AddFunction("procedure PrintW(const S: WideString);",
+                       [&out](HostCall& c) { out += "W> " + Utf8(c.GetWideString(0)) + "\n"; });
+    engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;", [](HostCall& c) {
+        c.SetResultBoolean(c.GetWideString(0).find(u"yes") != std::u16string::npos);
+    });
+    engine.AddFunction("function GetText(const AKey: String): WideString;", [](HostCall& c) {
+        c.SetResultWideString(u"text:" + c.GetWideString(0));
+    });
+    engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;", [](HostCall& c) {
+        c.SetResultWideString(ReplaceAll(c.GetWideString(0), u"%LANG%", u"de"));
+    });
+    engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);", [&out](HostCall& c) {
+        out += "RunExe(" + Utf8(c.GetWideString(0)) + "," + std::to_string(c.GetInteger(1)) + ")\n";
+    });
+    engine.AddFunction("procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);",
+                       [&out](HostCall& c) {
+                           out += "ShellExec(" + Utf8(c.GetWideString(0)) + "," + Utf8(c.GetWideString(1)) + "," +
+                                  std::to_string(c.GetInteger(2)) + ")\n";
+                       });
+    engine.AddFunction("procedure ShowMessage(const Msg: WideString);",
+                       [&out](HostCall& c) { out += "ShowMessage(" + Utf8(c.GetWideString(0)) + ")\n"; });
+    engine.AddFunction("procedure ExtractSetups;", [&out](HostCall&) { out += "ExtractSetups\n"; });
+}
+
+std::string Format(const script::Value& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b ? "True" : "False";
+    if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    if (auto* w = std::get_if<std::u16string>(&v)) return Utf8(*w);
+    return std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(bytes.substr(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out) {
+    script::TPSScript engine(text::Windows1252());
+    engine.Script = SplitLines(fileBytes);
+    engine.OnCompile = [&out](script::TPSScript& e) { RegisterHostRoutines(e, out); };
+    if (!engine.Compile()) {
+        out += "COMPILE ERROR\n";
+        for (std::size_t i = 0; i < engine.CompilerMessageCount(); ++i) out += engine.CompilerMessageText(i) + "\n";
+        return 1;
+    }
+    out += "COMPILED\n";
+    for (const std::string& name : routines) {
+        out += "CALL " + name + "\n";
+        const script::Routine* r = engine.FindRoutine(AsciiUpper(name));
+        if (!r) {
+            out += "MISSING\n";
+            continue;
+        }
+        try {
+            script::Value v = engine.Call(*r);
+            if (r->Result != script::ResultKind::None) out += "RESULT " + Format(v) + "\n";
+        } catch (const std::exception& e) {
+            out += std::string("RUNTIME ERROR: ") + e.what() + "\n";
+        }
+    }
+    return 0;
+}
+
+}  // namespace psrun

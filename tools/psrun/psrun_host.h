@@ -1,0 +1,23 @@
+// The psrun host: compiles a script file with the nine test host routines and calls routines by name,
+// printing what the script printed and how each call ended.
+//
+// Output format (one line each): "COMPILED" or "COMPILE ERROR" followed by the compiler messages; then per
+// routine "CALL NAME", the script's own output ("> text", "W> text", "RunExe(cmd,mode)", ...), and
+// "MISSING", "RESULT value" or "RUNTIME ERROR: message". Wide text is printed as UTF-8, 8-bit text as its
+// bytes. The psrun program and the conformance tests both run the script through RunScriptFile.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace psrun {
+
+// Splits bytes into lines at CR LF, a lone CR and a lone LF; a line break at the very end adds no line.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Runs the script text (the bytes of a file) and calls the routines in order; everything printed is
+// appended to `out`. Returns the exit code: 1 when the script did not compile, else 0.
+int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out);
+
+}  // namespace psrun
