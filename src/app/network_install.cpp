@@ -133,12 +133,14 @@ void TFNetworkInstall::BuildStoredForm() {
 
     LDescription = Place<TTntLabel>(this, 8, 40, 530, 41, akLeft | akTop | akRight);
     LDescription->SetAutoSize(false);
+    LDescription->SetBounds(8, 40, 530, 41);
     LDescription->SetWordWrap(false);
     LDescription->SetFont(text);
     LDescription->SetCaption(L"~Extract Product Catalogue and ModelHarbor into the current directory.");
 
     LHint = Place<TTntLabel>(this, 8, 112, 530, 81, akLeft | akTop | akRight | akBottom);
     LHint->SetAutoSize(false);
+    LHint->SetBounds(8, 112, 530, 81);
     LHint->SetWordWrap(true);
     LHint->SetFont(boldText);
     LHint->SetCaption(

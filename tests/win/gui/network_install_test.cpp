@@ -1,0 +1,410 @@
+// The network install dialog in-process: its two heights, the hidden catalogue link, texts with line
+// breaks, hover, keyboard, link clicks inside the modal loop, and the opening and freeing around it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/network_install.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/platform/wide_file_source.h"
+#include "window_test_util.h"
+
+using namespace gui;
+using testutil::Pump;
+
+namespace {
+
+// The main window's script as the dialog sees it: routines that it knows, and the calls it got.
+class FakeScript : public TScriptRunner {
+public:
+    std::map<std::string, std::function<void()>> procs;
+    std::map<std::string, std::function<bool()>> boolFuncs;
+    std::vector<std::string> calls;
+
+    void RunScriptProc(const std::string& Name) override {
+        calls.push_back(Name);
+        auto it = procs.find(Name);
+        if (it != procs.end()) it->second();
+    }
+    bool RunScriptBoolFunc(const std::string& Name, bool Default) override {
+        calls.push_back(Name);
+        auto it = boolFuncs.find(Name);
+        return it == boolFuncs.end() ? Default : it->second();
+    }
+};
+
+// A configuration file on disk, read through the program's own reader.
+class IniFixture {
+public:
+    explicit IniFixture(const std::string& text) {
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        path_ = std::wstring(dir) + L"netinst-test-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
+        std::ofstream(std::filesystem::path(path_), std::ios::binary) << text;
+        ini_ = std::make_unique<config::TTntIniFile>(std::u16string(path_.begin(), path_.end()),
+                                                     platform::WideFiles(), platform::Ansi());
+    }
+    ~IniFixture() { DeleteFileW(path_.c_str()); }
+    const config::TTntIniFile& Ini() const { return *ini_; }
+
+private:
+    std::wstring path_;
+    std::unique_ptr<config::TTntIniFile> ini_;
+};
+
+// Runs steps inside the dialog's modal loop, then makes sure the loop ends even when a step failed.
+int ShowModalWith(TFNetworkInstall& dialog, const std::function<void()>& steps) {
+    static std::function<void()> pending;
+    static TFNetworkInstall* running = nullptr;
+    pending = steps;
+    running = &dialog;
+    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        std::function<void()> run = std::move(pending);
+        run();
+        Pump();
+        if (running->ModalResult() == mrNone) {
+            ADD_FAILURE() << "the steps left the dialog open; closing it";
+            running->Close();
+        }
+    });
+    return dialog.ShowModal();
+}
+
+std::wstring WindowTextOf(HWND hwnd) {
+    wchar_t text[256] = L"";
+    GetWindowTextW(hwnd, text, 256);
+    return text;
+}
+
+int ClientHeightOf(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return r.bottom - r.top;
+}
+
+class NetworkInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override { testutil::InitApplication(); }
+    void TearDown() override { Pump(); }
+
+    std::unique_ptr<TFNetworkInstall> Open(bool writable) {
+        ScopedWriteProbe probe([writable] { return writable; });
+        return std::make_unique<TFNetworkInstall>(script);
+    }
+
+    FakeScript script;
+    testutil::BoxRecorder boxes;
+};
+
+TEST_F(NetworkInstallTest, HeightAndLinkWeightFollowTheWriteProbe) {
+    struct Case {
+        bool writable;
+        int clientHeight;
+        bool hintVisible;
+        bool linksBold;
+        int catalogTop, cadTop, catalogBulletTop, cadBulletTop, imgCloseTop, pCloseTop;
+    };
+    const Case cases[] = {
+        {true, 187, false, true, 115, 139, 117, 141, 161, 162},
+        {false, 268, true, false, 196, 220, 198, 222, 242, 243},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writable ? "writable folder" : "read-only folder");
+        auto dialog = Open(c.writable);
+        EXPECT_EQ(dialog->ClientHeight(), c.clientHeight);
+        EXPECT_EQ(ClientHeightOf(dialog->Handle()), c.clientHeight);
+        EXPECT_EQ(dialog->ClientWidth(), 546);
+        EXPECT_EQ(dialog->LHint->Visible(), c.hintVisible);
+        EXPECT_TRUE(dialog->LHint->Font().Bold);
+        EXPECT_EQ(dialog->LExtractCatalog->Font().Bold, c.linksBold);
+        EXPECT_EQ(dialog->LExtractCAD->Font().Bold, c.linksBold);
+        EXPECT_EQ(dialog->LExtractCatalog->Top(), c.catalogTop);
+        EXPECT_EQ(dialog->LExtractCAD->Top(), c.cadTop);
+        EXPECT_EQ(dialog->ImgExtractCatalog->Top(), c.catalogBulletTop);
+        EXPECT_EQ(dialog->ImgExtractCAD->Top(), c.cadBulletTop);
+        EXPECT_EQ(dialog->ImgClose->Top(), c.imgCloseTop);
+        EXPECT_EQ(dialog->PClose->Top(), c.pCloseTop);
+        // The top-anchored controls stay where they are stored.
+        EXPECT_EQ(dialog->LTitle->Top(), 8);
+        EXPECT_EQ(dialog->LDescription->Top(), 40);
+        EXPECT_EQ(dialog->LInfo->Top(), 85);
+        EXPECT_EQ(dialog->Image1->Top(), 87);
+        EXPECT_EQ(dialog->LHint->Top(), 112);
+        EXPECT_EQ(dialog->PClose->Left(), 400);
+        // The real window followed, not just the stored bounds.
+        RECT r;
+        GetWindowRect(dialog->PClose->Handle(), &r);
+        POINT p{r.left, r.top};
+        ScreenToClient(dialog->Handle(), &p);
+        EXPECT_EQ(p.y, c.pCloseTop);
+    }
+}
+
+TEST_F(NetworkInstallTest, TheProgramFolderOfTheTestsIsWritable) {
+    // The real probe: the build tree can be written, so the dialog takes its low form and leaves no
+    // probe file behind.
+    auto countFiles = [] {
+        wchar_t path[MAX_PATH];
+        DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+        std::wstring pattern(path, n);
+        pattern = pattern.substr(0, pattern.find_last_of(L"\\/") + 1) + L"*.txt";
+        int count = 0;
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(pattern.c_str(), &data);
+        if (h != INVALID_HANDLE_VALUE) {
+            do ++count;
+            while (FindNextFileW(h, &data));
+            FindClose(h);
+        }
+        return count;
+    };
+    const int before = countFiles();
+    TFNetworkInstall dialog(script);
+    EXPECT_FALSE(dialog.LHint->Visible());
+    EXPECT_EQ(dialog.ClientHeight(), 187);
+    EXPECT_EQ(countFiles(), before);
+}
+
+TEST_F(NetworkInstallTest, CatalogueLinkFollowsTheScriptConditionAndTabSkipsItWhenHidden) {
+    for (bool visible : {true, false}) {
+        SCOPED_TRACE(visible ? "condition true" : "condition false");
+        script.boolFuncs["EXTRACTCATVISIBLE"] = [visible] { return visible; };
+        auto dialog = Open(true);
+        EXPECT_EQ(dialog->LExtractCatalog->Visible(), visible);
+        EXPECT_EQ(dialog->ImgExtractCatalog->Visible(), visible);
+        EXPECT_TRUE(dialog->LExtractCAD->Visible());
+        EXPECT_TRUE(dialog->ImgExtractCAD->Visible());
+        EXPECT_EQ(dialog->LExtractCAD->Top(), 139) << "the CAD link keeps its place below the gap";
+
+        dialog->Show();
+        Pump();
+        EXPECT_EQ(GetFocus(), dialog->LInfo->Handle()) << "the information link is the first tab stop";
+        std::vector<HWND> visited;
+        for (int i = 0; i < 4; ++i) {
+            testutil::KeyDown(GetFocus(), VK_TAB);
+            visited.push_back(GetFocus());
+        }
+        const HWND cat = dialog->LExtractCatalog->Handle(), cad = dialog->LExtractCAD->Handle(),
+                   close = dialog->PClose->Handle(), info = dialog->LInfo->Handle();
+        const std::vector<HWND> expected =
+            visible ? std::vector<HWND>{cat, cad, close, info} : std::vector<HWND>{cad, close, info, cad};
+        EXPECT_EQ(visited, expected);
+    }
+}
+
+TEST_F(NetworkInstallTest, MissingConditionShowsTheCatalogueLink) {
+    auto dialog = Open(true);
+    EXPECT_TRUE(dialog->LExtractCatalog->Visible());
+    EXPECT_EQ(script.calls, std::vector<std::string>{"EXTRACTCATVISIBLE"});
+}
+
+TEST_F(NetworkInstallTest, ErrorInTheCreationHandlerIsShownAndSkipsTheRemainingSteps) {
+    script.boolFuncs["EXTRACTCATVISIBLE"] = []() -> bool { throw std::runtime_error("condition failed"); };
+    auto dialog = Open(true);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
+    EXPECT_NE(boxes.boxes[0].text.find(L"condition failed"), std::wstring::npos);
+    // The probe and the height change never ran; the CAD link got no handlers.
+    EXPECT_TRUE(dialog->LHint->Visible());
+    EXPECT_EQ(dialog->ClientHeight(), 268);
+    EXPECT_FALSE(dialog->LExtractCAD->ShowFocusRect());
+    EXPECT_TRUE(dialog->LExtractCatalog->ShowFocusRect()) << "steps before the error took effect";
+}
+
+TEST_F(NetworkInstallTest, TextsOfTheLanguageWithLineBreaksOnlyInDescriptionAndHint) {
+    IniFixture ini(
+        "[Texts_de]\r\n"
+        "txtNetInst=Netzwerkinstallation\r\n"
+        "txtNetInstMoreInfo=Mehr\\nInfo\r\n"
+        "txtNetInstDesc=Erste Zeile\\nZweite Zeile\\Nbleibt C:\\temp\r\n"
+        "txtNetInstHint=Hinweis\\n\\nAbsatz\r\n"
+        "txtNetInstCat=Katalog\\n\r\n"
+        "txtClose=Schliessen\r\n"
+        "[Texts_engb]\r\ntxtNetInst=Network\r\n");
+    auto dialog = Open(false);
+    dialog->ApplyTexts(ini.Ini(), "de");
+    EXPECT_EQ(dialog->Caption(), L"Netzwerkinstallation");
+    EXPECT_EQ(dialog->LTitle->Caption(), L"Netzwerkinstallation");
+    EXPECT_EQ(WindowTextOf(dialog->Handle()), L"Netzwerkinstallation");
+    EXPECT_EQ(dialog->LInfo->Caption(), L"Mehr\\nInfo");
+    EXPECT_EQ(dialog->LDescription->Caption(), L"Erste Zeile\r\nZweite Zeile\\Nbleibt C:\\temp");
+    EXPECT_EQ(dialog->LHint->Caption(), L"Hinweis\r\n\r\nAbsatz");
+    EXPECT_EQ(dialog->LExtractCatalog->Caption(), L"Katalog\\n");
+    EXPECT_EQ(dialog->LExtractCAD->Caption(), L"") << "a missing key gives an empty caption";
+    EXPECT_EQ(dialog->PClose->Caption(), L"Schliessen");
+
+    dialog->ApplyTexts(ini.Ini(), "ENGB");  // section names match without regard to case
+    EXPECT_EQ(dialog->Caption(), L"Network");
+    EXPECT_EQ(dialog->PClose->Caption(), L"");
+}
+
+TEST_F(NetworkInstallTest, ExpandLineBreaksReplacesOnlyBackslashLowerCaseN) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"", L""},
+        {L"a\\nb", L"a\r\nb"},
+        {L"\\n\\n", L"\r\n\r\n"},
+        {L"C:\\new", L"C:\r\new"},
+        {L"a\\Nb", L"a\\Nb"},
+        {L"a\\\\nb", L"a\\\r\nb"},
+        {L"end\\", L"end\\"},
+        {L"\\t\\x", L"\\t\\x"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ExpandLineBreaks(in), out) << std::string(in.begin(), in.end());
+}
+
+TEST_F(NetworkInstallTest, HoverUnderlinesInTheAccentColourAndLeavingRestoresBlack) {
+    auto dialog = Open(true);
+    dialog->Show();
+    Pump();
+    for (TTntStaticText* link : {dialog->LExtractCatalog, dialog->LExtractCAD, dialog->LInfo}) {
+        const bool bold = link->Font().Bold;
+        testutil::MouseMove(link);
+        EXPECT_TRUE(link->Font().Underline);
+        EXPECT_EQ(link->Font().Color, kAccentColor);
+        EXPECT_EQ(link->Font().Bold, bold);
+        // Onto the dialog's empty top right corner.
+        SendMessageW(dialog->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(540, 4));
+        EXPECT_FALSE(link->Font().Underline);
+        EXPECT_EQ(link->Font().Color, clBlack);
+        EXPECT_EQ(link->Font().Bold, bold);
+    }
+    // The close button gets no hover handling.
+    const TFont closeFont = dialog->PClose->Font();
+    testutil::MouseMove(dialog->PClose);
+    EXPECT_EQ(dialog->PClose->Font(), closeFont);
+}
+
+TEST_F(NetworkInstallTest, LinkClicksRunTheirRoutinesAndLeaveTheDialogOpen) {
+    int catalogRuns = 0;
+    script.procs["EXTRACTCATONCLICK"] = [&] { ++catalogRuns; };
+    auto dialog = Open(true);
+    script.calls.clear();
+    ShowModalWith(*dialog, [&] {
+        testutil::ClickAt(dialog->LExtractCatalog);
+        testutil::ClickAt(dialog->LExtractCAD);  // a routine that the script lacks: nothing happens
+        testutil::ClickAt(dialog->LInfo);
+        Pump();
+        EXPECT_EQ(dialog->ModalResult(), mrNone) << "link clicks leave the dialog open";
+        EXPECT_TRUE(boxes.boxes.empty());
+        testutil::ClickAt(dialog->ImgClose, 1, 10);  // the rounded end of the close button's face
+    });
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"EXTRACTCATONCLICK", "EXTRACTCADONCLICK", "NETINSTINFO"}));
+    EXPECT_EQ(catalogRuns, 1);
+    EXPECT_FALSE(dialog->Visible());
+}
+
+TEST_F(NetworkInstallTest, SpaceAndEnterClickEscapeDoesNotClose) {
+    auto dialog = Open(true);
+    script.calls.clear();
+    ShowModalWith(*dialog, [&] {
+        HWND info = dialog->LInfo->Handle();
+        testutil::Char(info, L' ');
+        dialog->LExtractCAD->SetFocus();
+        testutil::Char(dialog->LExtractCAD->Handle(), L'\r');
+        testutil::Char(dialog->LExtractCAD->Handle(), L'x');
+        testutil::KeyDown(GetFocus(), VK_ESCAPE);
+        testutil::Char(GetFocus(), 27);
+        Pump();
+        EXPECT_EQ(dialog->ModalResult(), mrNone) << "Escape does not close the dialog";
+        dialog->PClose->SetFocus();
+        testutil::Char(dialog->PClose->Handle(), L' ');
+    });
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"NETINSTINFO", "EXTRACTCADONCLICK"}));
+    EXPECT_FALSE(dialog->Visible()) << "Space on the close button closes";
+
+    ShowModalWith(*dialog, [&] {
+        dialog->PClose->SetFocus();
+        testutil::Char(dialog->PClose->Handle(), L'\r');
+    });
+    EXPECT_FALSE(dialog->Visible()) << "Enter on the close button closes";
+}
+
+TEST_F(NetworkInstallTest, TheCloseBoxEndsTheDialog) {
+    auto dialog = Open(true);
+    const int result = ShowModalWith(*dialog, [&] { SendMessageW(dialog->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_FALSE(dialog->Visible());
+}
+
+class ShowNetworkInstallTest : public NetworkInstallTest {
+protected:
+    void SetUp() override {
+        NetworkInstallTest::SetUp();
+        mainWindow = std::make_unique<TTntForm>();
+        mainWindow->Show();
+        Pump();
+    }
+    IniFixture ini{"[Texts_de]\r\ntxtNetInst=Netzwerk\r\ntxtClose=Zu\r\n"};
+    std::unique_ptr<TTntForm> mainWindow;  // stands in for the main window
+    std::vector<std::string> order;
+};
+
+TEST_F(ShowNetworkInstallTest, OpensWithTheCurrentLanguageAndLaysTheEntriesOutAfterClosing) {
+    ScopedWriteProbe probe([] { return true; });
+    script.boolFuncs["EXTRACTCATVISIBLE"] = [&] {
+        order.push_back("create");
+        return true;
+    };
+    static std::function<void()> whileShown;
+    whileShown = [&] {
+        order.push_back("shown");
+        ASSERT_TRUE(FNetworkInstall);
+        EXPECT_TRUE(FNetworkInstall->Visible());
+        EXPECT_EQ(FNetworkInstall->Caption(), L"Netzwerk");
+        EXPECT_EQ(FNetworkInstall->PClose->Caption(), L"Zu");
+        EXPECT_FALSE(IsWindowEnabled(mainWindow->Handle())) << "the other windows take no input meanwhile";
+        testutil::ClickAt(FNetworkInstall->PClose);
+    };
+    auto armTimer = [] {
+        SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            whileShown();
+            if (FNetworkInstall && FNetworkInstall->ModalResult() == mrNone) FNetworkInstall->Close();
+        });
+    };
+    armTimer();
+    ShowNetworkInstall(
+        script, ini.Ini(),
+        [&] {
+            order.push_back("language");
+            return std::string("de");
+        },
+        [&] {
+            order.push_back("layout");
+            EXPECT_FALSE(FNetworkInstall && FNetworkInstall->Visible());
+        });
+    EXPECT_EQ(order, (std::vector<std::string>{"create", "language", "shown", "layout"}));
+    EXPECT_EQ(FNetworkInstall, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(mainWindow->Handle()));
+
+    // A second opening is a fresh dialog: the condition is asked again.
+    order.clear();
+    whileShown = [&] { FNetworkInstall->Close(); };
+    armTimer();
+    ShowNetworkInstall(script, ini.Ini(), [] { return std::string("de"); }, [&] { order.push_back("layout"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"create", "layout"}));
+}
+
+TEST_F(ShowNetworkInstallTest, AnErrorWhileOpeningReachesTheCallerAfterTheDialogIsFreed) {
+    ScopedWriteProbe probe([] { return true; });
+    bool laidOut = false;
+    EXPECT_THROW(ShowNetworkInstall(
+                     script, ini.Ini(),
+                     []() -> std::string {
+                         EXPECT_TRUE(FNetworkInstall) << "the dialog exists while the key is taken";
+                         throw std::runtime_error("no language");
+                     },
+                     [&] { laidOut = true; }),
+                 std::runtime_error);
+    EXPECT_EQ(FNetworkInstall, nullptr);
+    EXPECT_FALSE(laidOut);
+}
+
+}  // namespace
