@@ -511,4 +511,26 @@ TEST_F(MainWindowTest, TheEndOfTheSessionStoresTheLanguageOnce) {
     EXPECT_EQ(storeLog.size(), 1u);
 }
 
+TEST_F(MainWindowTest, HostRoutinesAreBoundToTheWindowWithTheirOwners) {
+    BoxRecorder boxes;
+    WriteFile(L"present.txt", "");
+    TFMain& w = Open("[Langs]\r\nLangKey1=de\r\n[Texts_de]\r\ntxtTitle=Titel\r\nk=Wert\r\n"
+                     "[Info]\r\nOnClick=RunExe('no_such_program_here.exe', WAIT_NONE); "
+                     "ShellExec('no_such_document_here.txt', '-p', WAIT_NONE); "
+                     "if FileExists('present.txt') and not FileExists('absent.txt') then "
+                     "ShowMessage(ExpandEnvVars('%LANG%') + '|' + GetText('k'))\r\n");
+    w.Show();
+    testutil::ClickAt(w.PShowInfo);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::MessageBoxW);
+    EXPECT_EQ(boxes.boxes[0].owner, w.Handle()) << "a failed program start belongs to the main window";
+    EXPECT_EQ(boxes.boxes[0].text.rfind(L"no_such_program_here.exe\r\n", 0), 0u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::MessageBoxW);
+    EXPECT_EQ(boxes.boxes[1].owner, Application().Handle()) << "a failed shell start belongs to the application";
+    EXPECT_EQ(boxes.boxes[1].text.rfind(L"\"no_such_document_here.txt\" -p\r\n", 0), 0u);
+    EXPECT_EQ(boxes.boxes[2].kind, BoxKind::MessageDialog);
+    EXPECT_EQ(boxes.boxes[2].text, L"de|Wert");
+    EXPECT_EQ(boxes.boxes[2].caption, L"Titel") << "the message dialog carries the application's title";
+}
+
 }  // namespace
