@@ -138,6 +138,15 @@ void TTntForm::Show() {
     else activeControl_->SetFocus();
 }
 
+void TTntForm::SetVisible(bool visible) {
+    if (visible) {
+        Show();
+        return;
+    }
+    visible_ = false;
+    if (Handle()) ShowWindow(Handle(), SW_HIDE);
+}
+
 int TTntForm::ShowModal() {
     // Every other window of the program stops taking input until the form closes.
     struct Disabled {
@@ -192,8 +201,7 @@ void TTntForm::Close() {
         Application().Terminate();
         return;
     }
-    visible_ = false;
-    if (Handle()) ShowWindow(Handle(), SW_HIDE);
+    SetVisible(false);
 }
 
 std::vector<TWinControl*> TTntForm::TabOrderList() const {

@@ -35,6 +35,8 @@ public:
 
     void Show();
     int ShowModal();
+    // Visible true shows the form, false hides it (without closing it).
+    void SetVisible(bool visible) override;
     // Closes the form: ends the application for the main form, ends the modal loop for a modal one,
     // and hides any other.
     void Close();
