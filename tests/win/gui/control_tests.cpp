@@ -190,6 +190,20 @@ TEST_F(ControlTest, FocusRectangleFramesTheWholePanelOnlyWhenAsked) {
     Pump();
     EXPECT_FALSE(AnyDark(a));
     EXPECT_FALSE(AnyDark(b));
+
+    // The static text draws its rectangle on its window after its own painting.
+    auto* text = Create<TTntStaticText>(form.get());
+    text->SetBounds(10, 120, 10, 10);
+    text->SetParent(form.get());
+    text->SetFontColor(clWhite);  // the caption stays invisible on white, so only the frame shows
+    text->SetCaption(L"A link to follow");
+    text->SetShowFocusRect(true);
+    text->SetFocus();
+    Pump();
+    EXPECT_TRUE(DottedEdges(text));
+    a->SetFocus();
+    Pump();
+    EXPECT_FALSE(AnyDark(text));
 }
 
 TEST_F(ControlTest, TabVisitsNestedTabStopsInOrderAndSkipsHiddenOnes) {
