@@ -61,4 +61,18 @@ TEST(OsError, CarriesTheCodeAndTheSystemsText) {
     EXPECT_EQ(platform::SystemErrorText(0x2FFFFFFF), L"Unspecified error (805306367) from system.");
 }
 
+TEST(OsError, WithoutACodeDoesNotReadAsSuccess) {
+    SetLastError(ERROR_SUCCESS);
+    try {
+        platform::RaiseLastOsError();
+        FAIL() << "no error raised";
+    } catch (const platform::OsError& e) {
+        EXPECT_EQ(e.Code(), 0u);
+        std::wstring success = platform::SystemErrorText(ERROR_SUCCESS);
+        while (!success.empty() && success.back() <= L' ') success.pop_back();
+        EXPECT_EQ(e.Message().find(success), std::wstring::npos) << "reads as success";
+        EXPECT_NE(e.Message().find(L"failed"), std::wstring::npos);
+    }
+}
+
 }  // namespace
