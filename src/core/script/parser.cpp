@@ -307,6 +307,7 @@ std::vector<StmtPtr> Parser::ParseStatementList() {
             case Tok::Semicolon: Next(); continue;
             case Tok::End: case Tok::Until: case Tok::Except: case Tok::Finally: return list;
             case Tok::Eof: Fail("Unexpected end of file");
+            case Tok::Else: Fail("Identifier expected");  // as after "if C then S; else"
             default: list.push_back(ParseStatement());
         }
     }
