@@ -46,6 +46,12 @@ TEST(ScriptApi, OneMistakeGivesOneMessageWithAPosition) {
     EXPECT_EQ(e.FirstMessage(), "[Error] (3:12): Type mismatch");
 }
 
+TEST(ScriptApi, SemicolonBeforeElseIsAnErrorNotAHang) {
+    Engine e;
+    EXPECT_FALSE(e.Compile("procedure P;\nbegin\n  if True then Print('a');\n  else Print('b');\nend;\n"));
+    EXPECT_EQ(e.FirstMessage().rfind("[Error] (4:", 0), 0u) << e.FirstMessage();
+}
+
 TEST(ScriptApi, CallReturnsTypedValues) {
     Engine e;
     ASSERT_TRUE(e.Compile(

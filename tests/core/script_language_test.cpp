@@ -62,6 +62,11 @@ const Case kCases[] = {
     {"AppendingToItselfReadsTheOldValue",
      "procedure Run;\nvar S: String;\nbegin\n  S := 'ab';\n  S := S + S + 'c';\n  Print(S);\nend;\n",
      {"ababc"}},
+    {"TypeAliasesAreTheSameType",
+     "type\n  TRec = record\n    A: Integer;\n  end;\n  TAlias = TRec;\n  TArr = array of Integer;\n"
+     "procedure Run;\nvar R: TRec; Q: TAlias; X: TArr; Y: array of Integer;\nbegin\n  R.A := 5;\n  Q := R;\n"
+     "  SetArrayLength(X, 2);\n  Y := X;\n  Print(IntToStr(Q.A) + IntToStr(Length(Y)));\nend;\n",
+     {"52"}},
     {"LocalConstAndForwardDeclaration",
      "function Twice(N: Integer): Integer; forward;\nprocedure Run;\nconst K = 21;\nbegin\n  Print(IntToStr(Twice(K)));\nend;\n"
      "function Twice(N: Integer): Integer;\nbegin\n  Result := N * 2;\nend;\n",

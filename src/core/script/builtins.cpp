@@ -28,6 +28,8 @@ constexpr BuiltinName kBuiltins[] = {
     {"EXCEPTIONPARAM", Bi::ExceptionParam}, {"EXCEPTIONTOSTRING", Bi::ExceptionToString},
     {"RAISELASTEXCEPTION", Bi::RaiseLastException}, {"STRINGOFCHAR", Bi::StringOfChar},
     {"REPLICATE", Bi::Replicate}, {"PADL", Bi::PadL}, {"PADR", Bi::PadR}, {"PADZ", Bi::PadZ},
+    {"SETLENGTH", Bi::SetLength}, {"COMPARETEXT", Bi::CompareText}, {"COMPARESTR", Bi::CompareStr},
+    {"SAMETEXT", Bi::SameText}, {"WIDEUPPERCASE", Bi::WideUpperCase}, {"WIDELOWERCASE", Bi::WideLowerCase},
 };
 
 constexpr ErrorConstant kErrors[] = {
@@ -212,6 +214,44 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
         case Bi::LowerCase: return mapCase(false, false);
         case Bi::AnsiUpperCase: return mapCase(true, true);
         case Bi::AnsiLowerCase: return mapCase(false, true);
+        case Bi::WideUpperCase: return mapCase(true, true);
+        case Bi::WideLowerCase: return mapCase(false, true);
+        case Bi::CompareText: case Bi::CompareStr: case Bi::SameText: {
+            Bi b = static_cast<Bi>(id & 0xFFFF);
+            bool ignoreCase = b != Bi::CompareStr;
+            auto fold = [&](char16_t c) { return ignoreCase ? UpperChar(c, false) : c; };
+            std::int64_t r = 0;
+            if (wide) {
+                const std::u16string &x = WStrOf(a[0]), &y = WStrOf(a[1]);
+                std::size_t n = std::min(x.size(), y.size());
+                for (std::size_t i = 0; i < n && r == 0; ++i) r = static_cast<std::int64_t>(fold(x[i])) - fold(y[i]);
+                if (r == 0) r = static_cast<std::int64_t>(x.size()) - static_cast<std::int64_t>(y.size());
+            } else {
+                const std::string &x = StrOf(a[0]), &y = StrOf(a[1]);
+                std::size_t n = std::min(x.size(), y.size());
+                for (std::size_t i = 0; i < n && r == 0; ++i) {
+                    r = static_cast<std::int64_t>(fold(static_cast<unsigned char>(x[i]))) - fold(static_cast<unsigned char>(y[i]));
+                }
+                if (r == 0) r = static_cast<std::int64_t>(x.size()) - static_cast<std::int64_t>(y.size());
+            }
+            if (b == Bi::SameText) return IntSlot(r == 0);
+            return IntSlot(r < 0 ? -1 : (r > 0 ? 1 : 0));
+        }
+        case Bi::SetLength: {
+            Slot* t = DerefSlot(a[1]);
+            std::int64_t n = a[0].i < 0 ? 0 : a[0].i;
+            if (n > kMaxDynamicLength) Fault(19, "Out of memory");
+            if (array) {
+                ResizeAgg(static_cast<AggObj*>(t->o), n);
+            } else if (wide) {
+                if (n == 0) ClearSlot(*t);
+                else UniqueWStr(*t)->s.resize(static_cast<std::size_t>(n), u' ');
+            } else {
+                if (n == 0) ClearSlot(*t);
+                else UniqueStr(*t)->s.resize(static_cast<std::size_t>(n), ' ');
+            }
+            return Slot{};
+        }
         case Bi::Trim: case Bi::TrimLeft: case Bi::TrimRight: {
             Bi b = static_cast<Bi>(id & 0xFFFF);
             bool l = b != Bi::TrimRight, r = b != Bi::TrimLeft;

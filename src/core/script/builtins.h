@@ -20,6 +20,7 @@ enum class Bi : std::int32_t {
     SetArrayLength, GetArrayLength, Low, High,
     RaiseException, ExceptionType, ExceptionParam, ExceptionToString, RaiseLastException,
     StringOfChar, Replicate, PadL, PadR, PadZ,
+    SetLength, CompareText, CompareStr, SameText, WideUpperCase, WideLowerCase,
 };
 
 // Variant bits of a CallBuiltin id.

@@ -18,7 +18,6 @@ namespace script {
     X(PushInt64, 2, "push lo,hi as a 64-bit integer")                                       \
     X(PushConst, 1, "push K n (a string object), shared")                                   \
     X(PushNull, 0, "push an empty slot (empty string, False, 0)")                           \
-    X(PushDefault, 1, "push a new default value of type n (aggregate)")                     \
     X(Pop, 0, "drop the top, releasing it")                                                 \
     X(LoadL, 1, "push L n (scalar)")                                                        \
     X(LoadLO, 1, "push L n (string, shared)")                                               \
@@ -95,7 +94,19 @@ namespace script {
     X(Jnz, 1, "pop; jump to n when not zero")                                               \
     X(JzKeep, 1, "jump to n keeping the top when it is zero, else pop it")                  \
     X(JnzKeep, 1, "jump to n keeping the top when it is not zero, else pop it")             \
-    X(JLtLL, 3, "jump to n3 when L n1 < L n2 (no pop)")                                     \
+    X(IfEqLK, 3, "go on when L n1 = n2, else jump to n3 (fused load, compare and Jz)")      \
+    X(IfNeLK, 3, "go on when L n1 <> n2, else jump to n3")                                  \
+    X(IfLtLK, 3, "go on when L n1 < n2, else jump to n3")                                   \
+    X(IfLeLK, 3, "go on when L n1 <= n2, else jump to n3")                                  \
+    X(IfGtLK, 3, "go on when L n1 > n2, else jump to n3")                                   \
+    X(IfGeLK, 3, "go on when L n1 >= n2, else jump to n3")                                  \
+    X(IfEqLL, 3, "go on when L n1 = L n2, else jump to n3")                                 \
+    X(IfNeLL, 3, "go on when L n1 <> L n2, else jump to n3")                                \
+    X(IfLtLL, 3, "go on when L n1 < L n2, else jump to n3")                                 \
+    X(IfLeLL, 3, "go on when L n1 <= L n2, else jump to n3")                                \
+    X(IfGtLL, 3, "go on when L n1 > L n2, else jump to n3")                                 \
+    X(IfGeLL, 3, "go on when L n1 >= L n2, else jump to n3")                                \
+    X(AddLK32, 2, "push L n1 + n2, 32-bit signed, wrapping (fused load, push and add)")     \
     X(ForUp, 3, "L n1 := L n1 + 1; jump to n3 when the old L n1 < L n2")                    \
     X(ForDown, 3, "L n1 := L n1 - 1; jump to n3 when the old L n1 > L n2")                  \
     X(Call, 1, "call script routine n; its arguments are on the stack")                     \
@@ -115,9 +126,5 @@ enum class Op : std::int32_t {
     SCRIPT_OPCODES(SCRIPT_OP_ENUM)
 #undef SCRIPT_OP_ENUM
 };
-
-// Operand count of each instruction.
-int OperandCount(Op op);
-const char* OpName(Op op);
 
 }  // namespace script

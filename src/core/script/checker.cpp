@@ -608,6 +608,32 @@ ExprPtr Checker::BindBuiltin(ExprPtr e, Bi id, Pos after) {
             intArg(args[1], tInt64);
             e->type = tVoid;
             break;
+        case Bi::WideUpperCase: case Bi::WideLowerCase:
+            count(1);
+            e->type = tWStr;
+            args[0] = Coerce(std::move(args[0]), tWStr, after);
+            break;
+        case Bi::CompareText: case Bi::CompareStr: case Bi::SameText: {
+            count(2);
+            const Type* a = strKind(args[0]);
+            const Type* b = strKind(args[1]);
+            const Type* t = (a == tWStr || b == tWStr) ? tWStr : tStr;
+            args[0] = Coerce(std::move(args[0]), t, after);
+            args[1] = Coerce(std::move(args[1]), t, after);
+            if (t == tWStr) variant = kBiWide;
+            e->type = id == Bi::SameText ? tBool : tInt;
+            break;
+        }
+        case Bi::SetLength:
+            count(2);
+            RequireAssignable(*args[0], after);
+            if (args[0]->type->kind == TypeKind::DynArray) variant = kBiArray;
+            else if (args[0]->type->kind == TypeKind::WideString) variant = kBiWide;
+            else if (args[0]->type->kind != TypeKind::String) Mismatch(after);
+            e->byRef[0] = true;
+            intArg(args[1], tInt64);
+            e->type = tVoid;
+            break;
         case Bi::RaiseException:
             count(2);
             intArg(args[0], tInt);

@@ -22,7 +22,10 @@ namespace script {
 
 class Checker {
 public:
-    explicit Checker(Program& program) : program_(program) {}
+    explicit Checker(Program& program) : program_(program) {
+        globals_.reserve(256);
+        program_.routineIndex.reserve(256);
+    }
 
     // Declarations; `pos` is the position of the declared name.
     void DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos after);

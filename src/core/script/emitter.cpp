@@ -35,6 +35,8 @@ bool ReadsVar(const Expr& e, const Expr& var) {
 }  // namespace
 
 void Emitter::Emit(Op op, int stackDelta) {
+    if (starts_.size() == 4) starts_.erase(starts_.begin());
+    starts_.push_back(Here());
     code_->push_back(static_cast<std::int32_t>(op));
     depth_ += stackDelta;
     if (depth_ > maxDepth_) maxDepth_ = depth_;
@@ -53,8 +55,58 @@ void Emitter::Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b, std::i
 }
 
 std::size_t Emitter::EmitJump(Op op, int stackDelta) {
+    std::size_t operand;
+    if (op == Op::Jz && FuseCompareJump(0, &operand)) return operand;
     Emit(op, stackDelta, 0);
     return Here() - 1;
+}
+
+// [LoadL a] [PushInt k | LoadL b] [Eq..Ge] [Jz t]  ->  [IfccLK a k t | IfccLL a b t]
+bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand) {
+    std::size_t n = starts_.size();
+    if (n < 3) return false;
+    std::size_t s0 = starts_[n - 3], s1 = starts_[n - 2], s2 = starts_[n - 1];
+    auto& c = *code_;
+    if (label_ > s0 || s2 + 1 != Here()) return false;
+    auto o0 = static_cast<Op>(c[s0]), o1 = static_cast<Op>(c[s1]), o2 = static_cast<Op>(c[s2]);
+    if (o0 != Op::LoadL || (o1 != Op::PushInt && o1 != Op::LoadL)) return false;
+    if (o2 < Op::Eq || o2 > Op::Ge) return false;
+    std::int32_t a = c[s0 + 1], b = c[s1 + 1];
+    int rel = static_cast<int>(o2) - static_cast<int>(Op::Eq);
+    Op fused = static_cast<Op>(static_cast<int>(o1 == Op::PushInt ? Op::IfEqLK : Op::IfEqLL) + rel);
+    c.resize(s0);
+    DropPositionsAfter(s0);
+    starts_.resize(n - 3);
+    depth_ -= 1;  // the three instructions pushed one value, which the jump would have taken
+    Emit(fused, 0, a, b, target);
+    *operand = Here() - 1;
+    return true;
+}
+
+// [LoadL a] [PushInt k] [Add32 | Sub32]  ->  [AddLK32 a +-k]
+bool Emitter::FuseAddConstant(Op op) {
+    std::size_t n = starts_.size();
+    if (n < 2) return false;
+    std::size_t s0 = starts_[n - 2], s1 = starts_[n - 1];
+    auto& c = *code_;
+    if (label_ > s0 || s1 + 2 != Here()) return false;
+    if (static_cast<Op>(c[s0]) != Op::LoadL || static_cast<Op>(c[s1]) != Op::PushInt) return false;
+    std::int32_t a = c[s0 + 1], k = c[s1 + 1];
+    if (op == Op::Sub32) {
+        if (k == INT32_MIN) return false;
+        k = -k;
+    }
+    c.resize(s0);
+    DropPositionsAfter(s0);
+    starts_.resize(n - 2);
+    depth_ -= 2;
+    Emit(Op::AddLK32, 1, a, k);
+    return true;
+}
+
+void Emitter::DropPositionsAfter(std::size_t pc) {
+    auto& p = fn_->positions;
+    while (!p.empty() && p.back().first > pc) p.pop_back();
 }
 
 void Emitter::Mark(Pos pos) {
@@ -72,6 +124,8 @@ void Emitter::EmitFunction(std::uint32_t index, const std::vector<StmtPtr>& body
     fn_->positions.clear();
     fn_->positions.reserve(16);
     depth_ = maxDepth_ = 0;
+    starts_.clear();
+    label_ = 0;
     ctx_.clear();
     loops_.clear();
     Mark(fn_->pos);
@@ -113,6 +167,7 @@ void Emitter::EmitStmt(const Stmt& s) {
         }
         case SK::While: {
             std::size_t top = Here();
+            label_ = top;
             EmitExpr(*s.value);
             std::size_t toEnd = EmitJump(Op::Jz, -1);
             loops_.push_back(Loop{{}, {}, ctx_.size()});
@@ -126,11 +181,13 @@ void Emitter::EmitStmt(const Stmt& s) {
         }
         case SK::Repeat: {
             std::size_t top = Here();
+            label_ = top;
             loops_.push_back(Loop{{}, {}, ctx_.size()});
             EmitStmts(s.body);
             for (std::size_t c : loops_.back().continues) Patch(c);
             EmitExpr(*s.value);
-            Emit(Op::Jz, -1, static_cast<std::int32_t>(top));
+            std::size_t back;
+            if (!FuseCompareJump(static_cast<std::int32_t>(top), &back)) Emit(Op::Jz, -1, static_cast<std::int32_t>(top));
             for (std::size_t b : loops_.back().breaks) Patch(b);
             loops_.pop_back();
             break;
@@ -218,6 +275,7 @@ void Emitter::EmitFor(const Stmt& s) {
     Emit(s.down ? Op::Lt : Op::Gt, -1);
     std::size_t toEnd = EmitJump(Op::Jnz, -1);
     std::size_t body = Here();
+    label_ = body;
     loops_.push_back(Loop{{}, {}, ctx_.size()});
     EmitStmt(*s.then);
     for (std::size_t c : loops_.back().continues) Patch(c);
@@ -465,8 +523,12 @@ void Emitter::EmitBinary(const Expr& e) {
     static const Op kShl[] = {Op::Shl32, Op::ShlU, Op::Shl64};
     static const Op kShr[] = {Op::Shr32, Op::Shr32, Op::Shr64};
     switch (op) {
-        case Tok::Plus: Emit(kAdd[w], -1); break;
-        case Tok::Minus: Emit(kSub[w], -1); break;
+        case Tok::Plus:
+            if (w != 0 || !FuseAddConstant(Op::Add32)) Emit(kAdd[w], -1);
+            break;
+        case Tok::Minus:
+            if (w != 0 || !FuseAddConstant(Op::Sub32)) Emit(kSub[w], -1);
+            break;
         case Tok::Star: Emit(kMul[w], -1); break;
         case Tok::Div: Mark(e.pos); Emit(kDiv[w], -1); break;
         case Tok::Mod: Mark(e.pos); Emit(kMod[w], -1); break;

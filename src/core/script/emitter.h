@@ -42,8 +42,15 @@ private:
     void Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b, std::int32_t c);
     std::size_t Here() const { return code_->size(); }
     std::size_t EmitJump(Op op, int stackDelta);  // returns the operand's index to patch
-    void Patch(std::size_t at) { (*code_)[at] = static_cast<std::int32_t>(Here()); }
+    void Patch(std::size_t at) {
+        (*code_)[at] = static_cast<std::int32_t>(Here());
+        label_ = Here();
+    }
+    // Peephole: the last instructions, when no jump lands between them, become one fused instruction.
+    bool FuseCompareJump(std::int32_t target, std::size_t* operand);
+    bool FuseAddConstant(Op op);
     void Mark(Pos pos);
+    void DropPositionsAfter(std::size_t pc);
 
     void EmitStmts(const std::vector<StmtPtr>& list);
     void EmitStmt(const Stmt& s);
@@ -66,6 +73,8 @@ private:
     const text::CodePage& codePage_;
     Function* fn_ = nullptr;
     std::vector<std::int32_t>* code_ = nullptr;
+    std::vector<std::size_t> starts_;  // where the last few instructions start
+    std::size_t label_ = 0;            // the latest position that a jump lands on
     int depth_ = 0;
     int maxDepth_ = 0;
     std::vector<Ctx> ctx_;

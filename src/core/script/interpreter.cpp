@@ -208,8 +208,6 @@ Slot Machine::Execute(std::size_t entry) {
     Slot* L = fr->base;
     Slot* sp = fr->sp;
     Slot* G = globals_.data();
-    const std::int32_t* code = fr->fn->code.data();
-    (void)code;
 
     // Threaded dispatch where the compiler has label addresses; a plain switch elsewhere.
 #if defined(__GNUC__)
@@ -246,11 +244,6 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(PushNull): sp->i = 0; ++sp; NEXT;
-            CASE(PushDefault): {
-                Slot d = MakeDefault(program_.types[*ip++].get());
-                *sp++ = d;
-                NEXT;
-            }
             CASE(Pop): --sp; if (sp->o) { Release(sp->o); sp->o = nullptr; } NEXT;
             CASE(LoadL): sp->i = L[*ip++].i; ++sp; NEXT;
             CASE(LoadLO): { Obj* o = L[*ip++].o; Retain(o); sp->o = o; ++sp; NEXT; }
@@ -556,8 +549,27 @@ Slot Machine::Execute(std::size_t entry) {
                 if (sp[-1].i) ip = fr->fn->code.data() + *ip;
                 else { --sp; ++ip; }
                 NEXT;
-            CASE(JLtLL):
-                ip = L[ip[0]].i < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
+#define IFOP(name, rhs, rel)                                                        \
+    CASE(name):                                                                     \
+        ip = L[ip[0]].i rel (rhs) ? ip + 3 : fr->fn->code.data() + ip[2];           \
+        NEXT;
+            IFOP(IfEqLK, ip[1], ==)
+            IFOP(IfNeLK, ip[1], !=)
+            IFOP(IfLtLK, ip[1], <)
+            IFOP(IfLeLK, ip[1], <=)
+            IFOP(IfGtLK, ip[1], >)
+            IFOP(IfGeLK, ip[1], >=)
+            IFOP(IfEqLL, L[ip[1]].i, ==)
+            IFOP(IfNeLL, L[ip[1]].i, !=)
+            IFOP(IfLtLL, L[ip[1]].i, <)
+            IFOP(IfLeLL, L[ip[1]].i, <=)
+            IFOP(IfGtLL, L[ip[1]].i, >)
+            IFOP(IfGeLL, L[ip[1]].i, >=)
+#undef IFOP
+            CASE(AddLK32):
+                sp->i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
+                ++sp;
+                ip += 2;
                 NEXT;
             CASE(ForUp): {
                 Slot& v = L[ip[0]];
@@ -582,10 +594,17 @@ Slot Machine::Execute(std::size_t entry) {
                     top <= blocks_[fr->block].end) {
                     // The common case, without the checks and moves of EnterFrame.
                     for (Slot* s = nb + argc; s < nb + f.slotCount; ++s) s->i = 0;
-                    frames_.push_back(Frame{&f, nullptr, nb, nb + f.slotCount, top, fr->block,
-                                            static_cast<std::uint32_t>(handlers_.size()),
-                                            static_cast<std::uint32_t>(handled_.size()),
-                                            static_cast<std::uint32_t>(pending_.size())});
+                    std::uint32_t block = fr->block;
+                    Frame& nf = frames_.grow();
+                    nf.fn = &f;
+                    nf.ip = nullptr;
+                    nf.base = nb;
+                    nf.sp = nb + f.slotCount;
+                    nf.top = top;
+                    nf.block = block;
+                    nf.handlers = static_cast<std::uint32_t>(handlers_.size());
+                    nf.handled = static_cast<std::uint32_t>(handled_.size());
+                    nf.pending = static_cast<std::uint32_t>(pending_.size());
                 } else {
                     EnterFrame(f, nb, fr->block, argc);
                 }

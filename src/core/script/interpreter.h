@@ -99,7 +99,36 @@ private:
     int runs_ = 0;
     std::vector<Block> blocks_;
     std::size_t allocatedSlots_ = 0;
-    std::vector<Frame> frames_;
+    // A vector of frames whose push and pop stay inline in the interpreter loop.
+    class FrameStack {
+    public:
+        bool empty() const { return size_ == 0; }
+        std::size_t size() const { return size_; }
+        std::size_t capacity() const { return capacity_; }
+        Frame& back() { return data_[size_ - 1]; }
+        const Frame& back() const { return data_[size_ - 1]; }
+        void pop_back() { --size_; }
+        // A new frame on top, its fields to be filled in; requires size() < capacity().
+        Frame& grow() { return data_[size_++]; }
+        void push_back(const Frame& f) {
+            if (size_ == capacity_) reserve(capacity_ ? capacity_ * 2 : 64);
+            data_[size_++] = f;
+        }
+        void reserve(std::size_t n) {
+            if (n <= capacity_) return;
+            std::unique_ptr<Frame[]> d(new Frame[n]);
+            for (std::size_t i = 0; i < size_; ++i) d[i] = data_[i];
+            data_ = std::move(d);
+            capacity_ = n;
+        }
+
+    private:
+        std::unique_ptr<Frame[]> data_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+
+    FrameStack frames_;
     std::vector<Handler> handlers_;
     std::vector<Handled> handled_;
     std::vector<std::exception_ptr> pending_;

@@ -95,10 +95,15 @@ void Lexer::SkipBlanksAndComments() {
     for (;;) {
         if (AtEnd()) return;
         char c = Peek();
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0') {
+        if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\0') {
+            ++p_;
+            ++col_;
+        } else if (c == '\r' || c == '\n') {
             Advance();
         } else if (c == '/' && Peek(1) == '/') {
-            while (!AtEnd() && Peek() != '\r' && Peek() != '\n') Advance();
+            std::size_t start = p_;
+            while (p_ < text_.size() && text_[p_] != '\r' && text_[p_] != '\n') ++p_;
+            col_ += static_cast<int>(p_ - start);
         } else if (c == '{') {
             while (!AtEnd() && Peek() != '}') Advance();
             if (AtEnd()) throw CompileError{Here(), "Comment error"};
@@ -190,7 +195,8 @@ void Lexer::Next(Token& t) {
                         break;
                     }
                     t.text.push_back(Peek());
-                    Advance();
+                    ++p_;
+                    ++col_;
                 }
             } else if (Peek() == '#') {
                 Pos start = Here();

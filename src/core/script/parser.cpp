@@ -107,10 +107,9 @@ void Parser::ParseTypeSection() {
         Next();
         Expect(Tok::Eq);
         const Type* t = ParseType();
-        if (t->kind == TypeKind::Record || t->IsArray()) {
-            Type copy = *t;
-            copy.name = name;
-            t = emitter_ ? emitter_->program().NewType(std::move(copy)) : t;
+        // A type made by this declaration takes its name; an alias of a named type stays that type.
+        if (emitter_ && !emitter_->program().types.empty() && emitter_->program().types.back().get() == t) {
+            emitter_->program().types.back()->name = name;
         }
         checker_.DeclareType(name, pos, t);
         Expect(Tok::Semicolon);
@@ -307,6 +306,7 @@ std::vector<StmtPtr> Parser::ParseStatementList() {
             case Tok::Semicolon: Next(); continue;
             case Tok::End: case Tok::Until: case Tok::Except: case Tok::Finally: return list;
             case Tok::Eof: Fail("Unexpected end of file");
+            case Tok::Else: Fail("Identifier expected");  // as after "if C then S; else"
             default: list.push_back(ParseStatement());
         }
     }
