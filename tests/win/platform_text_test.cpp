@@ -50,11 +50,29 @@ TEST(OsError, CarriesTheCodeAndTheSystemsText) {
         FAIL() << "no error raised";
     } catch (const platform::OsError& e) {
         EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+        // The system's own text (without its line break) and the code, whatever the system's wording.
+        std::wstring system = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
+        while (!system.empty() && system.back() <= L' ') system.pop_back();
+        EXPECT_FALSE(system.empty());
+        EXPECT_NE(e.Message().find(system), std::wstring::npos);
         EXPECT_NE(e.Message().find(L"2"), std::wstring::npos);
-        EXPECT_GT(e.Message().size(), 20u);
         EXPECT_STRNE(e.what(), "");
     }
     EXPECT_EQ(platform::SystemErrorText(0x2FFFFFFF), L"Unspecified error (805306367) from system.");
+}
+
+TEST(OsError, WithoutACodeDoesNotReadAsSuccess) {
+    SetLastError(ERROR_SUCCESS);
+    try {
+        platform::RaiseLastOsError();
+        FAIL() << "no error raised";
+    } catch (const platform::OsError& e) {
+        EXPECT_EQ(e.Code(), 0u);
+        std::wstring success = platform::SystemErrorText(ERROR_SUCCESS);
+        while (!success.empty() && success.back() <= L' ') success.pop_back();
+        EXPECT_EQ(e.Message().find(success), std::wstring::npos) << "reads as success";
+        EXPECT_NE(e.Message().find(L"failed"), std::wstring::npos);
+    }
 }
 
 }  // namespace

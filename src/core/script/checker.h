@@ -54,7 +54,10 @@ public:
 private:
     enum class SymKind : std::uint8_t { Const, GlobalVar, LocalVar, Function, Host, Type };
     struct Symbol {
-        SymKind kind;
+        Symbol() = default;
+        Symbol(SymKind k, const Type* t = nullptr, std::int32_t i = 0, bool ref = false)
+            : kind(k), type(t), index(i), isRef(ref) {}
+        SymKind kind = SymKind::Const;
         const Type* type = nullptr;
         std::int32_t index = 0;
         bool isRef = false;

@@ -101,6 +101,10 @@ Slot Machine::Call(const Function& f) {
         if (!stack_) throw std::bad_alloc();
         stackEnd_ = stack_ + kStackSlots;
     }
+    if (runs_ >= kMaxNestedRuns) {
+        throw RuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
+                           kErOutOfStackRange);
+    }
     Slot* base = frames_.empty() ? stack_ : frames_.back().top;
     std::size_t entry = frames_.size();
     try {
@@ -108,6 +112,11 @@ Slot Machine::Call(const Function& f) {
     } catch (const ScriptFault& fault) {
         throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
     }
+    struct RunCount {
+        int& n;
+        explicit RunCount(int& c) : n(c) { ++n; }
+        ~RunCount() { --n; }
+    } count(runs_);
     Run(entry);
     Slot result = base[0];
     base[0] = Slot{};

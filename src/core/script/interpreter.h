@@ -37,6 +37,8 @@ class Machine {
 public:
     static constexpr std::size_t kMaxFrames = 100000;
     static constexpr std::size_t kStackSlots = 1u << 20;
+    // Calls into the script from inside a host routine, nested; each costs C++ stack.
+    static constexpr int kMaxNestedRuns = 128;
 
     Machine(const Program& program, std::vector<Slot>& globals, const text::CodePage& codePage, TPSScript& owner);
     ~Machine();
@@ -84,6 +86,7 @@ private:
     std::vector<Slot>& globals_;
     const text::CodePage& codePage_;
     TPSScript& owner_;
+    int runs_ = 0;
     Slot* stack_ = nullptr;
     Slot* stackEnd_ = nullptr;
     std::vector<Frame> frames_;

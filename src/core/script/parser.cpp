@@ -18,7 +18,8 @@ bool ClosesStatement(Tok t) {
            t == Tok::Finally || t == Tok::Eof;
 }
 
-// Operators in one expression; a longer expression is an error, which bounds the depth of the trees.
+// Binary operators, indexes and fields in one expression; more is an error, which bounds the depth of
+// the trees that the checker and the emitter walk recursively.
 constexpr int kMaxExprNodes = 1000;
 
 }  // namespace
@@ -519,7 +520,6 @@ ExprPtr Parser::ParseBinary(int level) {
 // factor -> int | string | '(' expr ')' | 'not' factor | '-' factor | '+' factor | designator
 ExprPtr Parser::ParseFactor() {
     Depth depth(*this);
-    if (++exprNodes_ > kMaxExprNodes) Fail("Expression too complex");
     Pos pos = tok_.pos;
     switch (tok_.kind) {
         case Tok::Int: {

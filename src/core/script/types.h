@@ -27,6 +27,7 @@ struct Field {
 };
 
 struct Type {
+    Type(TypeKind k, std::string n) : kind(k), name(std::move(n)) {}
     TypeKind kind;
     std::string name;
     // Arrays: element type; StaticArray: low bound and element count.

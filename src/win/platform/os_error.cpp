@@ -17,6 +17,9 @@ std::string ToUtf8(const std::wstring& wide) {
 }
 
 std::wstring MakeText(DWORD code) {
+    // A failed call that left no error code must not read as "completed successfully" (a wait ended by
+    // a quit request, for one).
+    if (code == ERROR_SUCCESS) return L"An operating-system call failed without giving a reason. (0)";
     std::wstring text = SystemMessageText(code);
     while (!text.empty() && static_cast<unsigned>(text.back()) <= L' ') text.pop_back();
     return text + L" (" + std::to_wstring(code) + L")";

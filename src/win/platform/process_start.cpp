@@ -29,12 +29,6 @@ public:
     HourGlass& operator=(const HourGlass&) = delete;
 };
 
-void ShowStartError(HWND owner, const std::wstring& what, DWORD code) {
-    if (code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
-    std::wstring text = what + L"\r\n" + SystemMessageText(code) + L" (" + std::to_wstring(code) + L")";
-    gui::ShowMessageBoxW(owner, text, L"", MB_ICONERROR);
-}
-
 // Wait mode 1 and 2 on a started process. Raises OsError when the wait for its end fails.
 void WaitForProcess(HANDLE process, int mode) {
     if (mode == WaitModeForExit) {
@@ -45,6 +39,12 @@ void WaitForProcess(HANDLE process, int mode) {
 }
 
 }  // namespace
+
+void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code) {
+    if (Code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
+    std::wstring text = What + L"\r\n" + SystemErrorText(Code) + L" (" + std::to_wstring(Code) + L")";
+    gui::ShowMessageBoxW(BoxOwner, text, L"", MB_ICONERROR);
+}
 
 void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMode) {
     STARTUPINFOW si{};
@@ -61,7 +61,7 @@ void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMo
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         &pi)) {
         DWORD code = GetLastError();
-        ShowStartError(BoxOwner, ToWstring(ACommandLine), code);
+        ReportStartFailure(BoxOwner, ToWstring(ACommandLine), code);
         return;
     }
     UniqueHandle process(pi.hProcess);
@@ -84,7 +84,7 @@ void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
     HourGlass cursor;
     if (!ShellExecuteExW(&sei)) {
         DWORD code = GetLastError();
-        ShowStartError(BoxOwner, L"\"" + ToWstring(ACommandLine) + L"\" " + ToWstring(AParameters), code);
+        ReportStartFailure(BoxOwner, L"\"" + ToWstring(ACommandLine) + L"\" " + ToWstring(AParameters), code);
         return;
     }
     if (!needProcess) return;

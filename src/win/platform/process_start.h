@@ -31,4 +31,9 @@ void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMo
 void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
                      const std::u16string& AParameters, int AWaitMode);
 
+// The error box of a start that failed with Code: What (the command line as shown), CR LF, the
+// system's text for Code, " (", Code, ")"; no caption, the error icon. Nothing is shown for
+// ERROR_CANCELLED, the user's own "no" (a declined elevation prompt, for one).
+void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code);
+
 }  // namespace platform

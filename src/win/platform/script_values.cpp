@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/config/texts.h"
 #include "win/platform/module_path.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string
 
 std::u16string ScriptGetText(const config::TTntIniFile& IniFile, const std::string& LangKey,
                              const std::string& AKey, const text::CodePage& Ansi) {
-    return IniFile.ReadString(u"Texts_" + Ansi.ToWide(LangKey), Ansi.ToWide(AKey), u"");
+    return config::ReadText(IniFile, LangKey, AKey, Ansi);
 }
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "win/gui/message_box.h"
-#include "win/platform/os_error.h"
 
 namespace {
 
@@ -44,30 +43,6 @@ TEST(OsCheck, TheRunningSystemPasses) {
         return IDOK;
     });
     EXPECT_TRUE(platform::CheckRunningWindowsVersion());
-}
-
-TEST(OsError, SystemTextAsTheSystemWritesItOrTheFallback) {
-    const std::wstring known = platform::SystemMessageText(ERROR_FILE_NOT_FOUND);
-    ASSERT_GE(known.size(), 2u);
-    EXPECT_EQ(known.substr(known.size() - 2), L"\r\n") << "kept as the system writes it";
-
-    // 0x2000FFFF: a customer-defined code the system's table cannot know.
-    EXPECT_EQ(platform::SystemMessageText(0x2000FFFF), L"Unspecified error (536936447) from system.");
-    EXPECT_EQ(platform::SystemMessageText(0xE000FFFF), L"Unspecified error (-536805377) from system.");
-}
-
-TEST(OsError, CarriesCodeAndTextOfTheLastError) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    try {
-        platform::RaiseLastOsError();
-        FAIL() << "nothing raised";
-    } catch (const platform::OsError& e) {
-        EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-        std::wstring system = platform::SystemMessageText(ERROR_ACCESS_DENIED);
-        while (!system.empty() && system.back() <= L' ') system.pop_back();
-        EXPECT_EQ(e.Text(), system + L" (5)");
-        EXPECT_NE(std::string(e.what()).find("(5)"), std::string::npos);
-    }
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
         EXPECT_EQ(box.caption, L"");
         EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
         EXPECT_EQ(box.text, std::wstring(commandLine.begin(), commandLine.end()) + L"\r\n" +
-                                platform::SystemMessageText(ERROR_FILE_NOT_FOUND) + L" (2)");
+                                platform::SystemErrorText(ERROR_FILE_NOT_FOUND) + L" (2)");
         EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     }
 }
@@ -234,6 +234,28 @@ TEST_F(ProcessStart, ShellExecOfAMissingDocumentShowsQuotedNameAndParameters) {
         EXPECT_EQ(box.text.substr(box.text.size() - 4), L" (2)") << box.text.c_str();
         EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     }
+}
+
+TEST(ReportStartFailure, CancelIsSilentEverythingElseExplainsItself) {
+    struct Case {
+        DWORD code;
+        const wchar_t* tail;  // what follows the system's text
+    };
+    const Case cases[] = {{ERROR_FILE_NOT_FOUND, L" (2)"},
+                          {ERROR_ACCESS_DENIED, L" (5)"},
+                          {740 /* elevation required */, L" (740)"},
+                          {0x2000FFFF, L" (536936447)"}};
+    for (const Case& c : cases) {
+        BoxRecorder recorder;
+        platform::ReportStartFailure(nullptr, L"prog.exe /x", c.code);
+        ASSERT_EQ(recorder.boxes.size(), 1u) << c.code;
+        EXPECT_EQ(recorder.boxes[0].text, L"prog.exe /x\r\n" + platform::SystemErrorText(c.code) + c.tail);
+    }
+    EXPECT_EQ(platform::SystemErrorText(0x2000FFFF), L"Unspecified error (536936447) from system.");
+
+    BoxRecorder recorder;
+    platform::ReportStartFailure(nullptr, L"prog.exe", ERROR_CANCELLED);
+    EXPECT_TRUE(recorder.boxes.empty());
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+// Language behaviour beyond the conformance corpus: each case is a script whose routine Run prints lines.
+#include <gtest/gtest.h>
+
+#include "script_test_util.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* script;
+    std::vector<std::string> printed;
+};
+
+const Case kCases[] = {
+    {"BreakInsideTryFinallyLeavesTheLoop",
+     "procedure Run;\nvar I: Integer;\nbegin\n  for I := 1 to 5 do\n  begin\n    try\n      if I = 3 then Break;\n"
+     "      Print('body ' + IntToStr(I));\n    finally\n      Print('finally ' + IntToStr(I));\n    end;\n  end;\n"
+     "  Print('after ' + IntToStr(I));\nend;\n",
+     {"body 1", "finally 1", "body 2", "finally 2", "finally 3", "after 3"}},
+    {"ContinueInsideTryExceptGoesOn",
+     "procedure Run;\nvar I: Integer; S: String;\nbegin\n  S := '';\n  for I := 1 to 4 do\n    try\n"
+     "      if I = 2 then Continue;\n      S := S + IntToStr(I);\n    except\n    end;\n  Print(S);\nend;\n",
+     {"134"}},
+    {"ExitRunsEveryFinally",
+     "function F: Integer;\nbegin\n  Result := 1;\n  try\n    try\n      Result := 2;\n      Exit;\n    finally\n"
+     "      Print('inner');\n    end;\n  finally\n    Print('outer');\n  end;\n  Result := 3;\nend;\n"
+     "procedure Run;\nbegin\n  Print(IntToStr(F));\nend;\n",
+     {"inner", "outer", "2"}},
+    {"FinallyRunsWhenAnErrorPassesAndTheErrorGoesOn",
+     "procedure Run;\nbegin\n  try\n    try\n      RaiseException(erCustomError, 'inner');\n    finally\n"
+     "      Print('finally');\n    end;\n  except\n    Print('caught ' + ExceptionParam);\n  end;\nend;\n",
+     {"finally", "caught inner"}},
+    {"RecordsAreValues",
+     "type\n  TPoint = record\n    X, Y: Integer;\n    Name: String;\n  end;\n"
+     "function Make(X: Integer): TPoint;\nbegin\n  Result.X := X;\n  Result.Name := 'p' + IntToStr(X);\nend;\n"
+     "procedure Run;\nvar P, Q: TPoint;\nbegin\n  P := Make(3);\n  Q := P;\n  Q.X := 10;\n  Q.Name[1] := 'q';\n"
+     "  Print(P.Name + IntToStr(P.X) + ' ' + Q.Name + IntToStr(Q.X));\nend;\n",
+     {"p33 q310"}},
+    {"VarParameterOfAnArrayElement",
+     "var A: array of Integer;\nprocedure Bump(var N: Integer);\nbegin\n  N := N + 1;\nend;\n"
+     "procedure Run;\nbegin\n  SetArrayLength(A, 2);\n  A[1] := 5;\n  Bump(A[1]);\n  Bump(A[1]);\n"
+     "  Print(IntToStr(A[1]));\nend;\n",
+     {"7"}},
+    {"ResizingAnArrayUnderAVarParameterIsAnErrorNotACrash",
+     "var A: array of Integer;\nprocedure Shrink(var N: Integer);\nbegin\n  SetArrayLength(A, 0);\n  N := 1;\nend;\n"
+     "procedure Run;\nbegin\n  SetArrayLength(A, 3);\n  try\n    Shrink(A[2]);\n  except\n    Print('caught');\n  end;\nend;\n",
+     {"caught"}},
+    {"IntegerKindsWrap",
+     "procedure Run;\nvar B: Byte; W: Word; C: Cardinal; I: Integer; L: Int64;\nbegin\n  B := 255; B := B + 1;\n"
+     "  W := 65535; Inc(W);\n  C := 0; C := C - 1;\n  I := 2147483647; I := I + 1;\n  L := 2147483647; L := L + 1;\n"
+     "  Print(IntToStr(B) + ' ' + IntToStr(W) + ' ' + IntToStr(C) + ' ' + IntToStr(I) + ' ' + IntToStr(L));\nend;\n",
+     {"0 0 4294967295 -2147483648 2147483648"}},
+    {"CaseOnCharWithRangesAndElse",
+     "procedure Run;\nvar C: Char;\nbegin\n  for C := 'a' to 'f' do\n    case C of\n      'a'..'b': Print('ab');\n"
+     "      'd', 'f': Print('df');\n    else\n      Print('other');\n    end;\nend;\n",
+     {"ab", "ab", "other", "df", "other", "df"}},
+    {"StaticArraysOfTwoDimensions",
+     "procedure Run;\nvar M: array[1..2, 0..1] of Integer; I, J: Integer; S: String;\nbegin\n"
+     "  for I := 1 to 2 do for J := 0 to 1 do M[I][J] := I * 10 + J;\n  S := '';\n"
+     "  for I := 1 to 2 do for J := 0 to 1 do S := S + IntToStr(M[I, J]) + ' ';\n  Print(S);\nend;\n",
+     {"10 11 20 21 "}},
+    {"AppendingToItselfReadsTheOldValue",
+     "procedure Run;\nvar S: String;\nbegin\n  S := 'ab';\n  S := S + S + 'c';\n  Print(S);\nend;\n",
+     {"ababc"}},
+    {"LocalConstAndForwardDeclaration",
+     "function Twice(N: Integer): Integer; forward;\nprocedure Run;\nconst K = 21;\nbegin\n  Print(IntToStr(Twice(K)));\nend;\n"
+     "function Twice(N: Integer): Integer;\nbegin\n  Result := N * 2;\nend;\n",
+     {"42"}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ScriptLanguage : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScriptLanguage, PrintsWhatItShould) {
+    const Case& c = GetParam();
+    script_test::Engine e;
+    ASSERT_TRUE(e.Compile(c.script)) << e.FirstMessage();
+    e.Call("Run");
+    EXPECT_EQ(e.printed, c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptLanguage, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Calls into the script from inside a host routine (a routine runs while another one of the same
+// script is suspended), and the limits that keep deep recursion and deep source nesting from crashing.
+#include <gtest/gtest.h>
+
+#include "script_test_util.h"
+
+namespace {
+
+using script_test::Engine;
+
+TEST(ScriptNesting, HostRoutineCallsBackIntoTheScript) {
+    Engine e;
+    e.extraHosts = [](script::TPSScript& s) {
+        s.AddFunction("procedure Click(const AName: String);", [](script::HostCall& c) {
+            script::TPSScript& engine = c.Script();
+            engine.CallProc(*engine.FindRoutine(c.GetString(0)));
+        });
+    };
+    ASSERT_TRUE(e.Compile(
+        "var Log: String;\n"
+        "procedure Inner;\nvar S: String;\nbegin\n  S := 'inner';\n  Log := Log + S + ',';\nend;\n"
+        "procedure Outer;\nvar S: String; I: Integer;\nbegin\n  S := 'outer';\n  I := 7;\n"
+        "  Click('INNER');\n  Click('Inner');\n  Log := Log + S + IntToStr(I);\n  Print(Log);\nend;\n"));
+    e.Call("Outer");
+    EXPECT_EQ(e.printed, (std::vector<std::string>{"inner,inner,outer7"}));
+}
+
+TEST(ScriptNesting, NestedCallsToSomeDepthThroughTheHost) {
+    Engine e;
+    e.extraHosts = [](script::TPSScript& s) {
+        s.AddFunction("function Again(N: Integer): Integer;", [](script::HostCall& c) {
+            script::TPSScript& engine = c.Script();
+            // Each level calls the script, which calls the host again, until N reaches 0.
+            engine.CallProc(*engine.FindRoutine("Level"));
+            c.SetResultInteger(c.GetInteger(0));
+        });
+    };
+    ASSERT_TRUE(e.Compile(
+        "var Depth: Integer;\n"
+        "procedure Level;\nbegin\n  Depth := Depth - 1;\n  if Depth > 0 then Again(Depth);\nend;\n"
+        "function Start: Integer;\nbegin\n  Depth := 50;\n  Level;\n  Result := Depth;\nend;\n"));
+    EXPECT_EQ(std::get<std::int64_t>(e.Call("Start")), 0);
+}
+
+TEST(ScriptNesting, RuntimeErrorInNestedCallReachesTheHostThenTheScript) {
+    Engine e;
+    e.extraHosts = [](script::TPSScript& s) {
+        s.AddFunction("procedure Run(const AName: String);", [](script::HostCall& c) {
+            c.Script().CallProc(*c.Script().FindRoutine(c.GetString(0)));
+        });
+    };
+    ASSERT_TRUE(e.Compile(
+        "procedure Bad;\nvar Z: Integer;\nbegin\n  Z := 1 div Z;\nend;\n"
+        "procedure Outer;\nbegin\n  try\n    Run('Bad');\n  except\n    Print('caught ' + ExceptionParam);\n  end;\n"
+        "  Print('goes on');\nend;\n"));
+    e.Call("Outer");
+    EXPECT_EQ(e.printed, (std::vector<std::string>{"caught Division by zero", "goes on"}));
+}
+
+TEST(ScriptNesting, RecursionPastTheLimitIsARuntimeError) {
+    Engine e;
+    ASSERT_TRUE(e.Compile(
+        "function Down(N: Integer): Integer;\nbegin\n  if N = 0 then Result := 0 else Result := 1 + Down(N - 1);\nend;\n"
+        "function Deep: Integer;\nbegin\n  Result := Down(20000);\nend;\n"
+        "function Endless: Integer;\nbegin\n  Result := Down(-1);\nend;\n"));
+    EXPECT_EQ(std::get<std::int64_t>(e.Call("Deep")), 20000);  // well past the reference's depth
+    EXPECT_THROW(e.Call("Endless"), script::RuntimeError);
+    EXPECT_EQ(std::get<std::int64_t>(e.Call("Deep")), 20000);  // the engine is fine afterwards
+}
+
+TEST(ScriptNesting, EndlessCallbacksThroughTheHostEndInAnError) {
+    Engine e;
+    e.extraHosts = [](script::TPSScript& s) {
+        s.AddFunction("procedure Again;", [](script::HostCall& c) { c.Script().CallProc(*c.Script().FindRoutine("Loop")); });
+    };
+    ASSERT_TRUE(e.Compile("procedure Loop;\nbegin\n  Again;\nend;\n"));
+    EXPECT_THROW(e.Call("Loop"), script::RuntimeError);
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(ScriptNesting, DeeplyNestedExpressionIsACompileError) {
+    Engine e;
+    EXPECT_FALSE(e.Compile("function F: Integer;\nbegin\n  Result := " + Repeat("(", 5000) + "1" + Repeat(")", 5000) +
+                           ";\nend;\n"));
+    ASSERT_EQ(e.script.CompilerMessageCount(), 1u);
+    EXPECT_EQ(e.FirstMessage().rfind("[Error] (3:", 0), 0u) << e.FirstMessage();
+}
+
+TEST(ScriptNesting, DeeplyNestedStatementsAreACompileError) {
+    Engine e;
+    EXPECT_FALSE(e.Compile("procedure P;\nbegin\n" + Repeat("if True then begin\n", 5000) + Repeat("end;\n", 5000) +
+                           "end;\n"));
+    EXPECT_EQ(e.script.CompilerMessageCount(), 1u);
+}
+
+TEST(ScriptNesting, VeryLongExpressionIsACompileError) {
+    Engine e;
+    EXPECT_FALSE(e.Compile("function F: Integer;\nbegin\n  Result := 1" + Repeat(" + 1", 5000) + ";\nend;\n"));
+    EXPECT_TRUE(e.Compile("function F: Integer;\nbegin\n  Result := 1" + Repeat(" + 1", 500) + ";\nend;\n"));
+    EXPECT_EQ(std::get<std::int64_t>(e.Call("F")), 501);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "core/script/setup_script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/script/script_assembly.h"
+#include "ini_cases.h"
+
+namespace {
+
+using script::SetupScript;
+
+std::string BuiltInCustomCode() {
+    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../../resources/CustomCode.txt";
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct GivenCode : script::CustomCodeSource {
+    explicit GivenCode(std::optional<std::string> c) : code(std::move(c)) {}
+    std::optional<std::string> code;
+    std::optional<std::string> Read() const override { return code; }
+};
+
+struct FailingFile : script::CustomCodeSource {
+    std::optional<std::string> Read() const override { throw std::runtime_error("CustomCode.txt is locked"); }
+};
+
+// The main window's seven host routines as a recorder: each call appends "Name(args)" to calls.
+// Note(s) is an extra routine through which tests see values computed by the script.
+class ScriptFixture : public testing::Test {
+protected:
+    ScriptFixture() {
+        setup.OnCompile = [this](script::TPSScript& engine) {
+            ++compilations;
+            auto record = [this](const char* name) {
+                return [this, name](script::HostCall& call) {
+                    std::string text = name;
+                    text += "(";
+                    for (std::size_t i = 0; i < call.ArgCount(); ++i) {
+                        if (i) text += ",";
+                        text += call.GetString(i);
+                    }
+                    calls.push_back(text + ")");
+                };
+            };
+            engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);",
+                               [this](script::HostCall& call) {
+                                   calls.push_back("RunExe(" + call.GetString(0) + "," +
+                                                   std::to_string(call.GetInteger(1)) + ")");
+                               });
+            engine.AddFunction("procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);",
+                               [this](script::HostCall& call) {
+                                   calls.push_back("ShellExec(" + call.GetString(0) + "," + call.GetString(1) + ")");
+                               });
+            engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;",
+                               [](script::HostCall& call) { call.SetResultWideString(call.GetWideString(0)); });
+            engine.AddFunction("procedure ShowMessage(const Msg: WideString);", record("ShowMessage"));
+            engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;",
+                               [this](script::HostCall& call) {
+                                   call.SetResultBoolean(call.GetString(0) == existingFile);
+                               });
+            engine.AddFunction("procedure ExtractSetups;", [](script::HostCall&) {
+                throw std::runtime_error("dialog failed");
+            });
+            engine.AddFunction("function GetText(const AKey: String): WideString;",
+                               [](script::HostCall& call) { call.SetResultWideString(u"text"); });
+            engine.AddFunction("procedure Note(const S: String);", record("Note"));
+        };
+        setup.OnCompileError = [this](const std::string& text) { errorBoxes.push_back(text); };
+    }
+
+    void Build(const std::string& ini, std::optional<std::string> customCode = std::nullopt) {
+        files.Set(u"Setup.ini", ini);
+        config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
+        items = menu::ReadListItems(file, text::Windows1252());
+        setup.BuildScript(file, items, GivenCode(std::move(customCode)), script::NoCustomCode());
+    }
+
+    config::MemoryFileSource files;
+    std::vector<menu::TListItemInfo> items;
+    SetupScript setup{text::Windows1252()};
+    int compilations = 0;
+    std::vector<std::string> calls;
+    std::vector<std::string> errorBoxes;
+    std::string existingFile = "a.txt";
+};
+
+// Configurations of the assembly table whose scripts must compile.
+TEST_F(ScriptFixture, AssembledConfigurationsCompile) {
+    const char* configurations[] = {
+        "",
+        "[List_1]\r\nTitle=t\r\n[List_2]\r\nVisible=FileExists('a.txt');\r\n",
+        "[NetworkInstall]\r\nExtractCatVisible=False\r\n",
+        "[List_1]\r\nOnClick=\r\nInfoLinkTitle=txtMore\r\n[List_2]\r\nInfoLinkClick=ShowMessage('b');\r\n",
+        "[List_1]\r\nOnClick=RunExe(ExpandEnvVars('%MYDIR%\\x.exe'), WAIT_FOR_EXIT);\r\n"
+        "[Info]\r\nOnClick=ShellExec('doc.pdf', '', WAIT_NONE);\r\n"
+        "[NetworkInstall]\r\nExtractCat=ExtractSetups;\r\nExtractCAD=RunExe('cad.exe ' + GetCadSetupParams('de'), WAIT_FOR_INPUT_IDLE);\r\n"
+        "Info=ShowMessage(GetText('txtInfo'));\r\n",
+    };
+    for (const char* ini : configurations) {
+        SetupScript fresh(text::Windows1252());
+        fresh.OnCompile = setup.OnCompile;
+        fresh.OnCompileError = setup.OnCompileError;
+        files.Set(u"Setup.ini", ini);
+        config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
+        fresh.BuildScript(file, menu::ReadListItems(file, text::Windows1252()), GivenCode(BuiltInCustomCode()),
+                          script::NoCustomCode());
+        EXPECT_TRUE(fresh.ScriptCompiled()) << ini << (errorBoxes.empty() ? "" : errorBoxes.back());
+    }
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(ScriptFixture, GetCadSetupParamsMapsCatalogueKeysToCadArguments) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"engb", "/lang=enus"}, {"ENGB", "/lang=enus"}, {"enus", "/lang=enus"}, {"de", "/lang=de"},
+        {"NlBe", "/lang=nl"}, {"nl", "/lang=nl"}, {"bg", "/lang=bg"}, {"zhtw", "/lang=zhtw"},
+        {"ptbr", "/lang=ptbr"}, {"xx", ""}, {"", ""}, {" de", ""}, {"de ", ""}, {"en", ""},
+    };
+    std::string ini;
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        ini += "[List_" + std::to_string(n) + "]\r\nOnClick=Note(GetCadSetupParams('" + c.first + "'));\r\n";
+    }
+    Build(ini, BuiltInCustomCode());
+    ASSERT_TRUE(setup.ScriptCompiled()) << (errorBoxes.empty() ? "" : errorBoxes.back());
+    n = 0;
+    for (const auto& c : cases) {
+        calls.clear();
+        setup.RunScriptProc(script::ListItemOnClickName(++n));
+        EXPECT_EQ(calls, std::vector<std::string>{"Note(" + std::string(c.second) + ")"}) << "'" << c.first << "'";
+    }
+}
+
+TEST_F(ScriptFixture, BuiltInCustomCodeDeclaresOnlyGetCadSetupParams) {
+    Build("", BuiltInCustomCode());
+    ASSERT_TRUE(setup.ScriptCompiled());
+    const script::Routine* routine = setup.Engine().FindRoutine("GETCADSETUPPARAMS");
+    ASSERT_NE(routine, nullptr);
+    EXPECT_EQ(routine->ParamCount, 1u);
+    EXPECT_EQ(routine->Result, script::ResultKind::String);
+    const std::string code = BuiltInCustomCode();
+    EXPECT_EQ(code.rfind("function GetCadSetupParams(const ATulLang: String): String;\r\n", 0), 0u);
+    EXPECT_NE(code.substr(code.size() - 4), "\r\n");
+    for (unsigned char c : code) EXPECT_LT(c, 0x80);
+}
+
+TEST_F(ScriptFixture, CallsByNameWithTheirDefaults) {
+    Build("[List_1]\r\nOnClick=RunExe('a.exe', WAIT_FOR_EXIT);\r\nVisible=FileExists('a.txt')\r\n"
+          "[List_2]\r\nVisible=FileExists('b.txt');\r\n[List_3]\r\nTitle=t\r\n"
+          "[NetworkInstall]\r\nExtractCatVisible=False\r\n");
+    ASSERT_TRUE(setup.ScriptCompiled());
+    EXPECT_TRUE(setup.IsListItemVisible(1));
+    EXPECT_FALSE(setup.IsListItemVisible(2));
+    EXPECT_TRUE(setup.IsListItemVisible(3));   // no Visible: no routine
+    EXPECT_TRUE(setup.IsListItemVisible(99));  // no such entry
+    EXPECT_FALSE(setup.RunScriptBoolFunc("EXTRACTCATVISIBLE", true));
+    EXPECT_TRUE(setup.RunScriptBoolFunc("NOSUCHFUNC", true));
+    setup.RunScriptProc("listitem1onclick");
+    setup.RunScriptProc("LISTITEM2ONCLICK");  // empty body
+    setup.RunScriptProc("NOSUCHPROC");
+    setup.RunScriptProc(script::InfoLinkOnClickName(1));
+    EXPECT_EQ(calls, std::vector<std::string>{"RunExe(a.exe,1)"});
+}
+
+TEST_F(ScriptFixture, ErrorsOfCalledRoutinesReachTheCaller) {
+    Build("[NetworkInstall]\r\nExtractCat=ExtractSetups;\r\n[Info]\r\nOnClick=RaiseException(erCustomError, 'boom');\r\n");
+    ASSERT_TRUE(setup.ScriptCompiled());
+    try {
+        setup.RunScriptProc("EXTRACTCATONCLICK");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "dialog failed");
+    }
+    EXPECT_THROW(setup.RunScriptProc("INFOONCLICK"), script::RuntimeError);
+}
+
+TEST_F(ScriptFixture, CompileFailureShowsScriptAndMessagesOnceAndLeavesDefaults) {
+    Build("[List_1]\r\nOnClick=NoSuchRoutine;\r\nVisible=False\r\n");
+    EXPECT_FALSE(setup.ScriptCompiled());
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < setup.Engine().CompilerMessageCount(); ++i) {
+        messages.push_back(setup.Engine().CompilerMessageText(i));
+    }
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(errorBoxes[0], script::CompileErrorText(setup.ScriptLines(), messages));
+    EXPECT_NE(errorBoxes[0].find("procedure ListItem1OnClick;\r\nbegin\r\nNoSuchRoutine;\r\nend;\r\n"), std::string::npos);
+    EXPECT_NE(errorBoxes[0].find("\r\n\r\n[Error] "), std::string::npos);
+    EXPECT_TRUE(setup.IsListItemVisible(1));
+    EXPECT_TRUE(setup.RunScriptBoolFunc("EXTRACTCATVISIBLE", true));
+    EXPECT_FALSE(setup.RunScriptBoolFunc("EXTRACTCATVISIBLE", false));
+    setup.RunScriptProc("INFOONCLICK");
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ScriptFixture, CompilesOnlyOnceAfterSuccess) {
+    Build("");
+    ASSERT_TRUE(setup.ScriptCompiled());
+    setup.CompileScript({"this does not compile"});
+    EXPECT_EQ(compilations, 1);
+    EXPECT_TRUE(setup.ScriptCompiled());
+    EXPECT_NE(setup.Engine().FindRoutine("NETINSTINFO"), nullptr);
+}
+
+TEST_F(ScriptFixture, CharactersOutsideTheCodePageArriveReplaced) {
+    Build(ini_cases::Utf16Le(u"[Info]\nOnClick=Note('\u0394\u00FC \u20AC');\n"));
+    ASSERT_TRUE(setup.ScriptCompiled());
+    setup.RunScriptProc("INFOONCLICK");
+    EXPECT_EQ(calls, std::vector<std::string>{"Note(?\xFC \x80)"});
+}
+
+TEST_F(ScriptFixture, CustomCodeFileErrorEndsBuildScriptBeforeCompiling) {
+    files.Set(u"Setup.ini", "[Info]\r\nOnClick=Note('x');\r\n");
+    config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
+    EXPECT_THROW(setup.BuildScript(file, {}, script::NoCustomCode(), FailingFile()), std::runtime_error);
+    EXPECT_FALSE(setup.ScriptCompiled());
+    EXPECT_EQ(compilations, 0);
+    EXPECT_EQ(setup.Engine().FindRoutine("INFOONCLICK"), nullptr);
+}
+
+TEST_F(ScriptFixture, CustomCodeFileThatIsAFolderIsNoCustomCode) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(testing::TempDir()) / "setup_script_folder";
+    fs::create_directories(dir / "CustomCode.txt");
+    files.Set(u"Setup.ini", "");
+    config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
+    setup.BuildScript(file, {}, script::NoCustomCode(), script::CustomCodeFile(dir / "CustomCode.txt"));
+    EXPECT_TRUE(setup.ScriptCompiled());
+    EXPECT_EQ(setup.ScriptLines().size(), 4u + 16u);
+    fs::remove_all(dir);
+}
+
+}  // namespace

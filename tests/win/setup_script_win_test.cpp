@@ -1,0 +1,96 @@
+// The setup script with the Windows sources of custom code and the ANSI code page.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "core/config/ini_file.h"
+#include "core/script/setup_script.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/platform/custom_code_win.h"
+#include "win/platform/wide_file_source.h"
+
+namespace {
+
+std::wstring TempPath(const wchar_t* name) {
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    return std::wstring(buffer, n) + name;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+class SetupScriptWin : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = TempPath(L"setup_script_win");
+        CreateDirectoryW(folder.c_str(), nullptr);
+        iniPath = folder + L"\\Setup.ini";
+        WriteFileBytes(iniPath, "[List_1]\r\nOnClick=Note(GetCadSetupParams('engb'));\r\n");
+        setup.OnCompile = [this](script::TPSScript& engine) {
+            engine.AddFunction("procedure Note(const S: String);",
+                               [this](script::HostCall& call) { notes.push_back(call.GetString(0)); });
+        };
+        setup.OnCompileError = [this](const std::string& text) { errors.push_back(text); };
+    }
+    void TearDown() override {
+        DeleteFileW(iniPath.c_str());
+        DeleteFileW((folder + L"\\CustomCode.txt").c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+    config::TTntIniFile Ini() const {
+        return config::TTntIniFile(std::u16string(iniPath.begin(), iniPath.end()), platform::WideFiles(),
+                                   platform::Ansi());
+    }
+
+    std::wstring folder;
+    std::wstring iniPath;
+    script::SetupScript setup{platform::Ansi()};
+    std::vector<std::string> notes;
+    std::vector<std::string> errors;
+};
+
+TEST_F(SetupScriptWin, BuiltInCodeCompilesAndTheFileBesideIsNotRead) {
+    // A CustomCode.txt that another process holds open for writing would fail if it were read.
+    std::wstring file = folder + L"\\CustomCode.txt";
+    WriteFileBytes(file, "garbage that does not compile");
+    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    config::TTntIniFile ini = Ini();
+    setup.BuildScript(ini, menu::ReadListItems(ini, platform::Ansi()), platform::CustomCodeResource(),
+                      platform::CustomCodeFileWin(file));
+    CloseHandle(writer);
+    ASSERT_TRUE(setup.ScriptCompiled()) << (errors.empty() ? "" : errors[0]);
+    setup.RunScriptProc("LISTITEM1ONCLICK");
+    EXPECT_EQ(notes, std::vector<std::string>{"/lang=enus"});
+}
+
+TEST_F(SetupScriptWin, WithoutTheResourceTheFileIsUsedAndALockedOneEndsTheBuild) {
+    std::wstring file = folder + L"\\CustomCode.txt";
+    WriteFileBytes(file, "function GetCadSetupParams(const A: String): String;\r\nbegin\r\n  Result := 'file';\r\nend;");
+    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    config::TTntIniFile ini = Ini();
+    auto items = menu::ReadListItems(ini, platform::Ansi());
+    HMODULE noResource = GetModuleHandleW(L"kernel32.dll");
+    EXPECT_ANY_THROW(setup.BuildScript(ini, items, platform::CustomCodeResource(noResource),
+                                       platform::CustomCodeFileWin(file)));
+    EXPECT_FALSE(setup.ScriptCompiled());
+    CloseHandle(writer);
+
+    script::SetupScript second(platform::Ansi());
+    second.OnCompile = setup.OnCompile;
+    second.BuildScript(ini, items, platform::CustomCodeResource(noResource), platform::CustomCodeFileWin(file));
+    ASSERT_TRUE(second.ScriptCompiled());
+    second.RunScriptProc("LISTITEM1ONCLICK");
+    EXPECT_EQ(notes, std::vector<std::string>{"file"});
+}
+
+}  // namespace
