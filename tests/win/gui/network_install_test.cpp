@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/network_install.h"
+#include "app/pictures.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_file_source.h"
 #include "window_test_util.h"
@@ -268,7 +269,7 @@ TEST_F(NetworkInstallTest, HoverUnderlinesInTheAccentColourAndLeavingRestoresBla
         const bool bold = link->Font().Bold;
         testutil::MouseMove(link);
         EXPECT_TRUE(link->Font().Underline);
-        EXPECT_EQ(link->Font().Color, kAccentColor);
+        EXPECT_EQ(link->Font().Color, app::kAccentColor);
         EXPECT_EQ(link->Font().Bold, bold);
         // Onto the dialog's empty top right corner.
         SendMessageW(dialog->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(540, 4));
