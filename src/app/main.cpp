@@ -33,5 +33,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     });
     platform::SetBringToFrontHandler(nullptr);
     platform::ReleaseSingleInstance();
+    application.Finalize();
     return 0;
 }

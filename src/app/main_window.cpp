@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "app/pictures.h"
 #include "core/config/program_paths.h"
 #include "win/platform/ansi_codepage.h"
@@ -191,6 +193,11 @@ void TFMain::FormCreate(TComponent*) {
     step([&] { HookButtonKeys(); });
     step([&] { BuildScript(); });
     step([&] { UpdateListItems(); });
+}
+
+const config::TTntIniFile& TFMain::Ini() const {
+    if (!FIniFile) throw std::runtime_error("The setup configuration file is not open.");
+    return *FIniFile;
 }
 
 void TFMain::FormDestroy(TComponent*) {

@@ -133,6 +133,8 @@ public:
 private:
     void CreateComponents();
     void CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder);
+    // The configuration reader; an error when the start step that opens it failed.
+    const config::TTntIniFile& Ini() const;
     // The text `key` of the language `langKey` from the configuration file.
     std::u16string Text(const std::string& langKey, const std::string& key) const;
 

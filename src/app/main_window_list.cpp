@@ -27,7 +27,7 @@ void TFMain::BuildListItems() {
     FListItems.clear();
     FListControls.clear();
     int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
-    FListItems = menu::ReadListItems(*FIniFile, platform::Ansi(), [&](const menu::TListItemInfo& item) {
+    FListItems = menu::ReadListItems(Ini(), platform::Ansi(), [&](const menu::TListItemInfo& item) {
         CreateEntryControls(item, tabOrder);
     });
     PSScript.ClearScriptCompiled();

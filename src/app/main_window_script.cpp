@@ -16,7 +16,7 @@ void TFMain::BuildScript() {
     platform::CustomCodeResource resource;
     platform::CustomCodeFileWin file(L"CustomCode.txt");
     const script::CustomCodeSource& builtIn = options_.BuiltInCustomCode ? *options_.BuiltInCustomCode : resource;
-    PSScript.BuildScript(*FIniFile, FListItems, builtIn, file);
+    PSScript.BuildScript(Ini(), FListItems, builtIn, file);
 }
 
 void TFMain::RunScriptProc(const std::string& name) { PSScript.RunScriptProc(name); }

@@ -17,7 +17,7 @@ std::wstring ToW(const std::u16string& s) { return std::wstring(s.begin(), s.end
 
 void TFMain::LoadLanguages() {
     CBLang->Clear();
-    FLangs = config::ReadLanguages(*FIniFile, platform::Ansi());
+    FLangs = config::ReadLanguages(Ini(), platform::Ansi());
     for (config::TLangInfo& lang : FLangs) CBLang->AddItem(ToW(platform::Ansi().ToWide(lang.Key)), &lang);
     std::string stored = options_.LoadStoredLanguage ? options_.LoadStoredLanguage() : std::string();
     // Selecting from code fires no change; FormCreate applies the texts next.
@@ -48,7 +48,7 @@ void TFMain::CBLangChange(TComponent*) { ApplyTexts(); }
 
 std::u16string TFMain::Text(const std::string& langKey, const std::string& key) const {
     if (!FIniFile) return u"";
-    return config::ReadText(*FIniFile, langKey, key, platform::Ansi());
+    return config::ReadText(Ini(), langKey, key, platform::Ansi());
 }
 
 void TFMain::ApplyTexts() {

@@ -51,6 +51,8 @@ std::string AsciiUpper(std::string s) {
     return s;
 }
 
+}  // namespace
+
 void RegisterHostRoutines(script::TPSScript& engine, std::string& out) {
     using script::HostCall;
     engine.AddFunction("procedure Print(const S: String);",
@@ -78,6 +80,8 @@ void RegisterHostRoutines(script::TPSScript& engine, std::string& out) {
                        [&out](HostCall& c) { out += "ShowMessage(" + Utf8(c.GetWideString(0)) + ")\n"; });
     engine.AddFunction("procedure ExtractSetups;", [&out](HostCall&) { out += "ExtractSetups\n"; });
 }
+
+namespace {
 
 std::string Format(const script::Value& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "True" : "False";

@@ -11,7 +11,15 @@
 #include <string_view>
 #include <vector>
 
+namespace script {
+class TPSScript;
+}
+
 namespace psrun {
+
+// Registers the nine test host routines (Print, PrintW, FileExists, ...) on an engine whose OnCompile is
+// running; what they print is appended to `out`.
+void RegisterHostRoutines(script::TPSScript& engine, std::string& out);
 
 // Splits bytes into lines at CR LF, a lone CR and a lone LF; a line break at the very end adds no line.
 std::vector<std::string> SplitLines(std::string_view bytes);

@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "core/script/builtins.h"
 
 #include <algorithm>
@@ -9,7 +11,7 @@ namespace script {
 namespace {
 
 struct BuiltinName {
-    const char* upper;
+    std::string_view upper;
     Bi id;
 };
 
@@ -166,7 +168,7 @@ Slot IntSlot(std::int64_t v) {
 
 bool FindBuiltin(const std::string& upper, Bi* id) {
     for (const BuiltinName& b : kBuiltins) {
-        if (upper == b.upper) {
+        if (b.upper.size() == upper.size() && b.upper[0] == upper[0] && upper == b.upper) {
             *id = b.id;
             return true;
         }
@@ -177,7 +179,7 @@ bool FindBuiltin(const std::string& upper, Bi* id) {
 bool FindErrorConstant(const std::string& upper, std::int32_t* value) {
     if (upper.size() < 3 || upper[0] != 'E' || upper[1] != 'R') return false;
     for (const ErrorConstant& e : kErrors) {
-        if (upper == e.upper) {
+        if (e.upper.size() == upper.size() && upper == e.upper) {
             *value = e.value;
             return true;
         }
@@ -224,7 +226,7 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
                 s.insert(s.begin(), kDigits[v & 15]);
                 v >>= 4;
             } while (v);
-            std::int64_t n = std::min<std::int64_t>(a[1].i, 64);
+            std::int64_t n = std::min<std::int64_t>(a[1].i, 64);  // IntToHex digits
             while (static_cast<std::int64_t>(s.size()) < n) s.insert(s.begin(), '0');
             return StrSlot(std::move(s));
         }
@@ -274,7 +276,7 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
             const Slot& ref = a[1];
             Slot* t = DerefSlot(ref);
             std::int64_t n = a[0].i;
-            if (n > (1 << 26)) Fault(19, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(19, "Out of memory");
             ResizeAgg(static_cast<AggObj*>(t->o), n < 0 ? 0 : n);
             return Slot{};
         }
@@ -289,12 +291,13 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
             return Slot{};
         case Bi::StringOfChar: case Bi::Replicate: {
             std::int64_t n = a[1].i;
-            if (n > (1 << 28)) Fault(19, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(19, "Out of memory");
             return StrSlot(n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(a[0].i)) : std::string());
         }
         case Bi::PadL: case Bi::PadR: case Bi::PadZ: {
             Bi b = static_cast<Bi>(id & 0xFFFF);
-            std::int64_t n = std::min<std::int64_t>(a[1].i, 1 << 28);
+            std::int64_t n = a[1].i;
+            if (n > kMaxDynamicLength) Fault(19, "Out of memory");
             char fill = b == Bi::PadZ ? '0' : ' ';
             bool left = b != Bi::PadR;
             return wide ? WStrSlot(PadText(WStrOf(a[0]), n, left, fill)) : StrSlot(PadText(StrOf(a[0]), n, left, fill));

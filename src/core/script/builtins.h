@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace script {
 
@@ -30,7 +31,7 @@ bool FindBuiltin(const std::string& upper, Bi* id);
 
 // The error kinds of RaiseException and ExceptionType (values of the reference's TPSError).
 struct ErrorConstant {
-    const char* upper;
+    std::string_view upper;
     std::int32_t value;
 };
 constexpr std::int32_t kErDivideByZero = 15;

@@ -184,6 +184,10 @@ std::uint32_t Checker::DeclareRoutine(Signature sig, Pos pos, bool forward) {
     }
     CheckNotDuplicate(sig.name, sig.upper, pos, false);
     auto index = static_cast<std::uint32_t>(program_.functions.size());
+    if (program_.functions.capacity() == program_.functions.size()) {
+        program_.functions.reserve(program_.functions.size() * 2 + 32);
+        program_.routines.reserve(program_.functions.size() * 2 + 32);
+    }
     Routine r;
     r.Name = sig.name;
     r.ParamCount = sig.params.size();

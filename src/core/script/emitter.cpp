@@ -68,7 +68,9 @@ void Emitter::EmitFunction(std::uint32_t index, const std::vector<StmtPtr>& body
     fn_ = &program_.functions[index];
     code_ = &fn_->code;
     code_->clear();
+    code_->reserve(64);
     fn_->positions.clear();
+    fn_->positions.reserve(16);
     depth_ = maxDepth_ = 0;
     ctx_.clear();
     loops_.clear();

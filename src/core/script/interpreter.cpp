@@ -67,16 +67,41 @@ Machine::Machine(const Program& program, std::vector<Slot>& globals, const text:
 
 Machine::~Machine() {
     while (!frames_.empty()) PopFrame();
-    std::free(stack_);
+    for (Block& b : blocks_) std::free(b.begin);
 }
 
-void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t argCount) {
+void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t block, std::uint32_t argCount) {
     if (frames_.size() >= kMaxFrames) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
-    Slot* top = base + f.slotCount + f.maxStack;
-    if (top > stackEnd_) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
+    std::size_t need = f.slotCount + f.maxStack;
+    if (block >= blocks_.size() || base + need > blocks_[block].end) {
+        std::uint32_t next = block < blocks_.size() ? block + 1 : 0;
+        if (next < blocks_.size() && static_cast<std::size_t>(blocks_[next].end - blocks_[next].begin) < need) {
+            // Blocks above the top frame are unused; replace one that is too small.
+            for (std::size_t i = next; i < blocks_.size(); ++i) {
+                allocatedSlots_ -= static_cast<std::size_t>(blocks_[i].end - blocks_[i].begin);
+                std::free(blocks_[i].begin);
+            }
+            blocks_.resize(next);
+        }
+        if (next >= blocks_.size()) {
+            std::size_t size = need > kBlockSlots ? need : kBlockSlots;
+            if (allocatedSlots_ + size > kStackSlots) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
+            auto* mem = static_cast<Slot*>(std::calloc(size, sizeof(Slot)));
+            if (!mem) throw std::bad_alloc();
+            blocks_.push_back(Block{mem, mem + size});
+            allocatedSlots_ += size;
+        }
+        Slot* nb = blocks_[next].begin;
+        for (std::uint32_t i = 0; i < argCount; ++i) {
+            nb[i] = base[i];
+            base[i] = Slot{};
+        }
+        base = nb;
+        block = next;
+    }
     for (Slot* s = base + argCount; s < base + f.slotCount; ++s) s->i = 0;
     for (const auto& a : f.aggregateSlots) base[a.first] = MakeDefault(a.second);
-    frames_.push_back(Frame{&f, f.code.data(), base, base + f.slotCount, top,
+    frames_.push_back(Frame{&f, f.code.data(), base, base + f.slotCount, base + need, block,
                             static_cast<std::uint32_t>(handlers_.size()), static_cast<std::uint32_t>(handled_.size()),
                             static_cast<std::uint32_t>(pending_.size())});
 }
@@ -89,26 +114,23 @@ void Machine::PopFrame() {
             s->o = nullptr;
         }
     }
-    handlers_.resize(f.handlers);
-    handled_.resize(f.handled);
-    pending_.resize(f.pending);
+    if (handlers_.size() != f.handlers) handlers_.resize(f.handlers);
+    if (handled_.size() != f.handled) handled_.resize(f.handled);
+    if (pending_.size() != f.pending) pending_.resize(f.pending);
     frames_.pop_back();
 }
 
 Slot Machine::Call(const Function& f) {
-    if (!stack_) {
-        stack_ = static_cast<Slot*>(std::calloc(kStackSlots, sizeof(Slot)));
-        if (!stack_) throw std::bad_alloc();
-        stackEnd_ = stack_ + kStackSlots;
-    }
     if (runs_ >= kMaxNestedRuns) {
         throw RuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
                            kErOutOfStackRange);
     }
-    Slot* base = frames_.empty() ? stack_ : frames_.back().top;
+    Slot* base = frames_.empty() ? nullptr : frames_.back().top;
+    auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
+    if (frames_.capacity() < 64) frames_.reserve(64);
     std::size_t entry = frames_.size();
     try {
-        EnterFrame(f, base, 0);
+        EnterFrame(f, base, block, 0);
     } catch (const ScriptFault& fault) {
         throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
     }
@@ -117,17 +139,13 @@ Slot Machine::Call(const Function& f) {
         explicit RunCount(int& c) : n(c) { ++n; }
         ~RunCount() { --n; }
     } count(runs_);
-    Run(entry);
-    Slot result = base[0];
-    base[0] = Slot{};
-    return result;
+    return Run(entry);
 }
 
-void Machine::Run(std::size_t entry) {
+Slot Machine::Run(std::size_t entry) {
     for (;;) {
         try {
-            Execute(entry);
-            return;
+            return Execute(entry);
         } catch (...) {
             if (!Unwind(entry, std::current_exception())) throw;
         }
@@ -184,7 +202,7 @@ bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
         Fault(code, msg);    \
     } while (0)
 
-void Machine::Execute(std::size_t entry) {
+Slot Machine::Execute(std::size_t entry) {
     Frame* fr = &frames_.back();
     const std::int32_t* ip = fr->ip;
     Slot* L = fr->base;
@@ -193,61 +211,77 @@ void Machine::Execute(std::size_t entry) {
     const std::int32_t* code = fr->fn->code.data();
     (void)code;
 
+    // Threaded dispatch where the compiler has label addresses; a plain switch elsewhere.
+#if defined(__GNUC__)
+#define SCRIPT_LABEL(name, n, effect) &&L_##name,
+    static void* const kLabels[] = {SCRIPT_OPCODES(SCRIPT_LABEL)};
+#undef SCRIPT_LABEL
+#define CASE(name) L_##name: case Op::name
+#define NEXT                                                \
+    do {                                                    \
+        op = static_cast<Op>(*ip++);                        \
+        goto* kLabels[static_cast<int>(op)];                \
+    } while (0)
+#else
+#define CASE(name) case Op::name
+#define NEXT break
+#endif
+    Op op;
     for (;;) {
-        auto op = static_cast<Op>(*ip++);
+        op = static_cast<Op>(*ip++);
         switch (op) {
-            case Op::Nop: break;
-            case Op::PushInt: sp->i = *ip++; ++sp; break;
-            case Op::PushInt64:
+            CASE(Nop): NEXT;
+            CASE(PushInt): sp->i = *ip++; ++sp; NEXT;
+            CASE(PushInt64):
                 sp->i = static_cast<std::int64_t>(static_cast<std::uint32_t>(ip[0]) |
                                                   (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ip[1])) << 32));
                 ip += 2;
                 ++sp;
-                break;
-            case Op::PushConst: {
+                NEXT;
+            CASE(PushConst): {
                 Obj* o = program_.constants[*ip++];
                 Retain(o);
                 sp->o = o;
                 ++sp;
-                break;
+                NEXT;
             }
-            case Op::PushNull: sp->i = 0; ++sp; break;
-            case Op::PushDefault: {
+            CASE(PushNull): sp->i = 0; ++sp; NEXT;
+            CASE(PushDefault): {
                 Slot d = MakeDefault(program_.types[*ip++].get());
                 *sp++ = d;
-                break;
+                NEXT;
             }
-            case Op::Pop: --sp; if (sp->o) { Release(sp->o); sp->o = nullptr; } break;
-            case Op::LoadL: sp->i = L[*ip++].i; ++sp; break;
-            case Op::LoadLO: { Obj* o = L[*ip++].o; Retain(o); sp->o = o; ++sp; break; }
-            case Op::LoadLA: sp->o = CloneAgg(static_cast<AggObj*>(L[*ip++].o)); ++sp; break;
-            case Op::StoreL: --sp; L[*ip++].i = sp->i; break;
-            case Op::StoreLO: {
+            CASE(Pop): --sp; if (sp->o) { Release(sp->o); sp->o = nullptr; } NEXT;
+            CASE(LoadL): sp->i = L[*ip++].i; ++sp; NEXT;
+            CASE(LoadLO): { Obj* o = L[*ip++].o; Retain(o); sp->o = o; ++sp; NEXT; }
+            CASE(LoadLA): sp->o = CloneAgg(static_cast<AggObj*>(L[*ip++].o)); ++sp; NEXT;
+            CASE(StoreL): --sp; L[*ip++].i = sp->i; NEXT;
+            CASE(StoreLO): {
                 --sp;
                 Slot& t = L[*ip++];
                 Obj* old = t.o;
                 t.o = sp->o;
                 sp->o = nullptr;
                 Release(old);
-                break;
+                NEXT;
             }
-            case Op::LoadG: sp->i = G[*ip++].i; ++sp; break;
-            case Op::LoadGO: { Obj* o = G[*ip++].o; Retain(o); sp->o = o; ++sp; break; }
-            case Op::LoadGA: sp->o = CloneAgg(static_cast<AggObj*>(G[*ip++].o)); ++sp; break;
-            case Op::StoreG: --sp; G[*ip++].i = sp->i; break;
-            case Op::StoreGO: {
+            CASE(LoadG): sp->i = G[*ip++].i; ++sp; NEXT;
+            CASE(LoadGO): { Obj* o = G[*ip++].o; Retain(o); sp->o = o; ++sp; NEXT; }
+            CASE(LoadGA): sp->o = CloneAgg(static_cast<AggObj*>(G[*ip++].o)); ++sp; NEXT;
+            CASE(StoreG): --sp; G[*ip++].i = sp->i; NEXT;
+            CASE(StoreGO): {
                 --sp;
                 Slot& t = G[*ip++];
                 Obj* old = t.o;
                 t.o = sp->o;
                 sp->o = nullptr;
                 Release(old);
-                break;
+                NEXT;
             }
-            case Op::AddrL: *sp++ = DirectRef(&L[*ip++]); break;
-            case Op::AddrG: *sp++ = DirectRef(&G[*ip++]); break;
-            case Op::LoadRef: { const Slot& r = L[*ip++]; Retain(r.o); *sp++ = r; break; }
-            case Op::Index: {
+            CASE(AddrL): *sp++ = DirectRef(&L[*ip++]); NEXT;
+            CASE(AddrG): *sp++ = DirectRef(&G[*ip++]); NEXT;
+            CASE(LoadRef): { const Slot& r = L[*ip++]; Retain(r.o); *sp++ = r; NEXT; }
+            CASE(Index): {
                 fr->ip = ip;
                 Slot* arr = Deref(sp[-2]);
                 auto* a = static_cast<AggObj*>(arr->o);
@@ -271,9 +305,9 @@ void Machine::Execute(std::size_t entry) {
                 sp[-2].o = a;
                 sp[-2].i = k;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::FieldAddr: {
+            CASE(FieldAddr): {
                 fr->ip = ip;
                 Slot* rec = Deref(sp[-1]);
                 auto* a = static_cast<AggObj*>(rec->o);
@@ -281,40 +315,40 @@ void Machine::Execute(std::size_t entry) {
                 Release(sp[-1].o);
                 sp[-1].o = a;
                 sp[-1].i = *ip++;
-                break;
+                NEXT;
             }
-            case Op::LoadI: {
+            CASE(LoadI): {
                 fr->ip = ip;
                 std::int64_t v = Deref(sp[-1])->i;
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp[-1].i = v;
-                break;
+                NEXT;
             }
-            case Op::LoadIO: {
+            CASE(LoadIO): {
                 fr->ip = ip;
                 Obj* o = Deref(sp[-1])->o;
                 Retain(o);
                 Release(sp[-1].o);
                 sp[-1].o = o;
-                break;
+                NEXT;
             }
-            case Op::LoadIA: {
+            CASE(LoadIA): {
                 fr->ip = ip;
                 AggObj* c = CloneAgg(static_cast<AggObj*>(Deref(sp[-1])->o));
                 Release(sp[-1].o);
                 sp[-1].o = c;
-                break;
+                NEXT;
             }
-            case Op::StoreI: {
+            CASE(StoreI): {
                 fr->ip = ip;
                 Deref(sp[-1])->i = sp[-2].i;
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp -= 2;
-                break;
+                NEXT;
             }
-            case Op::StoreIO: {
+            CASE(StoreIO): {
                 fr->ip = ip;
                 Slot* t = Deref(sp[-1]);
                 Obj* old = t->o;
@@ -324,9 +358,9 @@ void Machine::Execute(std::size_t entry) {
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp -= 2;
-                break;
+                NEXT;
             }
-            case Op::StrChar: {
+            CASE(StrChar): {
                 const std::string& s = StrOf(sp[-2]);
                 std::int64_t i = sp[-1].i;
                 if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
@@ -335,9 +369,9 @@ void Machine::Execute(std::size_t entry) {
                 sp[-2].o = nullptr;
                 sp[-2].i = c;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::WStrChar: {
+            CASE(WStrChar): {
                 const std::u16string& s = WStrOf(sp[-2]);
                 std::int64_t i = sp[-1].i;
                 if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
@@ -346,10 +380,10 @@ void Machine::Execute(std::size_t entry) {
                 sp[-2].o = nullptr;
                 sp[-2].i = b.empty() ? 0 : static_cast<std::uint8_t>(b[0]);
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::StrSetChar:
-            case Op::WStrSetChar: {
+            CASE(StrSetChar):
+            CASE(WStrSetChar): {
                 fr->ip = ip;
                 Slot* t = Deref(sp[-1]);
                 std::int64_t i = sp[-2].i;
@@ -367,11 +401,11 @@ void Machine::Execute(std::size_t entry) {
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp -= 3;
-                break;
+                NEXT;
             }
-            case Op::AppendLS:
-            case Op::AppendGS:
-            case Op::AppendIS: {
+            CASE(AppendLS):
+            CASE(AppendGS):
+            CASE(AppendIS): {
                 Slot* t;
                 Slot* value;
                 if (op == Op::AppendIS) {
@@ -383,6 +417,9 @@ void Machine::Execute(std::size_t entry) {
                     value = &sp[-1];
                 }
                 if (value->o) {
+                    if (t->o && StrOf(*t).size() + StrOf(*value).size() > kMaxStringLength) {
+                        FAULT_AT(19, "Out of memory: string too long");
+                    }
                     if (!t->o) {
                         t->o = value->o;
                         value->o = nullptr;
@@ -399,10 +436,10 @@ void Machine::Execute(std::size_t entry) {
                 } else {
                     --sp;
                 }
-                break;
+                NEXT;
             }
 #define BINOP(name, expr)                                  \
-    case Op::name: {                                       \
+    CASE(name): {                                          \
         std::int64_t a = sp[-2].i, b = sp[-1].i;           \
         std::uint64_t ua = static_cast<std::uint64_t>(a);  \
         std::uint64_t ub = static_cast<std::uint64_t>(b);  \
@@ -410,7 +447,7 @@ void Machine::Execute(std::size_t entry) {
         (void)ub;                                          \
         sp[-2].i = (expr);                                 \
         --sp;                                              \
-        break;                                             \
+        NEXT;                                              \
     }
             BINOP(Add32, Wrap32(ua + ub))
             BINOP(Sub32, Wrap32(ua - ub))
@@ -436,7 +473,7 @@ void Machine::Execute(std::size_t entry) {
             BINOP(Gt, a > b)
             BINOP(Ge, a >= b)
 #undef BINOP
-            case Op::Div32: case Op::Mod32: case Op::DivU: case Op::ModU: case Op::Div64: case Op::Mod64: {
+            CASE(Div32): CASE(Mod32): CASE(DivU): CASE(ModU): CASE(Div64): CASE(Mod64): {
                 std::int64_t a = sp[-2].i, b = sp[-1].i;
                 if (b == 0) FAULT_AT(kErDivideByZero, "Division by zero");
                 std::int64_t r;
@@ -447,122 +484,134 @@ void Machine::Execute(std::size_t entry) {
                 else if (op == Op::DivU || op == Op::ModU) r = static_cast<std::uint32_t>(r);
                 sp[-2].i = r;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::Neg32: sp[-1].i = Wrap32(0 - static_cast<std::uint64_t>(sp[-1].i)); break;
-            case Op::Neg64: sp[-1].i = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(sp[-1].i)); break;
-            case Op::BitNot: sp[-1].i = ~sp[-1].i; break;
-            case Op::BitNotU: sp[-1].i = static_cast<std::uint32_t>(~sp[-1].i); break;
-            case Op::BoolNot: sp[-1].i = !sp[-1].i; break;
-            case Op::Norm: sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); break;
-            case Op::CmpS: {
+            CASE(Neg32): sp[-1].i = Wrap32(0 - static_cast<std::uint64_t>(sp[-1].i)); NEXT;
+            CASE(Neg64): sp[-1].i = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(sp[-1].i)); NEXT;
+            CASE(BitNot): sp[-1].i = ~sp[-1].i; NEXT;
+            CASE(BitNotU): sp[-1].i = static_cast<std::uint32_t>(~sp[-1].i); NEXT;
+            CASE(BoolNot): sp[-1].i = !sp[-1].i; NEXT;
+            CASE(Norm): sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); NEXT;
+            CASE(CmpS): {
                 bool r = Relation(*ip++, CompareStrings(StrOf(sp[-2]), StrOf(sp[-1])));
                 Release(sp[-2].o);
                 Release(sp[-1].o);
                 sp[-2].o = sp[-1].o = nullptr;
                 sp[-2].i = r;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::CmpW: {
+            CASE(CmpW): {
                 bool r = Relation(*ip++, CompareStrings(WStrOf(sp[-2]), WStrOf(sp[-1])));
                 Release(sp[-2].o);
                 Release(sp[-1].o);
                 sp[-2].o = sp[-1].o = nullptr;
                 sp[-2].i = r;
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::AddS:
-            case Op::AddW: {
+            CASE(AddS):
+            CASE(AddW): {
                 Slot& a = sp[-2];
                 Slot& b = sp[-1];
                 if (!a.o) {
                     a.o = b.o;
                     b.o = nullptr;
                 } else if (b.o) {
+                    std::size_t n = op == Op::AddS ? StrOf(a).size() + StrOf(b).size() : WStrOf(a).size() + WStrOf(b).size();
+                    if (n > kMaxStringLength) FAULT_AT(19, "Out of memory: string too long");
                     if (op == Op::AddS) UniqueStr(a)->s += static_cast<StrObj*>(b.o)->s;
                     else UniqueWStr(a)->s += static_cast<WStrObj*>(b.o)->s;
                     Release(b.o);
                     b.o = nullptr;
                 }
                 --sp;
-                break;
+                NEXT;
             }
-            case Op::S2W: {
+            CASE(S2W): {
                 Obj* o = sp[-1].o;
                 sp[-1].o = o ? NewWStr(codePage_.ToWide(StrOf(sp[-1]))) : nullptr;
                 Release(o);
-                break;
+                NEXT;
             }
-            case Op::W2S: {
+            CASE(W2S): {
                 Obj* o = sp[-1].o;
                 sp[-1].o = o ? NewStr(codePage_.FromWide(WStrOf(sp[-1]))) : nullptr;
                 Release(o);
-                break;
+                NEXT;
             }
-            case Op::C2S: sp[-1].o = NewStr(std::string(1, static_cast<char>(sp[-1].i))); sp[-1].i = 0; break;
-            case Op::C2W:
+            CASE(C2S): sp[-1].o = NewStr(std::string(1, static_cast<char>(sp[-1].i))); sp[-1].i = 0; NEXT;
+            CASE(C2W):
                 sp[-1].o = NewWStr(codePage_.ToWide(std::string(1, static_cast<char>(sp[-1].i))));
                 sp[-1].i = 0;
-                break;
-            case Op::Jmp: ip = fr->fn->code.data() + *ip; break;
-            case Op::Jz: --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; break;
-            case Op::Jnz: --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; break;
-            case Op::JzKeep:
+                NEXT;
+            CASE(Jmp): ip = fr->fn->code.data() + *ip; NEXT;
+            CASE(Jz): --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; NEXT;
+            CASE(Jnz): --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; NEXT;
+            CASE(JzKeep):
                 if (!sp[-1].i) ip = fr->fn->code.data() + *ip;
                 else { --sp; ++ip; }
-                break;
-            case Op::JnzKeep:
+                NEXT;
+            CASE(JnzKeep):
                 if (sp[-1].i) ip = fr->fn->code.data() + *ip;
                 else { --sp; ++ip; }
-                break;
-            case Op::JLtLL:
+                NEXT;
+            CASE(JLtLL):
                 ip = L[ip[0]].i < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
-                break;
-            case Op::ForUp: {
+                NEXT;
+            CASE(ForUp): {
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i++;
                 ip = old < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
-                break;
+                NEXT;
             }
-            case Op::ForDown: {
+            CASE(ForDown): {
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i--;
                 ip = old > L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
-                break;
+                NEXT;
             }
-            case Op::Call: {
+            CASE(Call): {
                 const Function& f = program_.functions[*ip++];
                 auto argc = static_cast<std::uint32_t>(f.sig.params.size());
                 Slot* nb = sp - argc;
                 fr->ip = ip;
                 fr->sp = nb;
-                EnterFrame(f, nb, argc);
+                Slot* top = nb + f.slotCount + f.maxStack;
+                if (f.aggregateSlots.empty() && frames_.size() < frames_.capacity() && frames_.size() < kMaxFrames &&
+                    top <= blocks_[fr->block].end) {
+                    // The common case, without the checks and moves of EnterFrame.
+                    for (Slot* s = nb + argc; s < nb + f.slotCount; ++s) s->i = 0;
+                    frames_.push_back(Frame{&f, nullptr, nb, nb + f.slotCount, top, fr->block,
+                                            static_cast<std::uint32_t>(handlers_.size()),
+                                            static_cast<std::uint32_t>(handled_.size()),
+                                            static_cast<std::uint32_t>(pending_.size())});
+                } else {
+                    EnterFrame(f, nb, fr->block, argc);
+                }
                 fr = &frames_.back();
                 ip = f.code.data();
-                L = nb;
+                L = fr->base;
                 sp = fr->sp;
-                break;
+                NEXT;
             }
-            case Op::Ret: {
+            CASE(Ret): {
                 const Function& f = *fr->fn;
                 Slot result;
                 if (f.sig.result) {
                     result = L[f.resultSlot];
                     L[f.resultSlot] = Slot{};
                 }
-                Slot* base = fr->base;
                 PopFrame();
-                *base = result;
-                if (frames_.size() == entry) return;
+                if (frames_.size() == entry) return result;
                 fr = &frames_.back();
                 ip = fr->ip;
                 L = fr->base;
-                sp = fr->sp + (f.sig.result ? 1 : 0);
-                break;
+                sp = fr->sp;
+                if (f.sig.result) *sp++ = result;
+                NEXT;
             }
-            case Op::CallHost: {
+            CASE(CallHost): {
                 const HostRoutine& h = program_.hosts[*ip++];
                 auto argc = static_cast<std::uint32_t>(h.sig.params.size());
                 Slot* args = sp - argc;
@@ -571,9 +620,9 @@ void Machine::Execute(std::size_t entry) {
                 CallHost(h, args);  // leaves the result in args[0] and releases the arguments
                 fr = &frames_.back();
                 sp = args + (h.sig.result ? 1 : 0);
-                break;
+                NEXT;
             }
-            case Op::CallBuiltin: {
+            CASE(CallBuiltin): {
                 std::int32_t id = *ip++;
                 int argc = *ip & 0xFF;
                 bool hasResult = (*ip++ & 0x100) != 0;
@@ -588,18 +637,18 @@ void Machine::Execute(std::size_t entry) {
                 }
                 sp = args;
                 if (hasResult) *sp++ = r;
-                break;
+                NEXT;
             }
-            case Op::TryExcept:
-            case Op::TryFinally:
+            CASE(TryExcept):
+            CASE(TryFinally):
                 handlers_.push_back(Handler{static_cast<std::uint32_t>(frames_.size() - 1), static_cast<std::uint32_t>(*ip++),
                                             sp, op == Op::TryFinally, static_cast<std::uint32_t>(handled_.size()),
                                             static_cast<std::uint32_t>(pending_.size())});
-                break;
-            case Op::PopTry: handlers_.pop_back(); break;
-            case Op::EndExcept: if (!handled_.empty()) handled_.pop_back(); break;
-            case Op::FinallyNormal: pending_.push_back(nullptr); break;
-            case Op::EndFinally: {
+                NEXT;
+            CASE(PopTry): handlers_.pop_back(); NEXT;
+            CASE(EndExcept): if (!handled_.empty()) handled_.pop_back(); NEXT;
+            CASE(FinallyNormal): pending_.push_back(nullptr); NEXT;
+            CASE(EndFinally): {
                 std::exception_ptr p = pending_.empty() ? nullptr : pending_.back();
                 if (!pending_.empty()) pending_.pop_back();
                 if (p) {
@@ -607,11 +656,13 @@ void Machine::Execute(std::size_t entry) {
                     fr->sp = sp;
                     std::rethrow_exception(p);
                 }
-                break;
+                NEXT;
             }
-            case Op::DropPending: if (!pending_.empty()) pending_.pop_back(); break;
+            CASE(DropPending): if (!pending_.empty()) pending_.pop_back(); NEXT;
         }
     }
+#undef CASE
+#undef NEXT
 }
 
 }  // namespace script

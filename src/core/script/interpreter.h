@@ -36,7 +36,9 @@ Slot* DerefSlot(const Slot& ref);
 class Machine {
 public:
     static constexpr std::size_t kMaxFrames = 100000;
-    static constexpr std::size_t kStackSlots = 1u << 20;
+    // Slots of all frames together; they come in blocks, so a machine that runs small routines stays small.
+    static constexpr std::size_t kStackSlots = 1u << 22;
+    static constexpr std::size_t kBlockSlots = 1u << 13;
     // Calls into the script from inside a host routine, nested; each costs C++ stack.
     static constexpr int kMaxNestedRuns = 128;
 
@@ -56,6 +58,7 @@ private:
         Slot* base;
         Slot* sp;
         Slot* top;
+        std::uint32_t block;     // the slot block that holds the frame
         std::uint32_t handlers;  // sizes of the handler stacks at entry
         std::uint32_t handled;
         std::uint32_t pending;
@@ -74,10 +77,17 @@ private:
         std::string param;
     };
 
-    void EnterFrame(const Function& f, Slot* base, std::uint32_t argCount);
+    struct Block {
+        Slot* begin;
+        Slot* end;
+    };
+
+    // Pushes a frame at `base` in block `block`, or at the start of the next block when it does not fit
+    // (the arguments move along).
+    void EnterFrame(const Function& f, Slot* base, std::uint32_t block, std::uint32_t argCount);
     void PopFrame();
-    void Run(std::size_t entry);
-    void Execute(std::size_t entry);
+    Slot Run(std::size_t entry);
+    Slot Execute(std::size_t entry);
     bool Unwind(std::size_t entry, std::exception_ptr error);
     Slot Builtin(std::int32_t id, Slot* args, int argc);
     void CallHost(const HostRoutine& host, Slot* args);
@@ -87,8 +97,8 @@ private:
     const text::CodePage& codePage_;
     TPSScript& owner_;
     int runs_ = 0;
-    Slot* stack_ = nullptr;
-    Slot* stackEnd_ = nullptr;
+    std::vector<Block> blocks_;
+    std::size_t allocatedSlots_ = 0;
     std::vector<Frame> frames_;
     std::vector<Handler> handlers_;
     std::vector<Handled> handled_;

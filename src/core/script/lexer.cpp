@@ -1,12 +1,16 @@
+#include <string_view>
+
 #include "core/script/lexer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace script {
 namespace {
 
 struct Keyword {
-    const char* upper;
+    std::string_view upper;
     Tok tok;
 };
 
@@ -68,7 +72,7 @@ const char* TokName(Tok t) {
         default: break;
     }
     for (const Keyword& k : kKeywords) {
-        if (k.tok == t) return k.upper;
+        if (k.tok == t) return k.upper.data();
     }
     return "token";
 }
@@ -112,31 +116,36 @@ void Lexer::SkipBlanksAndComments() {
     }
 }
 
-Token Lexer::Next() {
+void Lexer::Next(Token& t) {
     SkipBlanksAndComments();
-    Token t;
     t.pos = Here();
+    t.text.clear();
+    t.upper.clear();
+    t.value = 0;
     if (AtEnd()) {
         t.kind = Tok::Eof;
-        return t;
+        return;
     }
     char c = Peek();
     if (IsIdentStart(c)) {
         size_t start = p_;
-        while (!AtEnd() && (IsIdentStart(Peek()) || IsDigit(Peek()))) Advance();
+        while (p_ < text_.size() && (IsIdentStart(text_[p_]) || IsDigit(text_[p_]))) ++p_;
+        col_ += static_cast<int>(p_ - start);
         t.text.assign(text_.substr(start, p_ - start));
-        t.upper = AsciiUpper(t.text);
+        t.upper.assign(t.text);
+        for (char& ch : t.upper) {
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+        }
         t.kind = Tok::Ident;
         // Keywords are at most 9 letters.
-        if (t.upper.size() <= 9) {
-            for (const Keyword& k : kKeywords) {
-                if (t.upper == k.upper) {
-                    t.kind = k.tok;
-                    break;
-                }
-            }
+        if (t.upper.size() >= 2 && t.upper.size() <= 9) {
+            // The table is in alphabetical order.
+            std::string_view u(t.upper);
+            const Keyword* k = std::lower_bound(std::begin(kKeywords), std::end(kKeywords), u,
+                                                [](const Keyword& a, std::string_view b) { return a.upper < b; });
+            if (k != std::end(kKeywords) && k->upper == u) t.kind = k->tok;
         }
-        return t;
+        return;
     }
     if (IsDigit(c) || (c == '$' && HexValue(Peek(1)) >= 0)) {
         std::uint64_t v = 0;
@@ -160,7 +169,7 @@ Token Lexer::Next() {
         if (IsIdentStart(Peek())) throw CompileError{Here(), "Syntax error"};
         t.kind = Tok::Int;
         t.value = static_cast<std::int64_t>(v);
-        return t;
+        return;
     }
     if (c == '\'' || c == '#') {
         t.kind = Tok::Str;
@@ -210,7 +219,7 @@ Token Lexer::Next() {
                 break;
             }
         }
-        return t;
+        return;
     }
     Advance();
     switch (c) {
@@ -247,7 +256,6 @@ Token Lexer::Next() {
         default:
             throw CompileError{t.pos, "Syntax error"};
     }
-    return t;
 }
 
 }  // namespace script

@@ -51,8 +51,8 @@ std::string AsciiUpper(std::string_view s);
 class Lexer {
 public:
     explicit Lexer(std::string_view text) : text_(text) {}
-    // Reads the next token; throws CompileError.
-    Token Next();
+    // Reads the next token into t (reusing its buffers); throws CompileError.
+    void Next(Token& t);
 
 private:
     void SkipBlanksAndComments();

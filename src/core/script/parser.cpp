@@ -138,7 +138,7 @@ const Type* Parser::ParseType() {
                 std::int64_t lo = checker_.ConstOrdinal(ParseExpr(), nullptr, tok_.pos);
                 Expect(Tok::DotDot);
                 std::int64_t hi = checker_.ConstOrdinal(ParseExpr(), nullptr, tok_.pos);
-                if (hi < lo || hi - lo >= (1 << 24)) Fail("Invalid array bounds");
+                if (hi < lo || hi - lo >= kMaxTypeSlots) Fail("Invalid array bounds");
                 bounds.emplace_back(lo, hi);
                 if (tok_.kind != Tok::Comma) break;
                 Next();
@@ -157,6 +157,8 @@ const Type* Parser::ParseType() {
             t.elem = elem;
             t.low = bounds[i].first;
             t.count = bounds[i].second - bounds[i].first + 1;
+            t.slots = t.count * elem->slots;
+            if (t.slots > kMaxTypeSlots) Fail("Array too large");
             elem = program.NewType(std::move(t));
         }
         return elem;
@@ -184,6 +186,9 @@ const Type* Parser::ParseType() {
             if (tok_.kind != Tok::End) Expect(Tok::Semicolon);
         }
         Expect(Tok::End);
+        t.slots = 1;
+        for (const Field& f : t.fields) t.slots += f.type->slots;
+        if (t.slots > kMaxTypeSlots) Fail("Record too large");
         return program.NewType(std::move(t));
     }
     Fail("Identifier expected");

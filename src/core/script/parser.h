@@ -31,7 +31,7 @@ public:
     Signature ParseHostDeclaration();
 
 private:
-    void Next() { tok_ = lexer_.Next(); }
+    void Next() { lexer_.Next(tok_); }
     [[noreturn]] void Fail(const std::string& message) const;
     [[noreturn]] void Expected(Tok t) const;
     void Expect(Tok t);

@@ -1,10 +1,12 @@
+#include <string_view>
+
 #include "core/script/types.h"
 
 namespace script {
 namespace {
 
 struct Named {
-    const char* upper;
+    std::string_view upper;
     TypeKind kind;
 };
 
@@ -30,7 +32,7 @@ const Type* BuiltinType(TypeKind kind) { return &kScalars[static_cast<int>(kind)
 
 const Type* FindBuiltinType(const std::string& upper) {
     for (const Named& n : kTypeNames) {
-        if (upper == n.upper) return BuiltinType(n.kind);
+        if (n.upper.size() == upper.size() && upper == n.upper) return BuiltinType(n.kind);
     }
     return nullptr;
 }

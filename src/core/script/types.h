@@ -6,6 +6,7 @@
 // kinds compute as Integer and are truncated when stored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ struct Type {
     std::int64_t count = 0;
     // Records.
     std::vector<Field> fields;
+    // Slots that a value of the type holds inline, nested static arrays and records included.
+    std::int64_t slots = 1;
 
     bool IsInteger() const { return kind >= TypeKind::Byte && kind <= TypeKind::Int64; }
     bool IsOrdinal() const { return kind >= TypeKind::Boolean && kind <= TypeKind::Int64; }
@@ -45,6 +48,13 @@ struct Type {
     }
     bool IsArray() const { return kind == TypeKind::StaticArray || kind == TypeKind::DynArray; }
 };
+
+// The most slots that one static array or record may hold; a larger type is a compile error.
+constexpr std::int64_t kMaxTypeSlots = 1 << 20;
+// The most elements of one dynamic array, and characters made by StringOfChar and the Pad routines.
+constexpr std::int64_t kMaxDynamicLength = 1 << 24;
+// The longest String or WideString that concatenation may build.
+constexpr std::size_t kMaxStringLength = std::size_t(1) << 28;
 
 // The built-in scalar types.
 const Type* BuiltinType(TypeKind kind);

@@ -8,6 +8,7 @@
 #include "win/gui/control.h"
 #include "win/gui/form.h"
 #include "win/gui/message_box.h"
+#include "win/platform/os_error.h"
 
 namespace gui {
 
@@ -37,6 +38,8 @@ TApplication& Application() {
 }
 
 std::wstring ExceptionText(const std::exception& e) {
+    // An operating-system error carries the system's wide text; other messages are 8-bit.
+    if (auto* os = dynamic_cast<const platform::OsError*>(&e)) return os->Text();
     const char* what = e.what();
     if (!what || !*what) return L"";
     int n = MultiByteToWideChar(CP_ACP, 0, what, -1, nullptr, 0);
@@ -58,15 +61,21 @@ void TApplication::Initialize() {
     wc.lpszClassName = kApplicationClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw std::runtime_error("The application window class could not be registered.");
-    handle_ = CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    handle_.Reset(CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0,
+                                  0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!handle_) throw std::runtime_error("The application window could not be created.");
     SetRealDialogShower(&ShowDialogForReal);
 }
 
+void TApplication::Finalize() {
+    handle_.Reset();
+    if (comInitialized_) CoUninitialize();
+    comInitialized_ = false;
+}
+
 void TApplication::SetTitle(const std::wstring& title) {
     title_ = title;
-    if (handle_) SetWindowTextW(handle_, title_.c_str());
+    if (handle_) SetWindowTextW(handle_.Get(), title_.c_str());
 }
 
 void TApplication::SetMainForm(TTntForm* form) {
@@ -111,7 +120,7 @@ void TApplication::BringToFront() {
 void TApplication::ShowException(const std::exception& e) {
     BoxRequest r;
     r.kind = BoxKind::ErrorBox;
-    r.owner = handle_;
+    r.owner = handle_.Get();
     r.text = ExceptionText(e);
     r.caption = title_;
     r.style = MB_OK | MB_ICONERROR;

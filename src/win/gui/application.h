@@ -9,6 +9,8 @@
 #include <exception>
 #include <string>
 
+#include "win/platform/handles.h"
+
 namespace gui {
 
 class TControl;
@@ -18,8 +20,10 @@ class TApplication {
 public:
     // Initialises COM for the thread (single-threaded apartment) and creates the hidden window.
     void Initialize();
-    bool Initialized() const { return handle_ != nullptr; }
-    HWND Handle() const { return handle_; }
+    bool Initialized() const { return handle_.Valid(); }
+    HWND Handle() const { return handle_.Get(); }
+    // Destroys the hidden window and ends COM for the thread; the last step of the program main.
+    void Finalize();
 
     const std::wstring& Title() const { return title_; }
     void SetTitle(const std::wstring& title);
@@ -64,7 +68,7 @@ public:
     void ControlDestroyed(TControl* control);
 
 private:
-    HWND handle_ = nullptr;
+    platform::UniqueWindow handle_;
     std::wstring title_;
     TTntForm* mainForm_ = nullptr;
     TControl* mouseControl_ = nullptr;
@@ -74,7 +78,8 @@ private:
 
 TApplication& Application();
 
-// The text of an exception as the error box shows it (8-bit messages read in the ANSI code page).
+// The text of an exception as the error box shows it: an operating-system error's own wide text, any
+// other message read in the ANSI code page (script errors are script text).
 std::wstring ExceptionText(const std::exception& e);
 
 }  // namespace gui

@@ -12,6 +12,7 @@
 #include "win/gui/enhanced_controls.h"
 #include "win/gui/form.h"
 #include "win/gui/screen_cursor.h"
+#include "win/platform/os_error.h"
 #include "window_test_util.h"
 
 using namespace gui;
@@ -303,6 +304,12 @@ TEST_F(ControlTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(boxes.boxes[0].caption, L"App title");
     EXPECT_EQ(boxes.boxes[0].owner, Application().Handle());
     EXPECT_TRUE(IsWindow(panel->Handle()));
+
+    // An operating-system error shows the system's own wide text, not its 8-bit rendering.
+    panel->OnClick = [](TComponent*) { throw platform::OsError(ERROR_ACCESS_DENIED); };
+    testutil::ClickAt(panel);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[2].text, platform::OsError(ERROR_ACCESS_DENIED).Text());
 }
 
 TEST_F(ControlTest, CursorFollowsTheControlUnlessTheScreenCursorIsSet) {

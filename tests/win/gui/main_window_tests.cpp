@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ public:
 
 private:
     std::string text_;
+};
+
+class UnreadableCustomCode final : public script::CustomCodeSource {
+public:
+    std::optional<std::string> Read() const override { throw std::runtime_error("CustomCode is locked"); }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -63,9 +69,10 @@ protected:
     }
 
     // Writes Setup.ini and opens the window over it, as the program would from that folder.
-    TFMain& Open(const std::string& ini, const std::string& customCode = "") {
+    TFMain& Open(const std::string& ini, const std::string& customCode = "",
+                 std::unique_ptr<script::CustomCodeSource> code = nullptr) {
         if (!ini.empty()) WriteFile(L"Setup.ini", ini);
-        code_ = std::make_unique<TextCustomCode>(customCode);
+        code_ = code ? std::move(code) : std::make_unique<TextCustomCode>(customCode);
         app::TFMainOptions options;
         options.ProgramPath = dir_ + L"\\Setup.exe";
         options.LoadStoredLanguage = [this] { return stored; };
@@ -85,7 +92,7 @@ protected:
 private:
     std::wstring savedCwd_;
     std::vector<std::wstring> created_;
-    std::unique_ptr<TextCustomCode> code_;
+    std::unique_ptr<script::CustomCodeSource> code_;
 };
 
 // Entries whose click shows "click <n>" and whose link shows "link <n>", so a test sees which ran.
@@ -480,6 +487,50 @@ TEST_F(MainWindowTest, AConfigurationWithoutLanguagesWorksWithTheEmptyKeyAndStor
     EXPECT_EQ(Messages(boxes), std::vector<std::wstring>{L"[Entry]"});
     window.reset();
     EXPECT_TRUE(storeLog.empty());
+}
+
+TEST_F(MainWindowTest, AFailingStartStepIsShownAndTheLaterStepsStillRun) {
+    BoxRecorder boxes;
+    TFMain& w = Open(kLangs + Section(1, "False") + "[Texts_de]\r\ntxtTitle=Titel\r\n", "",
+                     std::make_unique<UnreadableCustomCode>());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
+    EXPECT_EQ(boxes.boxes[0].text, L"CustomCode is locked");
+    EXPECT_EQ(boxes.boxes[0].caption, L"Titel") << "the texts were applied before the script step";
+    EXPECT_FALSE(w.PSScript.ScriptCompiled());
+    EXPECT_TRUE(Entry(1).EntryPanel->Visible()) << "the layout step ran without a script";
+    EXPECT_EQ(w.Height(), 480);
+}
+
+TEST_F(MainWindowTest, TheEndOfTheSessionStoresTheLanguageOnce) {
+    TFMain& w = Open(kLangs);
+    SendMessageW(w.Handle(), WM_QUERYENDSESSION, 0, 0);
+    SendMessageW(w.Handle(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(storeLog, std::vector<std::string>{"de"});
+    window.reset();
+    EXPECT_EQ(storeLog.size(), 1u);
+}
+
+TEST_F(MainWindowTest, HostRoutinesAreBoundToTheWindowWithTheirOwners) {
+    BoxRecorder boxes;
+    WriteFile(L"present.txt", "");
+    TFMain& w = Open("[Langs]\r\nLangKey1=de\r\n[Texts_de]\r\ntxtTitle=Titel\r\nk=Wert\r\n"
+                     "[Info]\r\nOnClick=RunExe('no_such_program_here.exe', WAIT_NONE); "
+                     "ShellExec('no_such_document_here.txt', '-p', WAIT_NONE); "
+                     "if FileExists('present.txt') and not FileExists('absent.txt') then "
+                     "ShowMessage(ExpandEnvVars('%LANG%') + '|' + GetText('k'))\r\n");
+    w.Show();
+    testutil::ClickAt(w.PShowInfo);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::MessageBoxW);
+    EXPECT_EQ(boxes.boxes[0].owner, w.Handle()) << "a failed program start belongs to the main window";
+    EXPECT_EQ(boxes.boxes[0].text.rfind(L"no_such_program_here.exe\r\n", 0), 0u);
+    EXPECT_EQ(boxes.boxes[1].kind, BoxKind::MessageBoxW);
+    EXPECT_EQ(boxes.boxes[1].owner, Application().Handle()) << "a failed shell start belongs to the application";
+    EXPECT_EQ(boxes.boxes[1].text.rfind(L"\"no_such_document_here.txt\" -p\r\n", 0), 0u);
+    EXPECT_EQ(boxes.boxes[2].kind, BoxKind::MessageDialog);
+    EXPECT_EQ(boxes.boxes[2].text, L"de|Wert");
+    EXPECT_EQ(boxes.boxes[2].caption, L"Titel") << "the message dialog carries the application's title";
 }
 
 }  // namespace

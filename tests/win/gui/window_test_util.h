@@ -22,8 +22,22 @@ inline void Pump() {
     }
 }
 
+// Under Wine on a display without a window manager, hiding a managed window waits two seconds for a
+// manager that never answers; this program's windows are made unmanaged (a per-program Wine setting,
+// read when the first window is created). On Windows the key is never looked at.
+inline void UseUnmanagedWineWindows() {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\window_tests.exe\\X11 Driver", 0,
+                        nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
+    RegCloseKey(key);
+}
+
 inline void InitApplication() {
-    if (!gui::Application().Initialized()) gui::Application().Initialize();
+    if (gui::Application().Initialized()) return;
+    UseUnmanagedWineWindows();
+    gui::Application().Initialize();
 }
 
 // The window that shows a control and the control's position in that window's client area.
