@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes a screenshot of the demo medium's menu: stages the medium from the win64 build, starts its
 # Setup.exe under Wine in a virtual desktop on the current X display, waits for the window, captures
-# it with its frame, closes the program and writes the PNG. Usage: screenshot.sh OUT.png
+# it with its frame, closes the program through its exit button and writes the PNG.
+# Usage: screenshot.sh OUT.png
 set -eu
 if [ $# -ne 1 ]; then
   echo "usage: $0 OUT.png" >&2
@@ -23,33 +24,55 @@ setup=$("$wine_run" winepath -w "$PWD/$medium/Setup.exe" | tr -d '\r')
 "$wine_run" explorer /desktop=SetupShot,1024x768 "$setup" >/dev/null 2>&1 &
 desktop_pid=$!
 
+# The window's absolute position and size on the display, as X Y W H.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                           /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# Ends the program as a user would: a click on its exit button at the bottom right, then, if it is
+# still there, on the close box of its frame. Waits for the desktop process that this script started.
+close_setup() {
+  set -- $(geometry "$window")
+  xdotool mousemove $(($1 + $3 - 88)) $(($2 + $4 - 25)) click 1
+  tries=0
+  while kill -0 $desktop_pid 2>/dev/null && [ $tries -lt 10 ]; do
+    sleep 1
+    tries=$((tries + 1))
+  done
+  if kill -0 $desktop_pid 2>/dev/null; then
+    xdotool mousemove $(($1 + $3 - 12)) $(($2 + 10)) click 1
+    sleep 3
+  fi
+  if kill -0 $desktop_pid 2>/dev/null; then
+    echo "screenshot: Setup.exe did not close; close its window by hand" >&2
+    return 1
+  fi
+  wait $desktop_pid || true
+}
+
 window=""
 tries=0
 while [ -z "$window" ] && [ $tries -lt 60 ]; do
   sleep 1
   tries=$((tries + 1))
-  window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1 || true)
+  # The application's hidden window carries the same title; only the shown one counts.
+  window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
+  if ! kill -0 $desktop_pid 2>/dev/null; then
+    break
+  fi
 done
 if [ -z "$window" ]; then
   echo "screenshot: the window \"$title\" did not appear" >&2
-  "$wine_run" taskkill /f /im Setup.exe >/dev/null 2>&1 || true
-  wait $desktop_pid || true
   exit 1
 fi
-# Let the window finish painting before it is captured.
+# Pointer off the window, so that no entry shows its hover colour; then let the window finish painting.
+xdotool mousemove 0 0
 sleep 2
 mkdir -p "$(dirname "$out")"
-import -window "$window" "$out"
-
-# A close request, as the close box would send; forced only if the program does not end.
-"$wine_run" taskkill /im Setup.exe >/dev/null 2>&1 || true
-tries=0
-while kill -0 $desktop_pid 2>/dev/null && [ $tries -lt 15 ]; do
-  sleep 1
-  tries=$((tries + 1))
-done
-if kill -0 $desktop_pid 2>/dev/null; then
-  "$wine_run" taskkill /f /im Setup.exe >/dev/null 2>&1 || true
+if ! import -window "$window" "$out"; then
+  close_setup || true
+  exit 1
 fi
-wait $desktop_pid || true
+close_setup
 echo "screenshot: wrote $out"

@@ -1,10 +1,10 @@
 #include "app/network_install.h"
 
 #include <memory>
-#include <stdexcept>
 #include <typeinfo>
 #include <utility>
 
+#include "app/pictures.h"
 #include "win/gui/application.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/write_probe.h"
@@ -14,6 +14,7 @@ TFNetworkInstall* FNetworkInstall = nullptr;
 namespace {
 
 using namespace gui;
+using app::kAccentColor;
 
 constexpr TColor kBulletBackground = clWhite;
 
@@ -30,24 +31,6 @@ TBitmap BulletPicture() {
         for (int x = 5; x <= 11; ++x) {
             const int fromMiddle = y < 6 ? 6 - y : y - 6;
             if (fromMiddle <= 11 - x) bitmap.SetPixel(x, y, accent);
-        }
-    }
-    return bitmap;
-}
-
-// The face of the close button: a 136 x 19 bar with round ends in the accent colour, the same face
-// as the main window's exit button.
-TBitmap CloseButtonFace() {
-    const int width = 136, height = 19;
-    const double radius = height / 2.0;
-    TBitmap bitmap(width, height, clWhite);
-    const COLORREF accent = ColorToRGB(kAccentColor);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            const double cx = px < radius ? radius : (px > width - radius ? width - radius : px);
-            const double dx = px - cx, dy = py - radius;
-            if (dx * dx + dy * dy <= radius * radius) bitmap.SetPixel(x, y, accent);
         }
     }
     return bitmap;
@@ -149,7 +132,8 @@ void TFNetworkInstall::BuildStoredForm() {
 
     ImgClose = Place<TTntImage>(this, 396, 242, 142, 21, akRight | akBottom);
     ImgClose->Center = true;
-    ImgClose->SetPicture(CloseButtonFace());
+    // The main window's exit button face, on the dialog's white.
+    ImgClose->SetPicture(app::ButtonFacePicture(136, 19, clWhite, false));
     ImgClose->SetCursor(TCursor::crHandPoint);
     ImgClose->OnClick = [this](TComponent* s) { PCloseClick(s); };
 

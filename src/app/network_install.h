@@ -80,9 +80,6 @@ void ShowNetworkInstall(TScriptRunner& Script, const config::TTntIniFile& IniFil
                         const std::function<std::string()>& GetCurrentLangKey,
                         const std::function<void()>& UpdateListItems);
 
-// The colour of hovered links and of the close button.
-inline constexpr gui::TColor kAccentColor = 14455040;  // $DC9100, RGB 0,145,220
-
 // Every backslash followed by a lower-case n becomes CR LF, left to right.
 std::wstring ExpandLineBreaks(const std::wstring& Text);
 

@@ -294,12 +294,17 @@ TEST_F(SetupEndToEnd, SecondStartHandsOverToTheRunningInstance) {
     HWND window = first.WaitForWindow(L"E2E Menu");
     ASSERT_TRUE(window);
 
+    // Minimised first: the hand-over brings the window back.
+    PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 10000));
+
     SetupProcess second;
     ASSERT_TRUE(second.Start(medium.Exe(), L"/ignored argument"));
     EXPECT_EQ(second.WaitForExit(kStartTimeoutMs), 0u);
     EXPECT_EQ(VisibleWindowsTitled(L"E2E Menu").size(), 1u);
     EXPECT_TRUE(first.Running());
-    EXPECT_TRUE(IsWindowVisible(window) && !IsIconic(window));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }, 10000))
+        << "the running instance's window was not restored";
     first.CloseWindowAndExpectExitZero(window);
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window.h"
 #include "app/network_install.h"
+#include "app/pictures.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_file_source.h"
 #include "window_test_util.h"
@@ -267,7 +269,7 @@ TEST_F(NetworkInstallTest, HoverUnderlinesInTheAccentColourAndLeavingRestoresBla
         const bool bold = link->Font().Bold;
         testutil::MouseMove(link);
         EXPECT_TRUE(link->Font().Underline);
-        EXPECT_EQ(link->Font().Color, kAccentColor);
+        EXPECT_EQ(link->Font().Color, app::kAccentColor);
         EXPECT_EQ(link->Font().Bold, bold);
         // Onto the dialog's empty top right corner.
         SendMessageW(dialog->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(540, 4));
@@ -405,6 +407,107 @@ TEST_F(ShowNetworkInstallTest, AnErrorWhileOpeningReachesTheCallerAfterTheDialog
                  std::runtime_error);
     EXPECT_EQ(FNetworkInstall, nullptr);
     EXPECT_FALSE(laidOut);
+}
+
+// The dialog opened by a script of the real main window: from an entry's click routine, with the texts
+// of the selected language, running further routines of the same script from inside its modal loop,
+// and with the entries laid out again once it has closed.
+class ExtractSetupsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testutil::InitApplication();
+        wchar_t cwd[MAX_PATH];
+        GetCurrentDirectoryW(MAX_PATH, cwd);
+        savedCwd_ = cwd;
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        dir_ = std::filesystem::path(tmp) / ("extract-setups-" + std::to_string(GetCurrentProcessId()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        window.reset();
+        Pump();
+        SetCurrentDirectoryW(savedCwd_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    app::TFMain& Open(const std::string& ini) {
+        std::ofstream(dir_ / "Setup.ini", std::ios::binary) << ini;
+        app::TFMainOptions options;
+        options.ProgramPath = (dir_ / "Setup.exe").wstring();
+        options.LoadStoredLanguage = [] { return std::string("engb"); };
+        options.StoreLanguage = [](const std::string&) {};
+        window = std::make_unique<app::TFMain>(options);
+        window->Show();
+        Pump();
+        return *window;
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<app::TFMain> window;
+    testutil::BoxRecorder boxes;
+
+private:
+    std::wstring savedCwd_;
+};
+
+// Runs steps once the dialog shows, then makes sure it closes.
+void WhenTheDialogShows(std::function<void()> steps) {
+    static std::function<void()> pending;
+    pending = std::move(steps);
+    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (!FNetworkInstall) {
+            ADD_FAILURE() << "the dialog is not open";
+            return;
+        }
+        std::function<void()> run = std::move(pending);
+        run();
+        if (FNetworkInstall && FNetworkInstall->ModalResult() == mrNone) FNetworkInstall->Close();
+    });
+}
+
+TEST_F(ExtractSetupsTest, LinkRoutinesRunInsideTheEntrysRoutineAndTheEntriesAreLaidOutAfterwards) {
+    app::TFMain& w = Open(
+        "[Langs]\r\nLangKey1=de\r\nLangKey2=engb\r\n"
+        "[List_1]\r\nTitle=t1\r\nOnClick=ShowMessage('before'); ExtractSetups; ShowMessage('after')\r\n"
+        "[List_2]\r\nTitle=t2\r\nVisible=FileExists('extracted.txt')\r\n"
+        "[NetworkInstall]\r\n"
+        "ExtractCat=RunExe('cmd.exe /c echo x>extracted.txt', WAIT_FOR_EXIT); ShowMessage('extracted')\r\n"
+        "ExtractCatVisible=not FileExists('extracted.txt')\r\n"
+        "Info=ShowMessage(GetText('txtNetInst'))\r\n"
+        "[Texts_de]\r\ntxtNetInst=Netzwerk\r\n"
+        "[Texts_engb]\r\ntxtNetInst=Network\r\n");
+    ASSERT_TRUE(boxes.boxes.empty()) << "the script compiles";
+    ASSERT_FALSE(w.ListControls().at(1).EntryPanel->Visible());
+
+    WhenTheDialogShows([&] {
+        EXPECT_EQ(FNetworkInstall->Caption(), L"Network") << "texts of the selected language";
+        EXPECT_TRUE(FNetworkInstall->LExtractCatalog->Visible());
+        testutil::ClickAt(FNetworkInstall->LExtractCatalog);
+        testutil::ClickAt(FNetworkInstall->LInfo);
+        EXPECT_FALSE(w.ListControls().at(1).EntryPanel->Visible()) << "laid out only when the dialog closes";
+        testutil::ClickAt(FNetworkInstall->PClose);
+    });
+    testutil::ClickAt(w.ListControls().at(0).TitleLabel);
+
+    std::vector<std::wstring> shown;
+    for (const BoxRequest& r : boxes.boxes) shown.push_back(r.text);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"before", L"extracted", L"Network", L"after"}));
+    EXPECT_EQ(FNetworkInstall, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "extracted.txt"));
+    EXPECT_TRUE(w.ListControls().at(1).EntryPanel->Visible());
+    EXPECT_EQ(w.ListControls().at(1).EntryPanel->Top(), 68);
+
+    // The next opening is a fresh dialog: the condition now hides the catalogue link.
+    WhenTheDialogShows([&] {
+        EXPECT_FALSE(FNetworkInstall->LExtractCatalog->Visible());
+        SendMessageW(FNetworkInstall->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    testutil::ClickAt(w.ListControls().at(0).TitleLabel);
+    EXPECT_EQ(FNetworkInstall, nullptr);
 }
 
 }  // namespace
