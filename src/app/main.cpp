@@ -11,10 +11,12 @@
 #include "win/platform/os_check.h"
 #include "win/platform/single_instance.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+namespace {
+
+void RunProgram() {
     platform::HardenDllSearch();
     platform::CheckSingleInstance();  // ends the process when a running instance takes over
-    if (!platform::CheckRunningWindowsVersion()) return 0;
+    if (!platform::CheckRunningWindowsVersion()) return;
 
     gui::TApplication& application = gui::Application();
     application.SafeCall([&] {
@@ -34,5 +36,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     platform::SetBringToFrontHandler(nullptr);
     platform::ReleaseSingleInstance();
     application.Finalize();
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    try {
+        RunProgram();
+    } catch (...) {
+        // Nothing is left to show it to; the exit code stays 0 on every path.
+    }
     return 0;
 }
