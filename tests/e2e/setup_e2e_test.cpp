@@ -333,31 +333,49 @@ TEST_F(SetupEndToEnd, ChosenLanguageIsShownAtTheNextStart) {
     again.CloseWindowAndExpectExitZero(window);
 }
 
-// The demo medium as it ships: its script compiles, and the entry that waits for a prepared network
-// setup stays hidden until the file exists.
-TEST_F(SetupEndToEnd, DemoMediumCompilesAndHidesTheEntryForAMissingFile) {
+// The demo medium as it ships: its script compiles, the entry for a prepared network setup stays
+// hidden until the network install dialog's catalogue link (run from an entry's routine, and starting
+// the stand-in installer from inside the modal dialog) has written its file, and then shows.
+TEST_F(SetupEndToEnd, DemoMediumPreparesANetworkSetupThroughTheDialog) {
     Medium medium("demo");
     const fs::path source = HostPath(E2E_DEMO_MEDIUM_DIR);
     fs::copy_file(source / "Setup.ini", medium.Dir() / "Setup.ini", fs::copy_options::overwrite_existing);
     fs::create_directories(medium.Dir() / "Installers");
     fs::copy_file(HostPath(E2E_DEMO_INSTALLER_EXE), medium.Dir() / "Installers" / "DemoInstaller.exe");
 
-    // Entries 1 (with its link), 2, 4 and 5 shown: 88 + 3 * 68 px of entries; with entry 3 68 px more.
+    SetupProcess setup;
+    ASSERT_TRUE(setup.Start(medium.Exe()));
+    HWND window = setup.WaitForWindow(L"Welcome to the Quendra demo medium");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+    // Entries 1 (with its link), 2, 4 and 5 shown: 88 + 3 * 68 px of entries.
     const int withoutEntry3 = 154 + 88 + 3 * 68 + 43 + 8;
-    for (bool networkSetupPresent : {false, true}) {
-        SCOPED_TRACE(networkSetupPresent ? "network setup present" : "no network setup");
-        if (networkSetupPresent) {
-            fs::create_directories(medium.Dir() / "Network" / "Catalogue");
-            medium.Touch("Network\\Catalogue\\setup.txt");
-        }
-        SetupProcess setup;
-        ASSERT_TRUE(setup.Start(medium.Exe()));
-        HWND window = setup.WaitForWindow(L"Welcome to the Quendra demo medium");
-        ASSERT_TRUE(window);
-        EXPECT_EQ(ClientHeight(window), withoutEntry3 + (networkSetupPresent ? 68 : 0));
-        EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
-        setup.CloseWindowAndExpectExitZero(window);
-    }
+    EXPECT_EQ(ClientHeight(window), withoutEntry3);
+
+    ClickAt(window, EntryPoint(88 + 68 + 68));  // entry 5: ExtractSetups
+    HWND dialog = setup.WaitForWindow(L"Prepare Network Install");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(ClientHeight(dialog), 187) << "the medium's folder is writable: no hint";
+
+    ClickAt(dialog, POINT{60, 115 + 8});  // the catalogue link
+    HWND installer = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            auto boxes = VisibleWindowsTitled(L"Demo installer (stand-in)");
+            installer = boxes.empty() ? nullptr : boxes.front();
+            return installer != nullptr;
+        },
+        kStartTimeoutMs));
+    EXPECT_TRUE(medium.Has("Network\\Catalogue\\setup.txt"));
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the link leaves the dialog open";
+    PostMessageW(installer, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(L"Demo installer (stand-in)").empty(); }, 10000));
+
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ClientHeight(window) == withoutEntry3 + 68; }, 10000))
+        << "the entries were not laid out again after the dialog closed";
+    EXPECT_TRUE(VisibleWindowsTitled(L"Prepare Network Install", setup.Pid()).empty());
+    setup.CloseWindowAndExpectExitZero(window);
 }
 
 }  // namespace
