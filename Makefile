@@ -15,10 +15,10 @@ native win64 win32: deps
 
 test: build test-native test-win64
 
-test-native:
+test-native: native
 	ctest --preset native
 
-test-win64:
+test-win64: win64
 	scripts/with-display.sh scripts/run-wine-tests.sh
 
 bench: native
