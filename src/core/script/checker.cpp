@@ -253,8 +253,6 @@ void Checker::EndBody() {
     locals_.clear();
 }
 
-std::uint32_t Checker::NewTemp() { return slots_++; }
-
 ExprPtr Checker::MakeConst(Pos pos, const Type* t, std::int64_t ival, std::string sval) const {
     auto c = std::make_unique<Expr>(EK::Const, pos);
     c->type = t;

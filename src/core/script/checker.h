@@ -42,8 +42,6 @@ public:
 
     void BeginBody(std::uint32_t function);
     void EndBody();
-    bool InBody() const { return function_ >= 0; }
-    std::uint32_t NewTemp();
 
     // Binds and types a whole expression read by the parser.
     ExprPtr Check(ExprPtr e, Pos after);

@@ -270,7 +270,7 @@ void Emitter::EmitFor(const Stmt& s) {
     EmitExpr(*s.limit);
     Emit(Op::StoreL, -1, limit);
     // Skip the loop when it would not run.
-    EmitLoadVar(var);
+    EmitExpr(var);
     Emit(Op::LoadL, 1, limit);
     Emit(s.down ? Op::Lt : Op::Gt, -1);
     std::size_t toEnd = EmitJump(Op::Jnz, -1);
@@ -284,10 +284,10 @@ void Emitter::EmitFor(const Stmt& s) {
         Emit(s.down ? Op::ForDown : Op::ForUp, 0, var.index, limit, static_cast<std::int32_t>(body));
     } else {
         // flag := var <> limit; var := var +/- 1; if flag then loop
-        EmitLoadVar(var);
+        EmitExpr(var);
         Emit(Op::LoadL, 1, limit);
         Emit(Op::Ne, -1);
-        EmitLoadVar(var);
+        EmitExpr(var);
         Emit(Op::PushInt, 1, s.down ? -1 : 1);
         Emit(Op::Add64, -1);
         EmitStore(var);
@@ -295,7 +295,7 @@ void Emitter::EmitFor(const Stmt& s) {
     }
     if (kind != TypeKind::Int64) {
         // The variable ends one past the limit; keep it inside its type.
-        EmitLoadVar(var);
+        EmitExpr(var);
         Emit(Op::Norm, 0, static_cast<std::int32_t>(kind));
         EmitStore(var);
     }
@@ -387,8 +387,6 @@ void Emitter::EmitStore(const Expr& t) {
         Emit(obj ? Op::StoreIO : Op::StoreI, -2);
     }
 }
-
-void Emitter::EmitLoadVar(const Expr& var) { EmitExpr(var); }
 
 void Emitter::EmitAddr(const Expr& e) {
     switch (e.k) {

@@ -283,7 +283,6 @@ void Parser::ParseMainBlock() {
 // body -> { constsection | varsection | typesection } 'begin' statements 'end'
 void Parser::ParseBody(std::uint32_t function) {
     checker_.BeginBody(function);
-    inFunction_ = emitter_->program().functions[function].sig.result != nullptr;
     for (;;) {
         if (tok_.kind == Tok::Var) ParseVarSection();
         else if (tok_.kind == Tok::Const) ParseConstSection();
