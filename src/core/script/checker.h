@@ -40,6 +40,8 @@ public:
     // The first routine declared forward and never defined, if any.
     const Function* UndefinedForward() const;
 
+    NodeArena& arena() { return arena_; }
+
     void BeginBody(std::uint32_t function);
     void EndBody();
 
@@ -79,6 +81,7 @@ private:
     [[noreturn]] void Mismatch(Pos at) const;
 
     Program& program_;
+    mutable NodeArena arena_;  // allocation only; MakeConst is const
     std::unordered_map<std::string, Symbol> globals_;
     std::unordered_map<std::string, Symbol> locals_;
     std::int32_t function_ = -1;
