@@ -573,13 +573,15 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             CASE(ForUp): {
                 Slot& v = L[ip[0]];
-                std::int64_t old = v.i++;
+                std::int64_t old = v.i;
+                v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) + 1);  // wraps past Int64's end
                 ip = old < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
                 NEXT;
             }
             CASE(ForDown): {
                 Slot& v = L[ip[0]];
-                std::int64_t old = v.i--;
+                std::int64_t old = v.i;
+                v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) - 1);
                 ip = old > L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
                 NEXT;
             }
