@@ -49,8 +49,9 @@ private:
         label_ = Here();
     }
     // Peephole: the last instructions, when no jump lands between them, become one fused instruction.
-    bool FuseCompareJump(std::int32_t target, std::size_t* operand);
+    bool FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue);
     bool FuseAddConstant(Op op);
+    bool FuseConstantOperand(Op op);
     void Mark(Pos pos);
     void DropPositionsAfter(std::size_t pc);
 

@@ -566,6 +566,14 @@ Slot Machine::Execute(std::size_t entry) {
             IFOP(IfGtLL, L[ip[1]].i, >)
             IFOP(IfGeLL, L[ip[1]].i, >=)
 #undef IFOP
+            CASE(AddK32):
+                sp[-1].i = Wrap32(static_cast<std::uint64_t>(sp[-1].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(*ip++)));
+                NEXT;
+            CASE(MulK32):
+                sp[-1].i = Wrap32(static_cast<std::uint64_t>(sp[-1].i) * static_cast<std::uint64_t>(static_cast<std::int64_t>(*ip++)));
+                NEXT;
+            CASE(DivK32): sp[-1].i = sp[-1].i / *ip++; NEXT;
+            CASE(ModK32): sp[-1].i = sp[-1].i % *ip++; NEXT;
             CASE(AddLK32):
                 sp->i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
                 ++sp;
