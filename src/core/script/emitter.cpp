@@ -378,7 +378,7 @@ void Emitter::EmitCase(const Stmt& s) {
 }
 
 bool Emitter::EmitAppend(const Expr& target, const Expr& value) {
-    if (target.type->kind != TypeKind::String || target.isRef) return false;
+    if (target.type->kind != TypeKind::String) return false;
     if (target.k != EK::Local && target.k != EK::Global) return false;
     std::vector<const Expr*> parts;
     const Expr* left = &value;
@@ -392,7 +392,12 @@ bool Emitter::EmitAppend(const Expr& target, const Expr& value) {
     }
     for (std::size_t i = parts.size(); i-- > 0;) {
         EmitExpr(*parts[i]);
-        Emit(target.k == EK::Local ? Op::AppendLS : Op::AppendGS, -1, target.index);
+        if (target.isRef) {
+            Emit(Op::LoadRef, 1, target.index);
+            Emit(Op::AppendIS, -2);
+        } else {
+            Emit(target.k == EK::Local ? Op::AppendLS : Op::AppendGS, -1, target.index);
+        }
     }
     return true;
 }
