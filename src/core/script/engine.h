@@ -96,6 +96,7 @@ class Program;  // the compiled form, engine-internal
 
 class TPSScript {
 public:
+    // The code page converts between String and WideString; it must outlive the engine.
     explicit TPSScript(const text::CodePage& codePage);
     ~TPSScript();
     TPSScript(const TPSScript&) = delete;
