@@ -62,6 +62,10 @@ const Case kCases[] = {
     {"AppendingToItselfReadsTheOldValue",
      "procedure Run;\nvar S: String;\nbegin\n  S := 'ab';\n  S := S + S + 'c';\n  Print(S);\nend;\n",
      {"ababc"}},
+    {"AppendingThroughAVarParameter",
+     "procedure Add(var S: String; const T: String);\nbegin\n  S := S + T + '.';\nend;\n"
+     "procedure Run;\nvar X: String;\nbegin\n  X := 'ab';\n  Add(X, X);\n  Add(X, 'c');\n  Print(X);\nend;\n",
+     {"abab.c."}},
     {"TypeAliasesAreTheSameType",
      "type\n  TRec = record\n    A: Integer;\n  end;\n  TAlias = TRec;\n  TArr = array of Integer;\n"
      "procedure Run;\nvar R: TRec; Q: TAlias; X: TArr; Y: array of Integer;\nbegin\n  R.A := 5;\n  Q := R;\n"

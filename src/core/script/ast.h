@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,16 @@ enum class EK : std::uint8_t {
     FieldOf,      // a.field (index)
 };
 
+// Nodes live in a NodeArena for the length of one compile; a node pointer runs the node's destructor
+// (its strings and lists) but leaves the memory to the arena, so building and dropping trees costs no
+// allocator calls per node.
+struct NodeDelete {
+    template <typename T>
+    void operator()(T* p) const { p->~T(); }
+};
+
 struct Expr;
-using ExprPtr = std::unique_ptr<Expr>;
+using ExprPtr = std::unique_ptr<Expr, NodeDelete>;
 
 struct Expr {
     EK k;
@@ -56,7 +66,7 @@ enum class SK : std::uint8_t {
 };
 
 struct Stmt;
-using StmtPtr = std::unique_ptr<Stmt>;
+using StmtPtr = std::unique_ptr<Stmt, NodeDelete>;
 
 struct CaseArm {
     std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
@@ -76,6 +86,34 @@ struct Stmt {
     std::vector<CaseArm> arms;
     bool hasElse = false;
     Stmt(SK kind, Pos p) : k(kind), pos(p) {}
+};
+
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    ExprPtr NewExpr(EK k, Pos pos) { return ExprPtr(new (Allocate(sizeof(Expr))) Expr(k, pos)); }
+    StmtPtr NewStmt(SK k, Pos pos) { return StmtPtr(new (Allocate(sizeof(Stmt))) Stmt(k, pos)); }
+
+private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+    void* Allocate(std::size_t n) {
+        n = (n + 15) & ~static_cast<std::size_t>(15);
+        if (chunks_.empty() || used_ + n > kChunk) {
+            chunks_.push_back(std::unique_ptr<Chunk>(new Chunk));  // not zeroed
+            used_ = 0;
+        }
+        void* p = chunks_.back()->bytes + used_;
+        used_ += n;
+        return p;
+    }
+    struct Chunk {
+        alignas(16) unsigned char bytes[kChunk];
+    };
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::size_t used_ = 0;
 };
 
 }  // namespace script

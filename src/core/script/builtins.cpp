@@ -133,8 +133,9 @@ bool ParseInt(const std::string& s, std::int64_t lo, std::int64_t hi, std::int64
         else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
         else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
         else return false;
-        v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
-        if (v > (static_cast<std::uint64_t>(1) << 63)) return false;
+        unsigned base = hex ? 16 : 10;
+        if (v > ((static_cast<std::uint64_t>(1) << 63) - static_cast<unsigned>(d)) / base) return false;
+        v = v * base + static_cast<unsigned>(d);
     }
     std::int64_t r;
     if (neg) r = v == (static_cast<std::uint64_t>(1) << 63) ? INT64_MIN : -static_cast<std::int64_t>(v);

@@ -107,6 +107,10 @@ namespace script {
     X(IfGtLL, 3, "go on when L n1 > L n2, else jump to n3")                                 \
     X(IfGeLL, 3, "go on when L n1 >= L n2, else jump to n3")                                \
     X(AddLK32, 2, "push L n1 + n2, 32-bit signed, wrapping (fused load, push and add)")     \
+    X(AddK32, 1, "a + n, 32-bit signed (fused push and add)")                               \
+    X(MulK32, 1, "a * n, 32-bit signed")                                                    \
+    X(DivK32, 1, "a div n, 32-bit signed, n not 0 or -1")                                   \
+    X(ModK32, 1, "a mod n, 32-bit signed, n not 0 or -1")                                   \
     X(ForUp, 3, "L n1 := L n1 + 1; jump to n3 when the old L n1 < L n2")                    \
     X(ForDown, 3, "L n1 := L n1 - 1; jump to n3 when the old L n1 > L n2")                  \
     X(Call, 1, "call script routine n; its arguments are on the stack")                     \

@@ -253,10 +253,8 @@ void Checker::EndBody() {
     locals_.clear();
 }
 
-std::uint32_t Checker::NewTemp() { return slots_++; }
-
 ExprPtr Checker::MakeConst(Pos pos, const Type* t, std::int64_t ival, std::string sval) const {
-    auto c = std::make_unique<Expr>(EK::Const, pos);
+    auto c = arena_.NewExpr(EK::Const, pos);
     c->type = t;
     c->ival = ival;
     c->sval = std::move(sval);
@@ -268,7 +266,7 @@ ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
     if (!from || from->kind == TypeKind::Void) Mismatch(at);
     if (from == to) return e;
     auto conv = [&](ExprPtr inner) {
-        auto c = std::make_unique<Expr>(EK::Conv, inner->pos);
+        auto c = arena_.NewExpr(EK::Conv, inner->pos);
         c->type = to;
         c->a = std::move(inner);
         return c;
@@ -343,11 +341,14 @@ std::int64_t Checker::ConstOrdinal(ExprPtr e, const Type* want, Pos at) {
 
 ExprPtr Checker::Check(ExprPtr e, Pos after) {
     switch (e->k) {
-        case EK::Int: {
-            const Type* t = BuiltinType(e->ival >= INT32_MIN && e->ival <= INT32_MAX ? TypeKind::Integer : TypeKind::Int64);
-            return MakeConst(e->pos, t, e->ival, "");
-        }
-        case EK::Str: return MakeConst(e->pos, BuiltinType(TypeKind::String), 0, std::move(e->sval));
+        case EK::Int:
+            e->k = EK::Const;
+            e->type = BuiltinType(e->ival >= INT32_MIN && e->ival <= INT32_MAX ? TypeKind::Integer : TypeKind::Int64);
+            return e;
+        case EK::Str:
+            e->k = EK::Const;
+            e->type = BuiltinType(TypeKind::String);
+            return e;
         case EK::Name: return BindName(std::move(e), after);
         case EK::Call: return BindCall(std::move(e), after);
         case EK::Index: {
@@ -401,7 +402,12 @@ ExprPtr Checker::BindName(ExprPtr e, Pos after) {
         throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
     }
     switch (s->kind) {
-        case SymKind::Const: return MakeConst(e->pos, s->type, s->ival, s->sval);
+        case SymKind::Const:
+            e->k = EK::Const;
+            e->type = s->type;
+            e->ival = s->ival;
+            e->sval = s->sval;
+            return e;
         case SymKind::LocalVar:
             e->k = EK::Local;
             e->index = s->index;

@@ -40,10 +40,10 @@ public:
     // The first routine declared forward and never defined, if any.
     const Function* UndefinedForward() const;
 
+    NodeArena& arena() { return arena_; }
+
     void BeginBody(std::uint32_t function);
     void EndBody();
-    bool InBody() const { return function_ >= 0; }
-    std::uint32_t NewTemp();
 
     // Binds and types a whole expression read by the parser.
     ExprPtr Check(ExprPtr e, Pos after);
@@ -81,6 +81,7 @@ private:
     [[noreturn]] void Mismatch(Pos at) const;
 
     Program& program_;
+    mutable NodeArena arena_;  // allocation only; MakeConst is const
     std::unordered_map<std::string, Symbol> globals_;
     std::unordered_map<std::string, Symbol> locals_;
     std::int32_t function_ = -1;

@@ -56,13 +56,14 @@ void Emitter::Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b, std::i
 
 std::size_t Emitter::EmitJump(Op op, int stackDelta) {
     std::size_t operand;
-    if (op == Op::Jz && FuseCompareJump(0, &operand)) return operand;
+    if ((op == Op::Jz || op == Op::Jnz) && FuseCompareJump(0, &operand, op == Op::Jnz)) return operand;
     Emit(op, stackDelta, 0);
     return Here() - 1;
 }
 
-// [LoadL a] [PushInt k | LoadL b] [Eq..Ge] [Jz t]  ->  [IfccLK a k t | IfccLL a b t]
-bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand) {
+// [LoadL a] [PushInt k | LoadL b] [Eq..Ge] [Jz t]  ->  [IfccLK a k t | IfccLL a b t]; for Jnz the
+// relation is inverted.
+bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue) {
     std::size_t n = starts_.size();
     if (n < 3) return false;
     std::size_t s0 = starts_[n - 3], s1 = starts_[n - 2], s2 = starts_[n - 1];
@@ -72,7 +73,11 @@ bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand) {
     if (o0 != Op::LoadL || (o1 != Op::PushInt && o1 != Op::LoadL)) return false;
     if (o2 < Op::Eq || o2 > Op::Ge) return false;
     std::int32_t a = c[s0 + 1], b = c[s1 + 1];
-    int rel = static_cast<int>(o2) - static_cast<int>(Op::Eq);
+    int rel = static_cast<int>(o2) - static_cast<int>(Op::Eq);  // Eq Ne Lt Le Gt Ge
+    if (jumpWhenTrue) {
+        static const int kInverse[] = {1, 0, 5, 4, 3, 2};
+        rel = kInverse[rel];
+    }
     Op fused = static_cast<Op>(static_cast<int>(o1 == Op::PushInt ? Op::IfEqLK : Op::IfEqLL) + rel);
     c.resize(s0);
     DropPositionsAfter(s0);
@@ -80,6 +85,37 @@ bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand) {
     depth_ -= 1;  // the three instructions pushed one value, which the jump would have taken
     Emit(fused, 0, a, b, target);
     *operand = Here() - 1;
+    return true;
+}
+
+// [PushInt k] [Add32 | Sub32 | Mul32 | Div32 | Mod32]  ->  [AddK32 +-k | MulK32 k | DivK32 k | ModK32 k]
+bool Emitter::FuseConstantOperand(Op op) {
+    std::size_t n = starts_.size();
+    if (n < 1) return false;
+    std::size_t s1 = starts_[n - 1];
+    auto& c = *code_;
+    if (label_ > s1 || s1 + 2 != Here() || static_cast<Op>(c[s1]) != Op::PushInt) return false;
+    std::int32_t k = c[s1 + 1];
+    Op fused;
+    switch (op) {
+        case Op::Add32: fused = Op::AddK32; break;
+        case Op::Sub32:
+            if (k == INT32_MIN) return false;
+            fused = Op::AddK32;
+            k = -k;
+            break;
+        case Op::Mul32: fused = Op::MulK32; break;
+        case Op::Div32: case Op::Mod32:
+            if (k == 0 || k == -1) return false;  // the division by zero error and the wrap stay in Div32
+            fused = op == Op::Div32 ? Op::DivK32 : Op::ModK32;
+            break;
+        default: return false;
+    }
+    c.resize(s1);
+    DropPositionsAfter(s1);
+    starts_.resize(n - 1);
+    depth_ -= 1;
+    Emit(fused, 0, k);
     return true;
 }
 
@@ -187,7 +223,7 @@ void Emitter::EmitStmt(const Stmt& s) {
             for (std::size_t c : loops_.back().continues) Patch(c);
             EmitExpr(*s.value);
             std::size_t back;
-            if (!FuseCompareJump(static_cast<std::int32_t>(top), &back)) Emit(Op::Jz, -1, static_cast<std::int32_t>(top));
+            if (!FuseCompareJump(static_cast<std::int32_t>(top), &back, false)) Emit(Op::Jz, -1, static_cast<std::int32_t>(top));
             for (std::size_t b : loops_.back().breaks) Patch(b);
             loops_.pop_back();
             break;
@@ -270,7 +306,7 @@ void Emitter::EmitFor(const Stmt& s) {
     EmitExpr(*s.limit);
     Emit(Op::StoreL, -1, limit);
     // Skip the loop when it would not run.
-    EmitLoadVar(var);
+    EmitExpr(var);
     Emit(Op::LoadL, 1, limit);
     Emit(s.down ? Op::Lt : Op::Gt, -1);
     std::size_t toEnd = EmitJump(Op::Jnz, -1);
@@ -284,10 +320,10 @@ void Emitter::EmitFor(const Stmt& s) {
         Emit(s.down ? Op::ForDown : Op::ForUp, 0, var.index, limit, static_cast<std::int32_t>(body));
     } else {
         // flag := var <> limit; var := var +/- 1; if flag then loop
-        EmitLoadVar(var);
+        EmitExpr(var);
         Emit(Op::LoadL, 1, limit);
         Emit(Op::Ne, -1);
-        EmitLoadVar(var);
+        EmitExpr(var);
         Emit(Op::PushInt, 1, s.down ? -1 : 1);
         Emit(Op::Add64, -1);
         EmitStore(var);
@@ -295,7 +331,7 @@ void Emitter::EmitFor(const Stmt& s) {
     }
     if (kind != TypeKind::Int64) {
         // The variable ends one past the limit; keep it inside its type.
-        EmitLoadVar(var);
+        EmitExpr(var);
         Emit(Op::Norm, 0, static_cast<std::int32_t>(kind));
         EmitStore(var);
     }
@@ -342,7 +378,7 @@ void Emitter::EmitCase(const Stmt& s) {
 }
 
 bool Emitter::EmitAppend(const Expr& target, const Expr& value) {
-    if (target.type->kind != TypeKind::String || target.isRef) return false;
+    if (target.type->kind != TypeKind::String) return false;
     if (target.k != EK::Local && target.k != EK::Global) return false;
     std::vector<const Expr*> parts;
     const Expr* left = &value;
@@ -356,7 +392,12 @@ bool Emitter::EmitAppend(const Expr& target, const Expr& value) {
     }
     for (std::size_t i = parts.size(); i-- > 0;) {
         EmitExpr(*parts[i]);
-        Emit(target.k == EK::Local ? Op::AppendLS : Op::AppendGS, -1, target.index);
+        if (target.isRef) {
+            Emit(Op::LoadRef, 1, target.index);
+            Emit(Op::AppendIS, -2);
+        } else {
+            Emit(target.k == EK::Local ? Op::AppendLS : Op::AppendGS, -1, target.index);
+        }
     }
     return true;
 }
@@ -387,8 +428,6 @@ void Emitter::EmitStore(const Expr& t) {
         Emit(obj ? Op::StoreIO : Op::StoreI, -2);
     }
 }
-
-void Emitter::EmitLoadVar(const Expr& var) { EmitExpr(var); }
 
 void Emitter::EmitAddr(const Expr& e) {
     switch (e.k) {
@@ -524,14 +563,26 @@ void Emitter::EmitBinary(const Expr& e) {
     static const Op kShr[] = {Op::Shr32, Op::Shr32, Op::Shr64};
     switch (op) {
         case Tok::Plus:
-            if (w != 0 || !FuseAddConstant(Op::Add32)) Emit(kAdd[w], -1);
+            if (w != 0 || !(FuseAddConstant(Op::Add32) || FuseConstantOperand(Op::Add32))) Emit(kAdd[w], -1);
             break;
         case Tok::Minus:
-            if (w != 0 || !FuseAddConstant(Op::Sub32)) Emit(kSub[w], -1);
+            if (w != 0 || !(FuseAddConstant(Op::Sub32) || FuseConstantOperand(Op::Sub32))) Emit(kSub[w], -1);
             break;
-        case Tok::Star: Emit(kMul[w], -1); break;
-        case Tok::Div: Mark(e.pos); Emit(kDiv[w], -1); break;
-        case Tok::Mod: Mark(e.pos); Emit(kMod[w], -1); break;
+        case Tok::Star:
+            if (w != 0 || !FuseConstantOperand(Op::Mul32)) Emit(kMul[w], -1);
+            break;
+        case Tok::Div:
+            if (w != 0 || !FuseConstantOperand(Op::Div32)) {
+                Mark(e.pos);
+                Emit(kDiv[w], -1);
+            }
+            break;
+        case Tok::Mod:
+            if (w != 0 || !FuseConstantOperand(Op::Mod32)) {
+                Mark(e.pos);
+                Emit(kMod[w], -1);
+            }
+            break;
         case Tok::Shl: Emit(kShl[w], -1); break;
         case Tok::Shr: Emit(kShr[w], -1); break;
         case Tok::And: Emit(Op::BitAnd, -1); break;

@@ -4,8 +4,10 @@
 // limits, case selectors) as extra frame slots, tracks the operand stack depth so that every frame has a
 // known extent, keeps a position for every statement and every instruction that can fail, and turns the
 // few patterns that matter for speed into fused instructions: `S := S + X` appends in place, counted
-// loops over a local run on ForUp/ForDown. A jump out of try blocks (break, continue, exit) runs the
-// finally parts on the way, so break leaves the loop, not only the try.
+// loops over a local run on ForUp/ForDown, a comparison of a local that decides a jump becomes one
+// IfccLK/IfccLL, and a local plus a constant one AddLK32 (a peephole over the last instructions, never
+// across a jump target). A jump out of try blocks (break, continue, exit) runs the finally parts on the
+// way, so break leaves the loop, not only the try.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,9 @@ private:
         label_ = Here();
     }
     // Peephole: the last instructions, when no jump lands between them, become one fused instruction.
-    bool FuseCompareJump(std::int32_t target, std::size_t* operand);
+    bool FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue);
     bool FuseAddConstant(Op op);
+    bool FuseConstantOperand(Op op);
     void Mark(Pos pos);
     void DropPositionsAfter(std::size_t pc);
 
@@ -63,7 +66,6 @@ private:
     void EmitExpr(const Expr& e);
     void EmitAddr(const Expr& e);
     void EmitStore(const Expr& target);  // the value is on the stack
-    void EmitLoadVar(const Expr& var);
     void EmitCall(const Expr& e);
     void EmitBuiltin(const Expr& e);
     void EmitBinary(const Expr& e);

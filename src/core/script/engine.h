@@ -8,8 +8,9 @@
 // other is declared, the engine converts it with the code page given to the constructor.
 //
 // Calls run on the caller's thread. The compiled program is never changed by a call, so a host routine
-// may call back into the same script (to any depth) while the outer call is suspended inside it. Script
-// calls do not recurse on the C++ stack; script recursion deeper than a fixed limit is a RuntimeError.
+// may call back into the same script while the outer call is suspended inside it (nested up to 128
+// deep). Script calls do not recurse on the C++ stack; script recursion deeper than 100,000 frames is a
+// RuntimeError, and so are the other limits (string and array sizes), so no script can crash the host.
 // Run-time errors of the script are RuntimeError; an exception thrown by a host routine reaches the
 // caller of CallProc/CallBoolFunc/Call unchanged. No state is shared between engines.
 #pragma once
@@ -95,6 +96,7 @@ class Program;  // the compiled form, engine-internal
 
 class TPSScript {
 public:
+    // The code page converts between String and WideString; it must outlive the engine.
     explicit TPSScript(const text::CodePage& codePage);
     ~TPSScript();
     TPSScript(const TPSScript&) = delete;
@@ -107,7 +109,9 @@ public:
     // AddFunction works only while it runs.
     std::function<void(TPSScript&)> OnCompile;
 
-    // Discards the previous program, then compiles Script. After a failure nothing is found.
+    // Discards the previous program and the global variables, then compiles Script; the first error
+    // ends the compilation with one message. After a failure nothing is found. Throws std::logic_error
+    // when called while a routine of this engine runs; what OnCompile throws passes through.
     bool Compile();
     bool Compiled() const;
 
@@ -117,8 +121,9 @@ public:
 
     // Registers a host routine by its declaration, e.g.
     // "procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);".
-    // Returns false (and records a compiler message) when the declaration does not parse or when
-    // called outside OnCompile. A script routine of the same name replaces the host routine.
+    // Returns false when called outside OnCompile; when the declaration does not parse it records a
+    // compiler message, returns false, and the compilation fails. A script routine of the same name
+    // replaces the host routine for the code after it.
     bool AddFunction(std::string_view declaration, HostFunction fn);
 
     // The top-level script routine whose upper-cased name equals the upper-cased Name (ASCII letters

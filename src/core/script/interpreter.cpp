@@ -26,6 +26,14 @@ namespace {
 
 Slot* Deref(const Slot& ref) { return DerefSlot(ref); }
 
+// Stores the object of `from` into `to` (releasing what `to` held) and empties `from`.
+inline void MoveObj(Slot& to, Slot& from) {
+    Obj* old = to.o;
+    to.o = from.o;
+    from.o = nullptr;
+    Release(old);
+}
+
 Slot DirectRef(Slot* p) {
     Slot s;
     s.i = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p));
@@ -249,28 +257,12 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(LoadLO): { Obj* o = L[*ip++].o; Retain(o); sp->o = o; ++sp; NEXT; }
             CASE(LoadLA): sp->o = CloneAgg(static_cast<AggObj*>(L[*ip++].o)); ++sp; NEXT;
             CASE(StoreL): --sp; L[*ip++].i = sp->i; NEXT;
-            CASE(StoreLO): {
-                --sp;
-                Slot& t = L[*ip++];
-                Obj* old = t.o;
-                t.o = sp->o;
-                sp->o = nullptr;
-                Release(old);
-                NEXT;
-            }
+            CASE(StoreLO): --sp; MoveObj(L[*ip++], *sp); NEXT;
             CASE(LoadG): sp->i = G[*ip++].i; ++sp; NEXT;
             CASE(LoadGO): { Obj* o = G[*ip++].o; Retain(o); sp->o = o; ++sp; NEXT; }
             CASE(LoadGA): sp->o = CloneAgg(static_cast<AggObj*>(G[*ip++].o)); ++sp; NEXT;
             CASE(StoreG): --sp; G[*ip++].i = sp->i; NEXT;
-            CASE(StoreGO): {
-                --sp;
-                Slot& t = G[*ip++];
-                Obj* old = t.o;
-                t.o = sp->o;
-                sp->o = nullptr;
-                Release(old);
-                NEXT;
-            }
+            CASE(StoreGO): --sp; MoveObj(G[*ip++], *sp); NEXT;
             CASE(AddrL): *sp++ = DirectRef(&L[*ip++]); NEXT;
             CASE(AddrG): *sp++ = DirectRef(&G[*ip++]); NEXT;
             CASE(LoadRef): { const Slot& r = L[*ip++]; Retain(r.o); *sp++ = r; NEXT; }
@@ -343,11 +335,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(StoreIO): {
                 fr->ip = ip;
-                Slot* t = Deref(sp[-1]);
-                Obj* old = t->o;
-                t->o = sp[-2].o;
-                sp[-2].o = nullptr;
-                Release(old);
+                MoveObj(*Deref(sp[-1]), sp[-2]);
                 Release(sp[-1].o);
                 sp[-1].o = nullptr;
                 sp -= 2;
@@ -566,6 +554,14 @@ Slot Machine::Execute(std::size_t entry) {
             IFOP(IfGtLL, L[ip[1]].i, >)
             IFOP(IfGeLL, L[ip[1]].i, >=)
 #undef IFOP
+            CASE(AddK32):
+                sp[-1].i = Wrap32(static_cast<std::uint64_t>(sp[-1].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(*ip++)));
+                NEXT;
+            CASE(MulK32):
+                sp[-1].i = Wrap32(static_cast<std::uint64_t>(sp[-1].i) * static_cast<std::uint64_t>(static_cast<std::int64_t>(*ip++)));
+                NEXT;
+            CASE(DivK32): sp[-1].i = sp[-1].i / *ip++; NEXT;
+            CASE(ModK32): sp[-1].i = sp[-1].i % *ip++; NEXT;
             CASE(AddLK32):
                 sp->i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
                 ++sp;
@@ -573,13 +569,15 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             CASE(ForUp): {
                 Slot& v = L[ip[0]];
-                std::int64_t old = v.i++;
+                std::int64_t old = v.i;
+                v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) + 1);  // wraps past Int64's end
                 ip = old < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
                 NEXT;
             }
             CASE(ForDown): {
                 Slot& v = L[ip[0]];
-                std::int64_t old = v.i--;
+                std::int64_t old = v.i;
+                v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) - 1);
                 ip = old > L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
                 NEXT;
             }

@@ -1,10 +1,12 @@
 // Interpreter: runs the bytecode of a Program.
 //
 // Script calls never recurse on the C++ stack: each call pushes a Frame on an explicit frame stack, and
-// the operand stacks and locals of all frames live in one fixed block of Slots that never moves (so
-// references into it stay valid). Only a host routine that calls back into the script nests a second run
-// of the loop on the C++ stack; it continues on the same frame stack above the suspended caller. Deeper
-// than kMaxFrames script frames, or a full slot block, is a run-time error, never a crash.
+// the locals and operand stacks of the frames live in blocks of Slots that never move (so references
+// into them stay valid); a frame that does not fit in its caller's block starts the next block, taking
+// its arguments along. Only a host routine that calls back into the script nests a second run of the
+// loop on the C++ stack; it continues on the same frame stack above the suspended caller, and such
+// nesting is bounded too. More than kMaxFrames script frames, kStackSlots slots or kMaxNestedRuns
+// nested runs is a run-time error, never a crash.
 //
 // Errors: instructions and built-ins throw ScriptFault (no position); the loop turns it into a
 // RuntimeError carrying the position of the failing instruction, and looks for a try block of the script.

@@ -183,6 +183,12 @@ void Lexer::Next(Token& t) {
                 Pos start = Here();
                 Advance();
                 for (;;) {
+                    // The run up to the next quote or line end in one piece.
+                    std::size_t run = p_;
+                    while (run < text_.size() && text_[run] != '\'' && text_[run] != '\r' && text_[run] != '\n') ++run;
+                    t.text.append(text_.data() + p_, run - p_);
+                    col_ += static_cast<int>(run - p_);
+                    p_ = run;
                     if (AtEnd() || Peek() == '\r' || Peek() == '\n') throw CompileError{start, "String error"};
                     if (Peek() == '\'') {
                         if (Peek(1) == '\'') {

@@ -283,7 +283,6 @@ void Parser::ParseMainBlock() {
 // body -> { constsection | varsection | typesection } 'begin' statements 'end'
 void Parser::ParseBody(std::uint32_t function) {
     checker_.BeginBody(function);
-    inFunction_ = emitter_->program().functions[function].sig.result != nullptr;
     for (;;) {
         if (tok_.kind == Tok::Var) ParseVarSection();
         else if (tok_.kind == Tok::Const) ParseConstSection();
@@ -327,7 +326,7 @@ StmtPtr Parser::ParseStatement() {
     switch (tok_.kind) {
         case Tok::Begin: {
             Next();
-            auto s = std::make_unique<Stmt>(SK::Compound, pos);
+            auto s = checker_.arena().NewStmt(SK::Compound, pos);
             s->body = ParseStatementList();
             Expect(Tok::End);
             return s;
@@ -339,7 +338,7 @@ StmtPtr Parser::ParseStatement() {
         case Tok::Case: return ParseCase();
         case Tok::Try: return ParseTry();
         case Tok::Semicolon: case Tok::Else: case Tok::End: case Tok::Until: case Tok::Except: case Tok::Finally:
-            return std::make_unique<Stmt>(SK::Empty, pos);
+            return checker_.arena().NewStmt(SK::Empty, pos);
         case Tok::Ident:
             if (tok_.upper == "EXIT" || tok_.upper == "BREAK" || tok_.upper == "CONTINUE") {
                 SK k = tok_.upper == "EXIT" ? SK::Exit : tok_.upper == "BREAK" ? SK::Break : SK::Continue;
@@ -350,7 +349,7 @@ StmtPtr Parser::ParseStatement() {
                     ParseExpr();
                     Fail("Variable Expected");
                 }
-                return std::make_unique<Stmt>(k, pos);
+                return checker_.arena().NewStmt(k, pos);
             }
             return ParseSimpleStatement();
         default: Fail("Syntax error");
@@ -359,7 +358,7 @@ StmtPtr Parser::ParseStatement() {
 
 // if -> 'if' expr 'then' branch [ 'else' branch ]
 StmtPtr Parser::ParseIf() {
-    auto s = std::make_unique<Stmt>(SK::If, tok_.pos);
+    auto s = checker_.arena().NewStmt(SK::If, tok_.pos);
     Next();
     s->value = ParseCheckedExpr();
     checker_.RequireBoolean(*s->value, tok_.pos);
@@ -374,7 +373,7 @@ StmtPtr Parser::ParseIf() {
 
 // while -> 'while' expr 'do' branch
 StmtPtr Parser::ParseWhile() {
-    auto s = std::make_unique<Stmt>(SK::While, tok_.pos);
+    auto s = checker_.arena().NewStmt(SK::While, tok_.pos);
     Next();
     s->value = ParseCheckedExpr();
     checker_.RequireBoolean(*s->value, tok_.pos);
@@ -387,7 +386,7 @@ StmtPtr Parser::ParseWhile() {
 
 // repeat -> 'repeat' statements 'until' expr
 StmtPtr Parser::ParseRepeat() {
-    auto s = std::make_unique<Stmt>(SK::Repeat, tok_.pos);
+    auto s = checker_.arena().NewStmt(SK::Repeat, tok_.pos);
     Next();
     ++loops_;
     s->body = ParseStatementList();
@@ -400,10 +399,10 @@ StmtPtr Parser::ParseRepeat() {
 
 // for -> 'for' ident ':=' expr ( 'to' | 'downto' ) expr 'do' branch
 StmtPtr Parser::ParseFor() {
-    auto s = std::make_unique<Stmt>(SK::For, tok_.pos);
+    auto s = checker_.arena().NewStmt(SK::For, tok_.pos);
     Next();
     if (tok_.kind != Tok::Ident) Fail("Identifier expected");
-    auto name = std::make_unique<Expr>(EK::Name, tok_.pos);
+    auto name = checker_.arena().NewExpr(EK::Name, tok_.pos);
     name->sval = tok_.text;
     name->upper = tok_.upper;
     Next();
@@ -427,7 +426,7 @@ StmtPtr Parser::ParseFor() {
 // case -> 'case' expr 'of' { label { ',' label } ':' branch [ ';' ] } [ 'else' statements ] 'end'
 // label -> const [ '..' const ]
 StmtPtr Parser::ParseCase() {
-    auto s = std::make_unique<Stmt>(SK::Case, tok_.pos);
+    auto s = checker_.arena().NewStmt(SK::Case, tok_.pos);
     Next();
     s->value = ParseCheckedExpr();
     const Type* t = s->value->type;
@@ -470,7 +469,7 @@ StmtPtr Parser::ParseTry() {
     else if (tok_.kind == Tok::Finally) k = SK::TryFinally;
     else Fail("'EXCEPT' expected");
     Next();
-    auto s = std::make_unique<Stmt>(k, pos);
+    auto s = checker_.arena().NewStmt(k, pos);
     s->body = std::move(body);
     int loops = loops_;
     s->handler = ParseStatementList();
@@ -485,14 +484,14 @@ StmtPtr Parser::ParseSimpleStatement() {
     exprNodes_ = 0;
     ExprPtr e = ParseDesignator();
     if (tok_.kind == Tok::Assign) {
-        auto s = std::make_unique<Stmt>(SK::Assign, pos);
+        auto s = checker_.arena().NewStmt(SK::Assign, pos);
         s->target = checker_.Check(std::move(e), tok_.pos);
         checker_.RequireAssignable(*s->target, tok_.pos);
         Next();
         s->value = checker_.Coerce(ParseCheckedExpr(), s->target->type, tok_.pos);
         return s;
     }
-    auto s = std::make_unique<Stmt>(SK::Call, pos);
+    auto s = checker_.arena().NewStmt(SK::Call, pos);
     s->value = checker_.Check(std::move(e), tok_.pos);
     checker_.RequireCall(*s->value, tok_.pos);
     return s;
@@ -512,7 +511,7 @@ ExprPtr Parser::ParseBinary(int level) {
     ExprPtr left = ParseBinary(level + 1);
     while (Level(tok_.kind) == level) {
         if (++exprNodes_ > kMaxExprNodes) Fail("Expression too complex");
-        auto e = std::make_unique<Expr>(EK::Binary, tok_.pos);
+        auto e = checker_.arena().NewExpr(EK::Binary, tok_.pos);
         e->op = tok_.kind;
         Next();
         e->a = std::move(left);
@@ -528,13 +527,13 @@ ExprPtr Parser::ParseFactor() {
     Pos pos = tok_.pos;
     switch (tok_.kind) {
         case Tok::Int: {
-            auto e = std::make_unique<Expr>(EK::Int, pos);
+            auto e = checker_.arena().NewExpr(EK::Int, pos);
             e->ival = tok_.value;
             Next();
             return e;
         }
         case Tok::Str: {
-            auto e = std::make_unique<Expr>(EK::Str, pos);
+            auto e = checker_.arena().NewExpr(EK::Str, pos);
             e->sval = std::move(tok_.text);
             Next();
             return e;
@@ -546,7 +545,7 @@ ExprPtr Parser::ParseFactor() {
             return e;
         }
         case Tok::Not: case Tok::Minus: case Tok::Plus: {
-            auto e = std::make_unique<Expr>(EK::Unary, pos);
+            auto e = checker_.arena().NewExpr(EK::Unary, pos);
             e->op = tok_.kind;
             Next();
             e->a = ParseFactor();
@@ -559,7 +558,7 @@ ExprPtr Parser::ParseFactor() {
 
 // designator -> ident [ '(' args ')' ] { '[' expr { ',' expr } ']' | '.' ident }
 ExprPtr Parser::ParseDesignator() {
-    auto e = std::make_unique<Expr>(EK::Name, tok_.pos);
+    auto e = checker_.arena().NewExpr(EK::Name, tok_.pos);
     e->sval = tok_.text;
     e->upper = tok_.upper;
     Next();
@@ -573,7 +572,7 @@ ExprPtr Parser::ParseDesignator() {
             Next();
             for (;;) {
                 if (++exprNodes_ > kMaxExprNodes) Fail("Expression too complex");
-                auto ix = std::make_unique<Expr>(EK::Index, tok_.pos);
+                auto ix = checker_.arena().NewExpr(EK::Index, tok_.pos);
                 ix->a = std::move(e);
                 ix->b = ParseExpr();
                 e = std::move(ix);
@@ -584,7 +583,7 @@ ExprPtr Parser::ParseDesignator() {
         } else if (tok_.kind == Tok::Dot) {
             Next();
             if (++exprNodes_ > kMaxExprNodes) Fail("Expression too complex");
-            auto f = std::make_unique<Expr>(EK::Field, tok_.pos);
+            auto f = checker_.arena().NewExpr(EK::Field, tok_.pos);
             f->sval = tok_.text;
             f->upper = tok_.upper;
             if (tok_.kind != Tok::Ident) Fail("Identifier expected");

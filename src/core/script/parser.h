@@ -79,7 +79,6 @@ private:
     int depth_ = 0;
     int exprNodes_ = 0;
     int loops_ = 0;
-    bool inFunction_ = false;
 };
 
 }  // namespace script

@@ -37,6 +37,4 @@ const Type* FindBuiltinType(const std::string& upper) {
     return nullptr;
 }
 
-std::string TypeName(const Type* t) { return t ? t->name : "(none)"; }
-
 }  // namespace script

@@ -61,8 +61,6 @@ const Type* BuiltinType(TypeKind kind);
 // Looks a built-in type name up (upper-case); nullptr when it is none.
 const Type* FindBuiltinType(const std::string& upper);
 
-std::string TypeName(const Type* t);
-
 // Normalises a 64-bit value to the range of an integer-like kind (wrapping).
 inline std::int64_t Normalize(TypeKind kind, std::int64_t v) {
     switch (kind) {
