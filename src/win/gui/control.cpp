@@ -21,6 +21,8 @@ void RegisterControlClass() {
     if (registered) return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
+    // A double click arrives as one message of its own, so that it makes one click, not two.
+    wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &TWinControl::StaticWndProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -486,6 +488,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 1;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_MOUSELEAVE:
         if (HandleMouse(msg, wp, lp) && !systemProc_) return 0;
@@ -559,6 +562,12 @@ bool TWinControl::HandleMouse(UINT msg, WPARAM, LPARAM lp) {
     case WM_LBUTTONDOWN:
         if (systemProc_) return false;
         pressed_ = ControlAtPos(p);
+        SetCapture(hwnd_);
+        return true;
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double click: its release clicks nothing, so an entry runs once.
+        if (systemProc_) return false;
+        pressed_ = nullptr;
         SetCapture(hwnd_);
         return true;
     case WM_LBUTTONUP: {

@@ -16,6 +16,7 @@ void RegisterFormClass() {
     if (registered) return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;  // as the controls: a double click on a picture of the form clicks once
     wc.lpfnWndProc = &TWinControl::StaticWndProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);

@@ -277,6 +277,13 @@ TEST_F(ControlTest, ClicksReachTheGraphicChildUnderThePointer) {
     SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x + 1, p.y + 1));
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(150, 50));
     EXPECT_EQ(clicks, (std::vector<std::string>{"label", "image", "panel"}));
+
+    // A double click is one click, on a control and on the form alike.
+    clicks.clear();
+    EXPECT_TRUE(GetClassLongW(form->Handle(), GCL_STYLE) & CS_DBLCLKS);
+    testutil::DoubleClickAt(label, 1, 1);
+    testutil::DoubleClickAt(panel, 150, 50);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"label", "panel"}));
 }
 
 TEST_F(ControlTest, KeyPressReachesTheFocusedControlAndKeyPreviewComesFirst) {

@@ -361,8 +361,9 @@ TEST_F(MainWindowTest, ClicksSpaceAndEnterRunTheRoutineOfTheEntryLinkOrButton) {
     testutil::ClickAt(w.ImgShowInfo, 3, 10);  // the document symbol outside the button's panel
     testutil::ClickAt(Entry(3).EntryPanel);   // empty OnClick: runs, shows nothing
     testutil::ClickAt(Entry(3).LinkPanel);    // a link without InfoLinkClick: nothing to run
+    testutil::DoubleClickAt(Entry(1).TitleLabel);  // a double click starts an entry once, not twice
     EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 2", L"click 2", L"click 2", L"click 2", L"link 2",
-                                                          L"link 2", L"info", L"info"}));
+                                                          L"link 2", L"info", L"info", L"click 1"}));
     for (const BoxRequest& r : boxes.boxes) EXPECT_EQ(r.kind, BoxKind::MessageDialog);
 
     boxes.boxes.clear();

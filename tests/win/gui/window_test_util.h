@@ -65,6 +65,19 @@ inline void ClickAt(gui::TControl* c, int dx = 2, int dy = 2) {
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(p.x + dx, p.y + dy));
 }
 
+// A double click as the system reports it: the second press is a double click only for a window
+// whose class asks for double clicks, a plain press otherwise.
+inline void DoubleClickAt(gui::TControl* c, int dx = 2, int dy = 2) {
+    POINT p;
+    HWND h = WindowAt(c, p);
+    LPARAM at = MAKELPARAM(p.x + dx, p.y + dy);
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(h, WM_LBUTTONUP, 0, at);
+    bool asksForDoubleClicks = (GetClassLongW(h, GCL_STYLE) & CS_DBLCLKS) != 0;
+    SendMessageW(h, asksForDoubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(h, WM_LBUTTONUP, 0, at);
+}
+
 inline void KeyDown(HWND h, WPARAM vk) { SendMessageW(h, WM_KEYDOWN, vk, 1); }
 inline void Char(HWND h, wchar_t c) { SendMessageW(h, WM_CHAR, c, 1); }
 
