@@ -10,6 +10,7 @@
 #include <string>
 
 #include "win/platform/handles.h"
+#include "win/platform/process_start.h"
 
 namespace gui {
 
@@ -52,6 +53,8 @@ public:
     void SafeCall(F&& fn) noexcept {
         try {
             fn();
+        } catch (const platform::WaitEndedByQuit&) {
+            // The program is closing; the handler's work ends without a message.
         } catch (const std::exception& e) {
             ShowException(e);
         } catch (...) {

@@ -32,7 +32,14 @@ public:
 // Wait mode 1 and 2 on a started process. Raises OsError when the wait for its end fails.
 void WaitForProcess(HANDLE process, int mode) {
     if (mode == WaitModeForExit) {
-        if (MsgWaitForObjects(1, &process, true, INFINITE) != WAIT_OBJECT_0) RaiseLastOsError();
+        DWORD result = MsgWaitForObjects(1, &process, true, INFINITE);
+        if (result == WAIT_OBJECT_0 + 1) {
+            // The wait took the quit request of a closing program; hand it back to the message loop, so
+            // closing the window during a wait ends the program instead of being lost.
+            PostQuitMessage(0);
+            throw WaitEndedByQuit();
+        }
+        if (result != WAIT_OBJECT_0) RaiseLastOsError();
     } else if (mode == WaitModeForInputIdle) {
         WaitForInputIdle(process, INFINITE);
     }

@@ -5,14 +5,23 @@
 // text and the code) and the routine returns normally, so the script goes on; a start the user cancelled
 // (ERROR_CANCELLED) is silent. Wait mode 1 waits with MsgWaitForObjects, so the caller's windows keep
 // working; when that wait ends other than normally an OsError is raised after every handle is closed
-// and the cursor reset. Process and thread handles never outlive the call.
+// and the cursor reset (WaitEndedByQuit when a quit request ended it). Process and thread handles never outlive the call.
 #pragma once
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace platform {
+
+// Raised by a wait for a started program that a request to close the program ended (the user closed
+// the main window meanwhile). The quit request is put back before it is raised, so the program still
+// ends once the script routine has unwound; the started program runs on. Nothing is shown for it.
+class WaitEndedByQuit : public std::runtime_error {
+public:
+    WaitEndedByQuit() : std::runtime_error("The program is closing; the wait for a started program ended.") {}
+};
 
 // The wait modes of the script constants; every other value acts as WaitModeNone.
 enum WaitMode : int {

@@ -331,6 +331,11 @@ TEST_F(ControlTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
     testutil::ClickAt(panel);
     ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[2].text, platform::OsError(ERROR_ACCESS_DENIED).Text());
+
+    // A wait that the program's own closing ended is no error to show.
+    panel->OnClick = [](TComponent*) { throw platform::WaitEndedByQuit(); };
+    testutil::ClickAt(panel);
+    EXPECT_EQ(boxes.boxes.size(), 3u);
 }
 
 TEST_F(ControlTest, CursorFollowsTheControlUnlessTheScreenCursorIsSet) {

@@ -172,18 +172,19 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
     }
 }
 
-TEST_F(ProcessStart, QuitDuringTheWaitRaisesAfterCleanUp) {
+TEST_F(ProcessStart, QuitDuringTheWaitEndsTheWaitAndIsHandedBack) {
     NamedEvent go;
     std::wstring marker = folder.File(L"quit.txt");
     PostQuitMessage(0);
     EXPECT_THROW(platform::ScriptRunExe(owner,
                                         HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
                                         1),
-                 platform::OsError);
+                 platform::WaitEndedByQuit);
     EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     EXPECT_TRUE(recorder.boxes.empty());
     MSG msg;
-    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is used up";
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the quit request must reach the message loop, so closing during a wait still ends the program";
     go.Set();
     ExpectEndedAndReleased(marker, "done");
 }
