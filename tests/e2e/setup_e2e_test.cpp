@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Limits for conditions, never fixed sleeps: generous, since a loaded CI machine under Wine can take
+// seconds for what takes milliseconds elsewhere. A passing run never waits them out.
 constexpr DWORD kStartTimeoutMs = 60000;
+constexpr DWORD kStepTimeoutMs = 60000;
 constexpr wchar_t kLanguageKey[] = L"Software\\Quendra\\TulvoSetupShell";
 
 // The build hands us host paths; under Wine the host's root is drive Z:.
@@ -296,14 +299,14 @@ TEST_F(SetupEndToEnd, SecondStartHandsOverToTheRunningInstance) {
 
     // Minimised first: the hand-over brings the window back.
     PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(window) != FALSE; }, kStepTimeoutMs));
 
     SetupProcess second;
     ASSERT_TRUE(second.Start(medium.Exe(), L"/ignored argument"));
     EXPECT_EQ(second.WaitForExit(kStartTimeoutMs), 0u);
     EXPECT_EQ(VisibleWindowsTitled(L"E2E Menu").size(), 1u);
     EXPECT_TRUE(first.Running());
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }, kStepTimeoutMs))
         << "the running instance's window was not restored";
     first.CloseWindowAndExpectExitZero(window);
 }
@@ -322,7 +325,7 @@ TEST_F(SetupEndToEnd, ChosenLanguageIsShownAtTheNextStart) {
         SendMessageW(languages, CB_SETCURSEL, 1, 0);
         SendMessageW(GetParent(languages), WM_COMMAND,
                      MAKEWPARAM(GetDlgCtrlID(languages), CBN_SELCHANGE), reinterpret_cast<LPARAM>(languages));
-        EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, kStepTimeoutMs))
             << "title after the change: " << Narrow(WindowText(window));
         setup.CloseWindowAndExpectExitZero(window);
     }
@@ -369,10 +372,10 @@ TEST_F(SetupEndToEnd, DemoMediumPreparesANetworkSetupThroughTheDialog) {
     EXPECT_TRUE(medium.Has("Network\\Catalogue\\setup.txt"));
     EXPECT_TRUE(IsWindowVisible(dialog)) << "the link leaves the dialog open";
     PostMessageW(installer, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(L"Demo installer (stand-in)").empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(L"Demo installer (stand-in)").empty(); }, kStepTimeoutMs));
 
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return ClientHeight(window) == withoutEntry3 + 68; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ClientHeight(window) == withoutEntry3 + 68; }, kStepTimeoutMs))
         << "the entries were not laid out again after the dialog closed";
     EXPECT_TRUE(VisibleWindowsTitled(L"Prepare Network Install", setup.Pid()).empty());
     setup.CloseWindowAndExpectExitZero(window);

@@ -149,6 +149,70 @@ TEST_F(NetworkInstallTest, HeightAndLinkWeightFollowTheWriteProbe) {
     }
 }
 
+// The stored form as the read-only case shows it (nothing moved): where each component sits, what it
+// keeps its distance to, how it writes, and which ones take the focus.
+TEST_F(NetworkInstallTest, StoredComponentsKeepTheirPlacesFontsAndTabStops) {
+    auto dialog = Open(false);
+    EXPECT_EQ(dialog->Color(), clWhite);
+    EXPECT_EQ(dialog->Font(), (TFont{L"Arial Unicode MS", -13, clWindowText}));
+    EXPECT_TRUE(dialog->CenterOnFirstShow);
+
+    constexpr int kAuto = -1;  // sizes itself to its text or picture
+    const wchar_t* const kArial = L"Arial Unicode MS";
+    struct Case {
+        const char* name;
+        TControl* control;
+        int left, top, width, height;
+        TAnchors anchors;
+        TFont font;  // Name empty: a picture, no font to check
+        bool hand;
+        int tabOrder;  // -1: no tab stop
+    };
+    const TFont none{L"", 0, clBlack};
+    const Case cases[] = {
+        {"LTitle", dialog->LTitle, 8, 8, kAuto, kAuto, akLeft | akTop, {L"MS Sans Serif", -19, clBlack}, false, -1},
+        {"LDescription", dialog->LDescription, 8, 40, 530, 41, akLeft | akTop | akRight, {kArial, -13, clBlack},
+         false, -1},
+        {"LInfo", dialog->LInfo, 40, 85, kAuto, kAuto, akLeft | akTop | akRight, {kArial, -13, clBlack}, true, 0},
+        {"Image1", dialog->Image1, 16, 87, 16, 13, akLeft | akTop, none, false, -1},
+        {"LHint", dialog->LHint, 8, 112, 530, 81, akLeft | akTop | akRight | akBottom,
+         {kArial, -13, clBlack, true}, false, -1},
+        // Regular weight here: the hint shows.
+        {"LExtractCatalog", dialog->LExtractCatalog, 40, 196, kAuto, kAuto, akLeft | akBottom,
+         {kArial, -13, clBlack}, true, 1},
+        {"ImgExtractCatalog", dialog->ImgExtractCatalog, 16, 198, 16, 13, akLeft | akBottom, none, false, -1},
+        {"LExtractCAD", dialog->LExtractCAD, 40, 220, kAuto, kAuto, akLeft | akBottom, {kArial, -13, clBlack}, true,
+         2},
+        {"ImgExtractCAD", dialog->ImgExtractCAD, 16, 222, 16, 13, akLeft | akBottom, none, false, -1},
+        {"ImgClose", dialog->ImgClose, 396, 242, 142, 21, akRight | akBottom, none, true, -1},
+        {"PClose", dialog->PClose, 400, 243, 134, 19, akRight | akBottom, {kArial, -13, clWhite}, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control->Left(), c.left);
+        EXPECT_EQ(c.control->Top(), c.top);
+        if (c.width != kAuto) EXPECT_EQ(c.control->Width(), c.width);
+        if (c.height != kAuto) EXPECT_EQ(c.control->Height(), c.height);
+        EXPECT_EQ(c.control->Anchors(), c.anchors);
+        if (!c.font.Name.empty()) EXPECT_EQ(c.control->Font(), c.font);
+        EXPECT_EQ(c.control->Cursor() == TCursor::crHandPoint, c.hand);
+        auto* windowed = dynamic_cast<TWinControl*>(c.control);
+        const bool tabStop = windowed && windowed->TabStop();
+        EXPECT_EQ(tabStop, c.tabOrder >= 0);
+        if (tabStop) EXPECT_EQ(windowed->TabOrder(), c.tabOrder);
+    }
+    // The links take the dialog's white; the close button is a bar in the accent colour on its centred
+    // rounded face.
+    for (TTntStaticText* link : {dialog->LExtractCatalog, dialog->LExtractCAD, dialog->LInfo})
+        EXPECT_EQ(link->Color(), clWhite);
+    EXPECT_EQ(dialog->PClose->Color(), app::kAccentColor);
+    EXPECT_TRUE(dialog->ImgClose->Center);
+    EXPECT_FALSE(dialog->LDescription->AutoSize());
+    EXPECT_FALSE(dialog->LDescription->WordWrap());
+    EXPECT_FALSE(dialog->LHint->AutoSize());
+    EXPECT_TRUE(dialog->LHint->WordWrap());
+}
+
 TEST_F(NetworkInstallTest, TheProgramFolderOfTheTestsIsWritable) {
     // The real probe: the build tree can be written, so the dialog takes its low form and leaves no
     // probe file behind.

@@ -107,22 +107,28 @@ TEST(ProgramIdentity, ManifestAndIconAreStored) {
     FreeLibrary(image);
 }
 
-// The restriction holds for the rest of the process; nothing else here loads libraries from beside
-// the test program.
+// The restriction holds for the rest of the process that asks for it, so a fresh helper process makes
+// the check: the result is the same whatever ran before in this one, and the test can run repeatedly.
 TEST(DllSearch, LibraryBesideTheProgramIsNoLongerFound) {
-    const wchar_t* planted = L"platform_planted.dll";
-    HMODULE before = LoadLibraryW(planted);
-    ASSERT_NE(before, nullptr) << "the library should be found beside the program before hardening";
-    FreeLibrary(before);
-
-    ASSERT_TRUE(platform::HardenDllSearch());
-    HMODULE after = LoadLibraryW(planted);
-    EXPECT_EQ(after, nullptr);
-    if (after) FreeLibrary(after);
-    // System libraries still load, by name and through the full-path helper.
-    HMODULE system = LoadLibraryW(L"version.dll");
-    EXPECT_NE(system, nullptr);
-    if (system) FreeLibrary(system);
+    std::wstring commandLine = L"\"" + platform_test::HelperPath() + L"\" dll-search platform_planted.dll";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                               &pi));
+    CloseHandle(pi.hThread);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    switch (code) {
+    case 0: break;
+    case 1: FAIL() << "the library should be found beside the program before hardening"; break;
+    case 2: FAIL() << "hardening failed"; break;
+    case 3: FAIL() << "the library beside the program was still found after hardening"; break;
+    case 4: FAIL() << "a system library no longer loads by name"; break;
+    default: FAIL() << "helper ended with " << code;
+    }
 }
 
 }  // namespace

@@ -44,7 +44,16 @@ TEST_P(MsgWaitTable, ResultFollowsHandlesQueueAndTime) {
         handles.push_back(events.back().h);
     }
     const std::vector<HANDLE> before = handles;
-    if (c.postQuit) PostQuitMessage(7);
+    if (c.postQuit && c.timeout == 0) {
+        PostQuitMessage(7);  // already there, and still there afterwards: the wait never looks
+    } else if (c.postQuit) {
+        // Posted while the wait runs, from a timer that it dispatches. A quit posted before the call
+        // would wake the wait only if nothing had looked at the queue in between.
+        SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            PostQuitMessage(7);
+        });
+    }
 
     EXPECT_EQ(platform::MsgWaitForObjects(static_cast<DWORD>(handles.size()), handles.data(),
                                           c.removeSignalled, c.timeout),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -175,11 +176,20 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
 TEST_F(ProcessStart, QuitDuringTheWaitEndsTheWaitAndIsHandedBack) {
     NamedEvent go;
     std::wstring marker = folder.File(L"quit.txt");
-    PostQuitMessage(0);
+    // The quit arrives while the wait runs, as when the user closes the main window. A quit posted
+    // before the call would only wake the wait if nothing looked at the queue in between, which
+    // depends on what else the system did meanwhile.
+    CallbackWindow window;
+    bool quitPosted = false;
+    window.RunLater([&] {
+        quitPosted = true;
+        PostQuitMessage(0);
+    });
     EXPECT_THROW(platform::ScriptRunExe(owner,
                                         HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
                                         1),
                  platform::WaitEndedByQuit);
+    EXPECT_TRUE(quitPosted);
     EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     EXPECT_TRUE(recorder.boxes.empty());
     MSG msg;

@@ -9,6 +9,9 @@
 //                                   event READY, pump messages until the event DONE is set; each
 //                                   hand-over appends a line to MARKER
 //   guard-second ...                run the guard's start-up; end with 3 when it returns (ran on)
+//   dll-search LIBRARY              load LIBRARY (beside the program), harden the library search, try
+//                                   again, then a system library: 0 when only the first load of
+//                                   LIBRARY worked, else the step that went wrong (1 to 4)
 #include <windows.h>
 #include <shellapi.h>
 
@@ -16,6 +19,7 @@
 #include <cwchar>
 #include <string>
 
+#include "win/platform/dll_search.h"
 #include "win/platform/msg_wait.h"
 #include "win/platform/single_instance.h"
 
@@ -65,6 +69,22 @@ void PumpFor(DWORD ms) {
     }
 }
 
+int DllSearch(const wchar_t* library) {
+    HMODULE before = LoadLibraryW(library);
+    if (!before) return 1;
+    FreeLibrary(before);
+    if (!platform::HardenDllSearch()) return 2;
+    HMODULE after = LoadLibraryW(library);
+    if (after) {
+        FreeLibrary(after);
+        return 3;
+    }
+    HMODULE system = LoadLibraryW(L"version.dll");
+    if (!system) return 4;
+    FreeLibrary(system);
+    return 0;
+}
+
 int GuardHold(const wchar_t* ready, const wchar_t* done, const wchar_t* marker) {
     platform::CheckSingleInstance();
     HWND window = MakeWindow(true);
@@ -109,6 +129,7 @@ int Run(int argc, wchar_t** argv) {
         DestroyWindow(window);
         return 0;
     }
+    if (mode == L"dll-search" && argc >= 3) return DllSearch(argv[2]);
     if (mode == L"guard-hold" && argc >= 5) return GuardHold(argv[2], argv[3], argv[4]);
     if (mode == L"guard-second") {
         platform::CheckSingleInstance();

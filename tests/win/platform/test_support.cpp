@@ -140,7 +140,7 @@ bool Released(Open open) {
         HANDLE again = open();
         if (!again) return true;
         CloseHandle(again);
-        if (GetTickCount() - start > 5000) return false;
+        if (GetTickCount() - start > 20000) return false;
         Sleep(50);
     }
 }
