@@ -289,6 +289,41 @@ TEST_F(SetupEndToEnd, EntryWaitsForItsProgramWhileAnotherEntryIsClicked) {
     setup.CloseWindowAndExpectExitZero(window);
 }
 
+// Closing the window while an entry waits for its program ends the program at once and cleanly: the
+// entry's routine stops where it waited, nothing is shown, the language is stored, and the started
+// program runs on.
+TEST_F(SetupEndToEnd, ClosingWhileAnEntryWaitsEndsTheProgram) {
+    Medium medium("close-wait");
+    medium.WriteIni(kTwoLanguages +
+                    "[List_1]\r\nTitle=txtOne\r\nOnClick=" + Helper("hold started1.flag release1.flag") +
+                    ", WAIT_FOR_EXIT); " + Helper("touch done1.flag") + ", WAIT_FOR_EXIT)\r\n");
+    {
+        SetupProcess setup;
+        ASSERT_TRUE(setup.Start(medium.Exe()));
+        HWND window = setup.WaitForWindow(L"E2E Menu");
+        ASSERT_TRUE(window);
+        HWND languages = FindDescendant(window, L"ComboBox");
+        ASSERT_TRUE(languages);
+        SendMessageW(languages, CB_SETCURSEL, 1, 0);
+        SendMessageW(GetParent(languages), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(languages), CBN_SELCHANGE), reinterpret_cast<LPARAM>(languages));
+        ASSERT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, kStepTimeoutMs));
+
+        ClickAt(window, EntryPoint(0));
+        ASSERT_TRUE(WaitUntil([&] { return medium.Has("started1.flag"); }, kStartTimeoutMs))
+            << Narrow(DescribeBoxes(setup.Pid()));
+        setup.CloseWindowAndExpectExitZero(window);
+    }
+    medium.Touch("release1.flag");  // lets the started program, which ran on, end
+    EXPECT_FALSE(medium.Has("done1.flag")) << "the entry's routine went on after the program was closed";
+
+    SetupProcess again;
+    ASSERT_TRUE(again.Start(medium.Exe()));
+    HWND window = again.WaitForWindow(L"E2E Hauptmenue");
+    ASSERT_TRUE(window) << "the language chosen before closing was not stored";
+    again.CloseWindowAndExpectExitZero(window);
+}
+
 TEST_F(SetupEndToEnd, SecondStartHandsOverToTheRunningInstance) {
     Medium medium("single");
     medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
