@@ -4,36 +4,10 @@
 
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
+#include "core/text/wide.h"
 
 namespace psrun {
 namespace {
-
-std::string Utf8(std::u16string_view w) {
-    std::string out;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        std::uint32_t c = w[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
 
 std::u16string ReplaceAll(std::u16string s, std::u16string_view from, std::u16string_view to) {
     std::size_t p = 0;
@@ -58,7 +32,7 @@ void RegisterHostRoutines(script::TPSScript& engine, std::string& out) {
     engine.AddFunction("procedure Print(const S: String);",
                        [&out](HostCall& c) { out += "> " + c.GetString(0) + "\n"; });
     engine.AddFunction("procedure PrintW(const S: WideString);",
-                       [&out](HostCall& c) { out += "W> " + Utf8(c.GetWideString(0)) + "\n"; });
+                       [&out](HostCall& c) { out += "W> " + text::WideToUtf8(c.GetWideString(0)) + "\n"; });
     engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;", [](HostCall& c) {
         c.SetResultBoolean(c.GetWideString(0).find(u"yes") != std::u16string::npos);
     });
@@ -69,15 +43,15 @@ void RegisterHostRoutines(script::TPSScript& engine, std::string& out) {
         c.SetResultWideString(ReplaceAll(c.GetWideString(0), u"%LANG%", u"de"));
     });
     engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);", [&out](HostCall& c) {
-        out += "RunExe(" + Utf8(c.GetWideString(0)) + "," + std::to_string(c.GetInteger(1)) + ")\n";
+        out += "RunExe(" + text::WideToUtf8(c.GetWideString(0)) + "," + std::to_string(c.GetInteger(1)) + ")\n";
     });
     engine.AddFunction("procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);",
                        [&out](HostCall& c) {
-                           out += "ShellExec(" + Utf8(c.GetWideString(0)) + "," + Utf8(c.GetWideString(1)) + "," +
+                           out += "ShellExec(" + text::WideToUtf8(c.GetWideString(0)) + "," + text::WideToUtf8(c.GetWideString(1)) + "," +
                                   std::to_string(c.GetInteger(2)) + ")\n";
                        });
     engine.AddFunction("procedure ShowMessage(const Msg: WideString);",
-                       [&out](HostCall& c) { out += "ShowMessage(" + Utf8(c.GetWideString(0)) + ")\n"; });
+                       [&out](HostCall& c) { out += "ShowMessage(" + text::WideToUtf8(c.GetWideString(0)) + ")\n"; });
     engine.AddFunction("procedure ExtractSetups;", [&out](HostCall&) { out += "ExtractSetups\n"; });
 }
 
@@ -87,7 +61,7 @@ std::string Format(const script::Value& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "True" : "False";
     if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     if (auto* s = std::get_if<std::string>(&v)) return *s;
-    if (auto* w = std::get_if<std::u16string>(&v)) return Utf8(*w);
+    if (auto* w = std::get_if<std::u16string>(&v)) return text::WideToUtf8(*w);
     return std::string();
 }
 
