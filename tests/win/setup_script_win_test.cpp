@@ -9,21 +9,12 @@
 #include "win/platform/custom_code_win.h"
 #include "win/platform/wide_file_source.h"
 
+#include "test_files.h"
+
 namespace {
 
-std::wstring TempPath(const wchar_t* name) {
-    wchar_t buffer[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
-    return std::wstring(buffer, n) + name;
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
+using testutil::TempPath;
+using testutil::WriteFileBytes;
 
 class SetupScriptWin : public testing::Test {
 protected:

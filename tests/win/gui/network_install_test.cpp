@@ -191,15 +191,23 @@ TEST_F(NetworkInstallTest, StoredComponentsKeepTheirPlacesFontsAndTabStops) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control->Left(), c.left);
         EXPECT_EQ(c.control->Top(), c.top);
-        if (c.width != kAuto) EXPECT_EQ(c.control->Width(), c.width);
-        if (c.height != kAuto) EXPECT_EQ(c.control->Height(), c.height);
+        if (c.width != kAuto) {
+            EXPECT_EQ(c.control->Width(), c.width);
+        }
+        if (c.height != kAuto) {
+            EXPECT_EQ(c.control->Height(), c.height);
+        }
         EXPECT_EQ(c.control->Anchors(), c.anchors);
-        if (!c.font.Name.empty()) EXPECT_EQ(c.control->Font(), c.font);
+        if (!c.font.Name.empty()) {
+            EXPECT_EQ(c.control->Font(), c.font);
+        }
         EXPECT_EQ(c.control->Cursor() == TCursor::crHandPoint, c.hand);
         auto* windowed = dynamic_cast<TWinControl*>(c.control);
         const bool tabStop = windowed && windowed->TabStop();
         EXPECT_EQ(tabStop, c.tabOrder >= 0);
-        if (tabStop) EXPECT_EQ(windowed->TabOrder(), c.tabOrder);
+        if (tabStop) {
+            EXPECT_EQ(windowed->TabOrder(), c.tabOrder);
+        }
     }
     // The links take the dialog's white; the close button is a bar in the accent colour on its centred
     // rounded face.

@@ -10,6 +10,7 @@
 #include "win/gui/application.h"
 #include "win/gui/control.h"
 #include "win/gui/message_box.h"
+#include "../box_recorder.h"
 
 namespace testutil {
 
@@ -96,19 +97,6 @@ private:
     }
 };
 
-// Records every box and answers it with OK.
-class BoxRecorder {
-public:
-    BoxRecorder()
-        : guard_([this](const gui::BoxRequest& r) {
-              boxes.push_back(r);
-              return IDOK;
-          }) {}
-    std::vector<gui::BoxRequest> boxes;
-
-private:
-    gui::ScopedBoxHandler guard_;
-};
 
 inline HWND FocusedWindow() { return GetFocus(); }
 

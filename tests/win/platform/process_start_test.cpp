@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../box_recorder.h"
 #include "test_support.h"
 #include "win/gui/message_box.h"
 #include "win/gui/screen_cursor.h"
@@ -20,19 +21,7 @@ using platform_test::ScratchFolder;
 using platform_test::U16;
 using platform_test::WaitForFile;
 
-// Every box shown while it lives, answered with OK; any box fails the test unless the test expects it.
-class BoxRecorder {
-public:
-    BoxRecorder()
-        : guard_([this](const gui::BoxRequest& r) {
-              boxes.push_back(r);
-              return IDOK;
-          }) {}
-    std::vector<gui::BoxRequest> boxes;
-
-private:
-    gui::ScopedBoxHandler guard_;
-};
+using testutil::BoxRecorder;
 
 // A window that test code can post to; a timer on it runs a callback inside a wait.
 class CallbackWindow {
