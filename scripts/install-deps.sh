@@ -2,11 +2,11 @@
 # Installs what a fresh Debian machine lacks to build and test every target:
 # host compiler and CMake, mingw-w64 for 64- and 32-bit Windows, wine64 (no i386 architecture
 # needed), Xvfb, GoogleTest (host package and the sources for the cross builds),
-# Google Benchmark, and the X tools that end-to-end checks and screenshots use.
+# Google Benchmark, ccache, and the X tools that end-to-end checks and screenshots use.
 # Quiet, and a no-op when everything is present.
 set -eu
 
-PACKAGES="cmake ninja-build make g++ python3 \
+PACKAGES="cmake ninja-build make g++ python3 ccache \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine wine64 xvfb xauth xdotool x11-utils imagemagick \
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
