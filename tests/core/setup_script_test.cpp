@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "core/script/builtin_custom_code.h"
 #include "core/script/script_assembly.h"
 #include "ini_cases.h"
 
@@ -13,11 +12,7 @@ namespace {
 
 using script::SetupScript;
 
-std::string BuiltInCustomCode() {
-    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../../resources/CustomCode.txt";
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string BuiltInCustomCode() { return std::string(script::BuiltInCustomCodeText()); }
 
 struct GivenCode : script::CustomCodeSource {
     explicit GivenCode(std::optional<std::string> c) : code(std::move(c)) {}
