@@ -3,6 +3,9 @@
 // those of the author's file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,65 @@ TEST(PsrunSetupPrelude, ShiftMessageLine) {
         {"(12:)", 5, "(12:)"},
     };
     for (const Case& c : cases) EXPECT_EQ(psrun::ShiftMessageLine(c.message, c.offset), c.expected) << c.message;
+}
+
+// The snippets that the authors' guide offers in its table "What a snippet may use", read from the
+// guide itself: each must compile behind the setup prelude, as the program would wrap it, and run
+// without a run-time error. A guide whose examples fail would teach authors to break their media.
+struct GuideSnippet {
+    std::string purpose;  // the table's first column: what the author wants to do
+    std::string code;     // the first code span of its second column
+};
+
+std::vector<GuideSnippet> GuideTableSnippets() {
+    std::ifstream in(SETUP_DOCS_DIR "/medium-authors.md", std::ios::binary);
+    std::vector<GuideSnippet> snippets;
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("### ", 0) == 0) inSection = line == "### What a snippet may use";
+        if (!inSection || line.rfind("| ", 0) != 0) continue;
+        std::size_t column = line.find(" | ");
+        std::size_t open = column == std::string::npos ? column : line.find('`', column);
+        std::size_t close = open == std::string::npos ? open : line.find('`', open + 1);
+        if (close != std::string::npos) {
+            snippets.push_back({line.substr(2, column - 2), line.substr(open + 1, close - open - 1)});
+        }
+    }
+    return snippets;
+}
+
+// Whether the engine has the language beyond what the program's own scripts need (case on strings,
+// sets, floating point); the guide's examples of those need it.
+bool EngineHasTheWiderLanguage() {
+    std::string out;
+    return psrun::RunScriptFile("procedure P;\nbegin\ncase 'a' of 'a': ; end\nend;\n", {}, out) == 0;
+}
+
+TEST(GuideSnippets, EverySnippetOfTheGuidesTableCompilesAndRuns) {
+    const std::vector<GuideSnippet> snippets = GuideTableSnippets();
+    ASSERT_GE(snippets.size(), 8u) << "the guide's table was not found";
+    const bool wider = EngineHasTheWiderLanguage();
+    int skipped = 0;
+    for (const GuideSnippet& snippet : snippets) {
+        const bool needsWider = snippet.purpose.find("`case`") != std::string::npos ||
+                                snippet.purpose.find("a set") != std::string::npos ||
+                                snippet.purpose.find("floating point") != std::string::npos;
+        if (needsWider && !wider) {
+            ++skipped;  // tried once the engine speaks the wider language
+            continue;
+        }
+        const std::string& code = snippet.code;
+        const std::string expression = code.rfind("Visible=", 0) == 0 ? code.substr(8) : std::string();
+        const std::string script = expression.empty()
+                                       ? "procedure Snippet;\r\nbegin\r\n" + code + "\r\nend;\r\n"
+                                       : "function Snippet: Boolean;\r\nbegin\r\n  Result := " + expression + ";\r\nend;\r\n";
+        std::string out;
+        psrun::RunScriptFile(script, {"Snippet"}, out, psrun::SetupPrelude());
+        EXPECT_EQ(out.rfind("COMPILED\nCALL Snippet\n", 0), 0u) << snippet.purpose << ": " << code << "\n" << out;
+        EXPECT_EQ(out.find("RUNTIME ERROR"), std::string::npos) << snippet.purpose << ": " << code << "\n" << out;
+    }
+    if (skipped) GTEST_SKIP() << skipped << " snippets need case on strings, sets or floating point in the engine";
 }
 
 }  // namespace
