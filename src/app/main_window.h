@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/network_install.h"
+#include "app/script_runner.h"
 #include "core/config/ini_file.h"
 #include "core/config/languages.h"
 #include "core/menu/list_item_info.h"

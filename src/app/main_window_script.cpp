@@ -1,12 +1,14 @@
 // The main window's script: assembly and compilation at start, the calls by name, and the host
 // routines registered while the script compiles.
 #include "app/main_window.h"
+#include "app/network_install.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/custom_code_win.h"
 #include "win/platform/file_exists.h"
 #include "win/platform/process_environment.h"
 #include "win/platform/process_start.h"
 #include "win/platform/script_values.h"
+#include "win/platform/wide_string.h"
 #include "win/gui/application.h"
 #include "win/gui/message_box.h"
 
@@ -39,7 +41,7 @@ void TFMain::PSScriptCompile(script::TPSScript& engine) {
         gui::BoxRequest r;
         r.kind = gui::BoxKind::MessageDialog;
         r.owner = gui::Application().Handle();
-        r.text.assign(msg.begin(), msg.end());
+        r.text = platform::ToWString(msg);
         r.caption = gui::Application().Title();
         r.style = MB_OK;
         gui::ShowBox(r);
@@ -66,5 +68,12 @@ std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
 bool TFMain::ScriptFileExists(const std::u16string& AFileName) { return platform::ScriptFileExists(AFileName); }
 
 std::u16string TFMain::ScriptGetText(const std::string& AKey) { return Text(GetCurrentLangKey(), AKey); }
+
+// The network install dialog, shown modally, then the menu entries laid out again, since the dialog's
+// actions may have changed what their conditions test.
+void TFMain::ScriptExtractSetups() {
+    ShowNetworkInstall(
+        *this, Ini(), [this] { return GetCurrentLangKey(); }, [this] { UpdateListItems(); });
+}
 
 }  // namespace app
