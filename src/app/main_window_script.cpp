@@ -11,6 +11,7 @@
 #include "win/platform/wide_string.h"
 #include "win/gui/application.h"
 #include "win/gui/message_box.h"
+#include "win/gui/platform_feedback.h"
 
 namespace app {
 
@@ -54,11 +55,12 @@ void TFMain::PSScriptCompile(script::TPSScript& engine) {
 }
 
 void TFMain::ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) {
-    platform::ScriptRunExe(Handle(), ACommandLine, AWaitMode);
+    platform::ScriptRunExe(gui::PlatformFeedback(), Handle(), ACommandLine, AWaitMode);
 }
 
 void TFMain::ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters, int AWaitMode) {
-    platform::ScriptShellExec(gui::Application().Handle(), ACommandLine, AParameters, AWaitMode);
+    platform::ScriptShellExec(gui::PlatformFeedback(), gui::Application().Handle(), ACommandLine, AParameters,
+                              AWaitMode);
 }
 
 std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
