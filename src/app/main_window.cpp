@@ -36,10 +36,10 @@ constexpr int kRunTimeWidth = 900;
 
 }  // namespace
 
-TFMain::TFMain(TFMainOptions options)
+TFMain::TFMain(MainWindowOptions options)
     : TTntForm(TBorderStyle::bsSingle, true), PSScript(platform::Ansi()), options_(std::move(options)) {
     FMain = this;
-    programPath_ = options_.ProgramPath.empty() ? ModuleFileName() : options_.ProgramPath;
+    programPath_ = options_.programPath.empty() ? ModuleFileName() : options_.programPath;
     CreateComponents();
     OnDestroy = [this](TComponent* s) { FormDestroy(s); };
     FormCreate(this);
@@ -134,7 +134,7 @@ void TFMain::FormCreate(TComponent*) {
     auto step = [](auto&& fn) { Application().SafeCall(fn); };
     step([&] { SetWidth(kRunTimeWidth); });
     step([&] {
-        if (!options_.ChangeCurrentDirectory) return;
+        if (!options_.changeCurrentDirectory) return;
         std::u16string folder = config::StartupFolder(platform::ToU16String(programPath_));
         SetCurrentDirectoryW(platform::WideArg(folder));  // a failure is ignored
     });

@@ -33,7 +33,7 @@ void TFMain::BuildListItems() {
 }
 
 void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder) {
-    TListItemControls c;
+    ListItemControls c;
     const int n = item.Number;
     auto onClick = [this](TComponent* s) { ListItemClick(s); };
     auto onLinkClick = [this](TComponent* s) { InfoLinkClick(s); };
@@ -92,7 +92,7 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
 void TFMain::UpdateListItems() {
     int y = 0;
     for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
-        const TListItemControls& c = FListControls[i];
+        const ListItemControls& c = FListControls[i];
         // The script decides anew on every pass; an error here ends the pass at this entry.
         if (IsListItemVisible(static_cast<int>(i) + 1)) {
             c.EntryPanel->SetTop(y);

@@ -18,7 +18,7 @@ namespace app {
 void TFMain::BuildScript() {
     platform::CustomCodeResource resource;
     platform::CustomCodeFileWin file(L"CustomCode.txt");
-    const script::CustomCodeSource& builtIn = options_.BuiltInCustomCode ? *options_.BuiltInCustomCode : resource;
+    const script::CustomCodeSource& builtIn = options_.builtInCustomCode ? *options_.builtInCustomCode : resource;
     PSScript.BuildScript(Ini(), FListItems, builtIn, file);
 }
 

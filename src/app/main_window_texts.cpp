@@ -16,7 +16,7 @@ void TFMain::LoadLanguages() {
     for (config::TLangInfo& lang : FLangs) {
         CBLang->AddItem(platform::ToWString(platform::Ansi().ToWide(lang.Key)), &lang);
     }
-    std::string stored = options_.LoadStoredLanguage ? options_.LoadStoredLanguage() : std::string();
+    std::string stored = options_.loadStoredLanguage ? options_.loadStoredLanguage() : std::string();
     // Selecting from code fires no change; FormCreate applies the texts next.
     CBLang->SetItemIndex(config::ChooseLanguageIndex(FLangs, stored));
 }
@@ -25,8 +25,8 @@ std::string TFMain::GetCurrentLangKey() const { return config::LangKeyAt(FLangs,
 
 void TFMain::SaveLanguage() {
     // Without any language there is no choice to remember; a stored one stays for the next start.
-    if (FLangs.empty() || !options_.StoreLanguage) return;
-    options_.StoreLanguage(GetCurrentLangKey());
+    if (FLangs.empty() || !options_.storeLanguage) return;
+    options_.storeLanguage(GetCurrentLangKey());
 }
 
 void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, UINT) {
@@ -65,7 +65,7 @@ void TFMain::ApplyTexts() {
     PExit->SetCaption(text("txtExit"));
     for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
         const menu::TListItemInfo& item = FListItems[i];
-        const TListItemControls& c = FListControls[i];
+        const ListItemControls& c = FListControls[i];
         c.TitleLabel->SetCaption(text(item.TitleKey));
         c.DescriptionLabel->SetCaption(description(item.DescriptionKey));
         if (c.LinkLabel) c.LinkLabel->SetCaption(text(item.InfoLinkTitleKey));

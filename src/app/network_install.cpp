@@ -19,8 +19,8 @@ namespace {
 
 constexpr TColor kBulletBackground = clWhite;
 
-TWriteProbe& WriteProbe() {
-    static TWriteProbe probe = [] { return platform::CanWriteToSetupFolder(); };
+WriteProbe& CurrentWriteProbe() {
+    static WriteProbe probe = [] { return platform::CanWriteToSetupFolder(); };
     return probe;
 }
 
@@ -47,11 +47,11 @@ TTntStaticText& AsStaticText(TComponent* sender) {
 
 }  // namespace
 
-ScopedWriteProbe::ScopedWriteProbe(TWriteProbe probe) : previous_(std::move(WriteProbe())) {
-    WriteProbe() = std::move(probe);
+ScopedWriteProbe::ScopedWriteProbe(WriteProbe probe) : previous_(std::move(CurrentWriteProbe())) {
+    CurrentWriteProbe() = std::move(probe);
 }
 
-ScopedWriteProbe::~ScopedWriteProbe() { WriteProbe() = std::move(previous_); }
+ScopedWriteProbe::~ScopedWriteProbe() { CurrentWriteProbe() = std::move(previous_); }
 
 TFNetworkInstall::TFNetworkInstall(TScriptRunner& script)
     : TTntForm(TBorderStyle::bsDialog, false), script_(script) {
@@ -166,7 +166,7 @@ void TFNetworkInstall::TntFormCreate(TComponent*) {
     }
 }
 
-bool TFNetworkInstall::CanWriteToSetupFolder() { return WriteProbe()(); }
+bool TFNetworkInstall::CanWriteToSetupFolder() { return CurrentWriteProbe()(); }
 
 void TFNetworkInstall::ApplyTexts(const config::TTntIniFile& ini, const std::string& langKey) {
     auto text = [&](const char* key) { return ReadCaption(ini, langKey, key); };

@@ -75,16 +75,16 @@ void ShowNetworkInstall(TScriptRunner& script, const config::TTntIniFile& ini,
 
 // The write probe that CanWriteToSetupFolder uses; tests put another in place for as long as the
 // guard lives, since a folder cannot be made unwritable for a process that may write anywhere.
-using TWriteProbe = std::function<bool()>;
+using WriteProbe = std::function<bool()>;
 class ScopedWriteProbe {
 public:
-    explicit ScopedWriteProbe(TWriteProbe probe);
+    explicit ScopedWriteProbe(WriteProbe probe);
     ~ScopedWriteProbe();
     ScopedWriteProbe(const ScopedWriteProbe&) = delete;
     ScopedWriteProbe& operator=(const ScopedWriteProbe&) = delete;
 
 private:
-    TWriteProbe previous_;
+    WriteProbe previous_;
 };
 
 }  // namespace app

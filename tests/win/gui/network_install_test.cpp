@@ -494,10 +494,10 @@ protected:
 
     app::TFMain& Open(const std::string& ini) {
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << ini;
-        app::TFMainOptions options;
-        options.ProgramPath = (dir_ / "Setup.exe").wstring();
-        options.LoadStoredLanguage = [] { return std::string("engb"); };
-        options.StoreLanguage = [](const std::string&) {};
+        app::MainWindowOptions options;
+        options.programPath = (dir_ / "Setup.exe").wstring();
+        options.loadStoredLanguage = [] { return std::string("engb"); };
+        options.storeLanguage = [](const std::string&) {};
         window = std::make_unique<app::TFMain>(options);
         window->Show();
         Pump();
