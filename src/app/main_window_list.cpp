@@ -37,9 +37,16 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
     const int n = item.Number;
     auto onClick = [this](TComponent* s) { ListItemClick(s); };
     auto onLinkClick = [this](TComponent* s) { InfoLinkClick(s); };
-    auto onKeyPress = [this](TComponent* s, char& k) { PanelKeyPress(s, k); };
-    auto onMouseEnter = [this](TComponent* s) { ItemMouseEnter(s); };
-    auto onMouseLeave = [this](TComponent* s) { ItemMouseLeave(s); };
+    // The entry and its link are panels of the entry area alike, each a tab stop of its own; both end
+    // 10 px left of the language box.
+    auto entryAreaPanel = [&](int left, int height, TNotifyEvent click) {
+        return CreatePanel(this, {.parent = PListItems, .bounds = {left, 0, PLanguage->Left() - left - 10, height},
+                                  .colour = PListItems->Color(), .tabOrder = tabOrder++, .tag = n,
+                                  .showFocusRect = true, .onClick = std::move(click),
+                                  .onKeyPress = [this](TComponent* s, char& k) { PanelKeyPress(s, k); },
+                                  .onMouseEnter = [this](TComponent* s) { ItemMouseEnter(s); },
+                                  .onMouseLeave = [this](TComponent* s) { ItemMouseLeave(s); }});
+    };
     // The entry's texts start in the grey of an entry not under the pointer.
     const TFont listFont = PListItems->Font();
     auto greyText = [&](int height) {
@@ -49,11 +56,7 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
         return font;
     };
 
-    c.EntryPanel = CreatePanel(this, {.parent = PListItems,
-                                      .bounds = {48, 0, PLanguage->Left() - 48 - 10, kEntryHeight},
-                                      .colour = PListItems->Color(), .tabOrder = tabOrder++, .tag = n,
-                                      .showFocusRect = true, .onClick = onClick, .onKeyPress = onKeyPress,
-                                      .onMouseEnter = onMouseEnter, .onMouseLeave = onMouseLeave});
+    c.EntryPanel = entryAreaPanel(48, kEntryHeight, onClick);
     const TBitmap arrow = ImageList1->GetBitmap(0);
     c.EntryImage = CreateImage(this, {.parent = c.EntryPanel, .bounds = {1, 1, arrow.Width(), arrow.Height()},
                                       .picture = arrow, .tag = n, .onClick = onClick});
@@ -73,11 +76,7 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
                .tag = n, .onClick = onClick});
 
     if (item.HasInfoLink()) {
-        c.LinkPanel = CreatePanel(this, {.parent = PListItems,
-                                         .bounds = {79, 0, PLanguage->Left() - 79 - 10, kLinkHeight},
-                                         .colour = PListItems->Color(), .tabOrder = tabOrder++, .tag = n,
-                                         .showFocusRect = true, .onClick = onLinkClick, .onKeyPress = onKeyPress,
-                                         .onMouseEnter = onMouseEnter, .onMouseLeave = onMouseLeave});
+        c.LinkPanel = entryAreaPanel(79, kLinkHeight, onLinkClick);
         const TBitmap linkArrow = ImageList2->GetBitmap(0);
         c.LinkImage = CreateImage(this, {.parent = c.LinkPanel,
                                          .bounds = {1, 6, linkArrow.Width(), linkArrow.Height()},

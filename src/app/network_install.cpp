@@ -45,6 +45,14 @@ TTntStaticText& AsStaticText(TComponent* sender) {
     return *link;
 }
 
+// A hovered link is underlined in the accent colour; the other font styles stay.
+void ShowHover(TTntStaticText& link, bool hovered) {
+    TFont font = link.Font();
+    font.Underline = hovered;
+    font.Color = hovered ? kAccentColor : clBlack;
+    link.SetFont(font);
+}
+
 }  // namespace
 
 ScopedWriteProbe::ScopedWriteProbe(WriteProbe probe) : previous_(std::move(CurrentWriteProbe())) {
@@ -188,21 +196,9 @@ void TFNetworkInstall::LExtractCADClick(TComponent*) { script_.RunScriptProc("EX
 
 void TFNetworkInstall::LInfoClick(TComponent*) { script_.RunScriptProc("NETINSTINFO"); }
 
-void TFNetworkInstall::LinkMouseEnter(TComponent* sender) {
-    TTntStaticText& link = AsStaticText(sender);
-    TFont font = link.Font();
-    font.Underline = true;
-    font.Color = kAccentColor;
-    link.SetFont(font);
-}
+void TFNetworkInstall::LinkMouseEnter(TComponent* sender) { ShowHover(AsStaticText(sender), true); }
 
-void TFNetworkInstall::LinkMouseLeave(TComponent* sender) {
-    TTntStaticText& link = AsStaticText(sender);
-    TFont font = link.Font();
-    font.Underline = false;
-    font.Color = clBlack;
-    link.SetFont(font);
-}
+void TFNetworkInstall::LinkMouseLeave(TComponent* sender) { ShowHover(AsStaticText(sender), false); }
 
 void TFNetworkInstall::LinkKeyPress(TComponent* sender, char& key) { ClickOnKey(sender, key); }
 
