@@ -1,0 +1,78 @@
+// The configuration path of start-up on generated media: read the entries, the languages and every
+// text of one language as the main window shows them, and assemble the script. The file is a real file
+// read through the portable file source, as the program reads its own.
+//
+// "Settled" files were last written long ago (a medium as it is copied or burnt); "just written" ones a
+// moment before start-up, when the reader cannot yet trust the file's write time alone and checks the
+// content on every read (see ini_file.h).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "core/config/file_source.h"
+#include "core/config/ini_file.h"
+#include "core/config/languages.h"
+#include "core/config/texts.h"
+#include "core/menu/list_item_info.h"
+#include "core/script/script_assembly.h"
+#include "core/text/wide.h"
+#include "generated_config.h"
+
+namespace {
+
+std::string WriteConfig(int entries, bool settled) {
+    std::string path = "/tmp/startup_bench_" + std::to_string(getpid()) + "_" + std::to_string(entries) +
+                       (settled ? "_settled" : "_fresh") + ".ini";
+    std::ofstream(path, std::ios::binary) << benchconfig::GeneratedConfig(entries);
+    if (settled) {
+        struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+    return path;
+}
+
+// What FormCreate reads and builds from the configuration, in its order.
+size_t StartUp(const std::u16string& path, const config::FileSource& files) {
+    const text::CodePage& ansi = text::Windows1252();
+    config::TTntIniFile ini(path, files, ansi);
+    std::vector<menu::TListItemInfo> items = menu::ReadListItems(ini, ansi);
+    std::vector<config::TLangInfo> langs = config::ReadLanguages(ini, ansi);
+    std::string lang = config::LangKeyAt(langs, 1);
+    size_t shown = 0;
+    for (const char* key : {"txtTitle", "txtLang", "txtInfo", "txtInfoLong", "txtShow", "txtExit"}) {
+        shown += config::ReadText(ini, lang, key, ansi).size();
+    }
+    for (const menu::TListItemInfo& item : items) {
+        shown += config::ReadText(ini, lang, item.TitleKey, ansi).size();
+        shown += config::ExpandLineBreaks(config::ReadText(ini, lang, item.DescriptionKey, ansi)).size();
+        if (item.HasInfoLink()) shown += config::ReadText(ini, lang, item.InfoLinkTitleKey, ansi).size();
+    }
+    std::vector<std::string> script = script::AssembleScript(ini, items, std::string("// custom code"), ansi);
+    return shown + script.size();
+}
+
+void ConfigStartUp(benchmark::State& state, bool settled) {
+    const int entries = static_cast<int>(state.range(0));
+    std::string path = WriteConfig(entries, settled);
+    struct stat st {};
+    stat(path.c_str(), &st);
+    config::StdFileSource files;
+    const std::u16string widePath = text::Utf8ToWide(path);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(StartUp(widePath, files));
+    }
+    state.counters["KB"] = static_cast<double>(st.st_size) / 1024.0;
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(ConfigStartUp, settled, true)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConfigStartUp, just_written, false)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond);
