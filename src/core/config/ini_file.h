@@ -12,13 +12,22 @@
 //   page.
 // - Lines end at CR LF, CR or LF. A line whose first non-blank character is ";" is a comment. A line
 //   that begins with "[" starts a section whose name runs to the first "]" (or to the end of the line
-//   when there is none); text after the "]" is ignored. Keys before the first section belong to none.
-//   A line without "=" is no key at all. When a section or key occurs twice, the first counts.
+//   when there is none), blanks at both ends of the name removed; text after the "]" is ignored. Keys
+//   before the first section belong to none. A line without "=" is no key at all. When a section or
+//   key occurs twice, the first counts.
 //
-// The file is read afresh for every call, as the profile functions do, so edits made while the program
-// runs reach the next read. A missing or unreadable file reads as empty everywhere, never as an error.
+// Every read sees the file as it is now, as with the profile functions, so edits made while the program
+// runs reach the next read; but the file is parsed once per version. Each read first takes the file's
+// stamp (size and last write time) and parses again only when the stamp differs from that of the kept
+// copy or the file is gone or back. A write time says nothing about an edit made within the same tick
+// of the file system's clock (2 s on FAT, a clock tick elsewhere) with the same size, so a copy is
+// trusted on its stamp alone only once the write time lies kSettleTime before the moment the file was
+// read; until then each read reads the bytes again and parses again when they differ. A medium that was
+// copied or burnt, or a file saved more than a few seconds before, is settled from its first read.
+// A missing or unreadable file reads as empty everywhere, never as an error; nothing is ever written.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +40,19 @@ namespace config {
 // The longest value a read can give; longer ones are cut without notice.
 inline constexpr size_t kMaxValueLength = 2047;
 
+// How long after its last write a file is trusted on its stamp alone: FAT's two-second write times,
+// which may also be rounded up, with a margin for coarse clocks.
+inline constexpr std::int64_t kSettleTime = 3 * kTicksPerSecond;
+
+class IniIndex;
+
 class TTntIniFile {
 public:
     // files and ansi must outlive the reader.
     TTntIniFile(std::u16string fileName, const FileSource& files, const text::CodePage& ansi);
+    ~TTntIniFile();
+    TTntIniFile(const TTntIniFile&) = delete;
+    TTntIniFile& operator=(const TTntIniFile&) = delete;
 
     const std::u16string& FileName() const { return fileName_; }
 
@@ -54,9 +72,14 @@ public:
     bool ValueExists(std::u16string_view section, std::u16string_view key) const;
 
 private:
+    struct Snapshot;
+    // The parsed file as it is now: the kept copy when the file is unchanged, else a new one.
+    const IniIndex& Current() const;
+
     std::u16string fileName_;
     const FileSource& files_;
     const text::CodePage& ansi_;
+    mutable std::unique_ptr<Snapshot> snapshot_;
 };
 
 }  // namespace config
