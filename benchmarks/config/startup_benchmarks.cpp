@@ -2,9 +2,10 @@
 // text of one language as the main window shows them, and assemble the script. The file is a real file
 // read through the portable file source, as the program reads its own.
 //
-// "Settled" files were last written long ago (a medium as it is copied or burnt); "just written" ones a
-// moment before start-up, when the reader cannot yet trust the file's write time alone and checks the
-// content on every read (see ini_file.h).
+// "Settled" files were last written long ago (a medium as it is copied or burnt). "Unsettled" ones are
+// read as if every read came within the settle time of the last write, when the reader cannot trust the
+// write time alone and reads the bytes again on every read (see ini_file.h): the worst case, which a
+// real start meets only when it begins within moments of a save.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -27,16 +28,29 @@
 
 namespace {
 
-std::string WriteConfig(int entries, bool settled) {
-    std::string path = "/tmp/startup_bench_" + std::to_string(getpid()) + "_" + std::to_string(entries) +
-                       (settled ? "_settled" : "_fresh") + ".ini";
+std::string WriteConfig(int entries) {
+    std::string path = "/tmp/startup_bench_" + std::to_string(getpid()) + "_" + std::to_string(entries) + ".ini";
     std::ofstream(path, std::ios::binary) << benchconfig::GeneratedConfig(entries);
-    if (settled) {
-        struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-        utimensat(AT_FDCWD, path.c_str(), times, 0);
-    }
+    struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
     return path;
 }
+
+// Real files on a clock that stands at each file's last write time.
+class UnsettledFiles final : public config::FileSource {
+public:
+    std::optional<std::string> ReadAll(const std::u16string& path) const override { return files_.ReadAll(path); }
+    std::optional<config::FileStamp> Stamp(const std::u16string& path) const override {
+        std::optional<config::FileStamp> stamp = files_.Stamp(path);
+        if (stamp) lastWrite_ = stamp->writeTime;
+        return stamp;
+    }
+    std::int64_t Now() const override { return lastWrite_; }
+
+private:
+    config::StdFileSource files_;
+    mutable std::int64_t lastWrite_ = 0;
+};
 
 // What FormCreate reads and builds from the configuration, in its order.
 size_t StartUp(const std::u16string& path, const config::FileSource& files) {
@@ -60,10 +74,12 @@ size_t StartUp(const std::u16string& path, const config::FileSource& files) {
 
 void ConfigStartUp(benchmark::State& state, bool settled) {
     const int entries = static_cast<int>(state.range(0));
-    std::string path = WriteConfig(entries, settled);
+    std::string path = WriteConfig(entries);
     struct stat st {};
     stat(path.c_str(), &st);
-    config::StdFileSource files;
+    config::StdFileSource settledFiles;
+    UnsettledFiles unsettledFiles;
+    const config::FileSource& files = settled ? static_cast<const config::FileSource&>(settledFiles) : unsettledFiles;
     const std::u16string widePath = text::Utf8ToWide(path);
     for (auto _ : state) {
         benchmark::DoNotOptimize(StartUp(widePath, files));
@@ -75,4 +91,4 @@ void ConfigStartUp(benchmark::State& state, bool settled) {
 }  // namespace
 
 BENCHMARK_CAPTURE(ConfigStartUp, settled, true)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ConfigStartUp, just_written, false)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConfigStartUp, unsettled, false)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond);

@@ -91,19 +91,28 @@ TEST(IniFile, SettledFileIsReadOncePerVersion) {
 }
 
 TEST(IniFile, RecentlyWrittenFileIsReadAgainUntilItSettles) {
-    MemoryFileSource files;
-    files.Set(kPath, "[S]\r\nk=1\r\n", 0);
-    TTntIniFile ini(kPath, files, text::Windows1252());
-    // Within the settle time an edit may keep size and write time: every read looks at the bytes.
-    files.SetNow(config::kSettleTime);
-    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"1");
-    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"1");
-    EXPECT_EQ(files.Reads(), 2);
-    // Later, the stamp alone tells: one more read to see that the bytes are still the same, then none.
-    files.SetNow(config::kSettleTime + 1);
-    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"1");
-    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"1");
-    EXPECT_EQ(files.Reads(), 3);
+    // Write times in whole seconds may come from FAT and settle late; finer ones settle soon.
+    const struct {
+        std::int64_t writeTime;
+        std::int64_t settle;
+    } cases[] = {{5 * kSecond, 3 * kSecond}, {5 * kSecond + 1234567, kSecond / 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writeTime);
+        MemoryFileSource files;
+        files.Set(kPath, "[S]\r\nk=1\r\n", c.writeTime);
+        TTntIniFile ini(kPath, files, text::Windows1252());
+        // Within the settle time an edit may keep size and write time: every read looks at the bytes.
+        files.SetNow(c.writeTime + c.settle);
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"1");
+        files.Set(kPath, "[S]\r\nk=2\r\n", c.writeTime);
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"2");
+        EXPECT_EQ(files.Reads(), 2);
+        // Later, the stamp alone tells: one more read finds the same bytes, then none is needed.
+        files.SetNow(c.writeTime + c.settle + 1);
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"2");
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"2");
+        EXPECT_EQ(files.Reads(), 3);
+    }
 }
 
 // A file that is there but cannot be read for a moment (an editor holds it locked while saving).

@@ -34,8 +34,8 @@ public:
     virtual std::int64_t Now() const = 0;
 };
 
-// Reads through std::ifstream (the path passed on as UTF-8, the native file-name encoding of the hosts
-// that run the portable build) and stamps through std::filesystem, whose file clock is also Now's.
+// Reads through std::ifstream and stamps through stat (the path passed on as UTF-8, the native file-name
+// encoding of the hosts that run the portable build); Now is the system clock that stamps local files.
 class StdFileSource final : public FileSource {
 public:
     std::optional<std::string> ReadAll(const std::u16string& path) const override;

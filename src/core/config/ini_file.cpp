@@ -41,7 +41,7 @@ const IniIndex& TTntIniFile::Current() const {
     // Settled: no file at all (one that appears brings a stamp), or one last written long enough ago
     // that a later edit must carry a later write time. A file that is there but could not be read is
     // tried again on the next read.
-    const bool trusted = !stamp || (bytes && stamp->writeTime + kSettleTime < now);
+    const bool trusted = !stamp || (bytes && stamp->writeTime + SettleTime(stamp->writeTime) < now);
     if (!snapshot_ || snapshot_->bytes != bytes) {
         auto fresh = std::make_unique<Snapshot>();
         if (bytes) fresh->parsed = IniIndex(ParseIni(DecodeIniText(*bytes, ansi_)));

@@ -20,10 +20,10 @@
 // runs reach the next read; but the file is parsed once per version. Each read first takes the file's
 // stamp (size and last write time) and parses again only when the stamp differs from that of the kept
 // copy or the file is gone or back. A write time says nothing about an edit made within the same tick
-// of the file system's clock (2 s on FAT, a clock tick elsewhere) with the same size, so a copy is
-// trusted on its stamp alone only once the write time lies kSettleTime before the moment the file was
-// read; until then each read reads the bytes again and parses again when they differ. A medium that was
-// copied or burnt, or a file saved more than a few seconds before, is settled from its first read.
+// of the clock that stamps the file, and such an edit may keep the size too. So a copy is trusted on its
+// stamp alone only once its write time lies SettleTime before the moment the file was read; until then
+// each read reads the bytes again and parses again when they differ. A medium that was copied or burnt,
+// or a file saved a moment before the program starts, is settled from the first read.
 // A missing or unreadable file reads as empty everywhere, never as an error; nothing is ever written.
 #pragma once
 
@@ -40,9 +40,15 @@ namespace config {
 // The longest value a read can give; longer ones are cut without notice.
 inline constexpr size_t kMaxValueLength = 2047;
 
-// How long after its last write a file is trusted on its stamp alone: FAT's two-second write times,
-// which may also be rounded up, with a margin for coarse clocks.
-inline constexpr std::int64_t kSettleTime = 3 * kTicksPerSecond;
+// How long after its last write a file is trusted on its stamp alone. The write time's own digits tell
+// the file system's resolution: one with digits below the second comes from fine times (NTFS, ext4,
+// exFAT: 100 ns to 10 ms, taken from a clock that ticks every 1 to 16 ms), where 100 ms is ample; one
+// in whole seconds may come from FAT (2 s, possibly rounded up), a CD or a share with coarse times.
+inline constexpr std::int64_t kSettleTimeFine = kTicksPerSecond / 10;
+inline constexpr std::int64_t kSettleTimeCoarse = 3 * kTicksPerSecond;
+inline constexpr std::int64_t SettleTime(std::int64_t writeTime) {
+    return writeTime % kTicksPerSecond == 0 ? kSettleTimeCoarse : kSettleTimeFine;
+}
 
 class IniIndex;
 
