@@ -8,6 +8,7 @@
 #include "app/pictures.h"
 #include "core/config/program_paths.h"
 #include "win/platform/ansi_codepage.h"
+#include "win/platform/module_path.h"
 #include "win/platform/wide_file_source.h"
 #include "win/gui/application.h"
 #include "win/gui/message_box.h"
@@ -29,12 +30,6 @@ TFont MakeFont(int height, TColor color, bool bold = false) {
     f.Color = color;
     f.Bold = bold;
     return f;
-}
-
-std::wstring ModuleFileName() {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    return std::wstring(buffer, n);
 }
 
 template <class T>
@@ -61,7 +56,12 @@ TTntLabel* PlaceFixedLabel(TComponent* owner, TWinControl* parent, int left, int
 TFMain::TFMain(TFMainOptions options)
     : TTntForm(TBorderStyle::bsSingle, true), PSScript(platform::Ansi()), options_(std::move(options)) {
     FMain = this;
-    programPath_ = options_.ProgramPath.empty() ? ModuleFileName() : options_.ProgramPath;
+    if (options_.ProgramPath.empty()) {
+        std::u16string path = platform::ProgramFilePath();
+        programPath_.assign(path.begin(), path.end());
+    } else {
+        programPath_ = options_.ProgramPath;
+    }
     CreateComponents();
     OnDestroy = [this](TComponent* s) { FormDestroy(s); };
     FormCreate(this);

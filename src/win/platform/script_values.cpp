@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "core/config/texts.h"
-#include "win/platform/module_path.h"
 
 namespace platform {
 
 std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& LangKey,
-                                   const config::Environment& Env, const text::CodePage& Ansi) {
+                                   const std::u16string& ProgramPath, const config::Environment& Env,
+                                   const text::CodePage& Ansi) {
     const std::vector<std::u16string> pairs = {
         u"LANG", Ansi.ToWide(LangKey),
-        u"MYDIR", config::MyDirFolder(ProgramFilePath()),
+        u"MYDIR", config::MyDirFolder(ProgramPath),
     };
     return config::ExpandVariables(AStr, pairs, Env, Ansi);
 }
