@@ -2,9 +2,9 @@
 # Measures the time from the start of Setup.exe under Wine until its window is on the screen, for the
 # demo medium and for a generated medium of many entries (default 300, about 1 MB of UTF-16 text in two
 # languages), each started RUNS times (default 5) in turn; prints every time and the median per medium.
-# Usage: time-startup.sh [ENTRIES [RUNS]]. Needs the win64 build (Setup.exe, DemoInstaller.exe), the
-# native generator build/native/benchmarks/make_config, xdotool, and an X display
-# (scripts/with-display.sh). SETUP_EXE=path times another Setup.exe (an older build, say) on the same
+# Usage: time-startup.sh [ENTRIES [RUNS]]. Needs the win64 build (Setup.exe, DemoInstaller.exe,
+# StartupTimer.exe, which starts the program and watches for its window inside Wine), the native
+# generator build/native/benchmarks/make_config, and an X display (scripts/with-display.sh). SETUP_EXE=path times another Setup.exe (an older build, say) on the same
 # media. A figure, not a test: nothing here passes or fails on time.
 set -eu
 cd "$(dirname "$0")/.."
@@ -30,23 +30,15 @@ touch -d '1 hour ago' "$demo/Setup.ini" "$large/Setup.ini"
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 export WINEPREFIX="${SETUP_WINEPREFIX:-$PWD/$build/wineprefix}"
 "$build/wine-run" cmd /c exit >/dev/null 2>&1 || true  # builds the prefix on first use
-"$WINESERVER" -p  # the server stays up, so no run pays for its start
+"$WINESERVER" -p 2>/dev/null || true  # the server stays up, so no run pays for its start (or is up already)
 trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 
-# Seconds from the start of the process until a visible window of Setup.exe exists.
+timer=$("$build/wine-run" winepath -w "$PWD/$build/tools/startup-timer/StartupTimer.exe" | tr -d '\r')
+
+# Seconds from the start of the process until a window of Setup.exe is shown; StartupTimer then closes
+# it and waits for the end, so the single-instance guard never hands over to an earlier run.
 time_one() {
-  start=$(date +%s.%N)
-  "$build/wine-run" "$1/Setup.exe" >/dev/null 2>&1 &
-  pid=$!
-  if ! xdotool search --sync --onlyvisible --classname 'setup.exe' >/dev/null 2>&1; then
-    echo "time-startup: no window appeared" >&2
-  fi
-  end=$(date +%s.%N)
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  # The window is gone before the next start, so the single-instance guard does not hand over.
-  while xdotool search --onlyvisible --classname 'setup.exe' >/dev/null 2>&1; do sleep 0.1; done
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f\n", b - a }'
+  "$build/wine-run" "$timer" "$("$build/wine-run" winepath -w "$PWD/$1/Setup.exe" | tr -d '\r')" | tr -d '\r'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
