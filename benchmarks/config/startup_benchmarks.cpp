@@ -25,6 +25,7 @@
 #include "core/script/script_assembly.h"
 #include "core/text/wide.h"
 #include "generated_config.h"
+#include "psrun_host.h"
 
 namespace {
 
@@ -88,7 +89,29 @@ void ConfigStartUp(benchmark::State& state, bool settled) {
     std::remove(path.c_str());
 }
 
+// The compilation that follows at start, of the script assembled from the same medium; for comparison
+// with the configuration path above.
+void CompileAssembledScript(benchmark::State& state) {
+    const text::CodePage& ansi = text::Windows1252();
+    config::MemoryFileSource files;
+    files.Set(u"Setup.ini", benchconfig::GeneratedConfig(static_cast<int>(state.range(0))));
+    config::TTntIniFile ini(u"Setup.ini", files, ansi);
+    std::string source;
+    for (const std::string& line : script::AssembleScript(ini, menu::ReadListItems(ini, ansi), std::nullopt, ansi)) {
+        source += line + "\r\n";
+    }
+    for (auto _ : state) {
+        std::string out;
+        psrun::RunScriptFile(source, {}, out);
+        if (out.rfind("COMPILED", 0) != 0) {
+            state.SkipWithError(out.c_str());
+            break;
+        }
+    }
+}
+
 }  // namespace
 
+BENCHMARK(CompileAssembledScript)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ConfigStartUp, settled, true)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ConfigStartUp, unsettled, false)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond);
