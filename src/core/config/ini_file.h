@@ -23,7 +23,9 @@
 // of the clock that stamps the file, and such an edit may keep the size too. So a copy is trusted on its
 // stamp alone only once its write time lies SettleTime before the moment the file was read; until then
 // each read reads the bytes again and parses again when they differ. A medium that was copied or burnt,
-// or a file saved a moment before the program starts, is settled from the first read.
+// or a file saved more than SettleTime before the program starts, is settled from the first read. What
+// this cannot see: a tool that writes other bytes of the same size and then sets the old write time
+// back, and a share whose clock runs more than SettleTime behind this machine's.
 // A missing or unreadable file reads as empty everywhere, never as an error; nothing is ever written.
 #pragma once
 
