@@ -37,8 +37,10 @@ timer=$("$build/wine-run" winepath -w "$PWD/$build/tools/startup-timer/StartupTi
 
 # Seconds from the start of the process until a window of Setup.exe is shown; StartupTimer then closes
 # it and waits for the end, so the single-instance guard never hands over to an earlier run.
+# A run without a window within StartupTimer's two minutes counts as 120.
 time_one() {
-  "$build/wine-run" "$timer" "$("$build/wine-run" winepath -w "$PWD/$1/Setup.exe" | tr -d '\r')" | tr -d '\r'
+  t=$("$build/wine-run" "$timer" "$("$build/wine-run" winepath -w "$PWD/$1/Setup.exe" | tr -d '\r')" | tr -d '\r')
+  echo "${t:-120}"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
