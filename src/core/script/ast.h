@@ -61,6 +61,11 @@ struct Expr {
     Expr(EK kind, Pos p) : k(kind), pos(p) {}
 };
 
+// A one-character String constant, which may stand for a Char.
+inline bool IsCharConst(const Expr& e) {
+    return e.k == EK::Const && e.type->kind == TypeKind::String && e.sval.size() == 1;
+}
+
 enum class SK : std::uint8_t {
     Empty, Assign, Call, Compound, If, While, Repeat, For, Case, TryExcept, TryFinally, Exit, Break, Continue,
 };

@@ -227,7 +227,7 @@ Slot Machine::Execute(std::size_t entry) {
 
     // Threaded dispatch where the compiler has label addresses; a plain switch elsewhere.
 #if defined(__GNUC__)
-#define SCRIPT_LABEL(name, n, effect) &&L_##name,
+#define SCRIPT_LABEL(name, n, stack, effect) &&L_##name,
     static void* const kLabels[] = {SCRIPT_OPCODES(SCRIPT_LABEL)};
 #undef SCRIPT_LABEL
 #define CASE(name) L_##name: case Op::name

@@ -12,18 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/script/compile_error.h"
+
 namespace script {
-
-struct Pos {
-    int line = 1;
-    int col = 1;
-};
-
-// A compile error: the first mistake ends the compilation.
-struct CompileError {
-    Pos pos;
-    std::string message;
-};
 
 enum class Tok : std::uint8_t {
     Eof, Ident, Int, Str,

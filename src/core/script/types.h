@@ -49,6 +49,11 @@ struct Type {
     bool IsArray() const { return kind == TypeKind::StaticArray || kind == TypeKind::DynArray; }
 };
 
+// String, WideString or Char: what string operations accept.
+inline bool IsStringish(const Type* t) {
+    return t->kind == TypeKind::String || t->kind == TypeKind::WideString || t->kind == TypeKind::Char;
+}
+
 // The most slots that one static array or record may hold; a larger type is a compile error.
 constexpr std::int64_t kMaxTypeSlots = 1 << 20;
 // The most elements of one dynamic array, and characters made by StringOfChar and the Pad routines.

@@ -1,0 +1,41 @@
+// The run-time bodies of the built-ins, one function per kin (builtins.h), and the small helpers they
+// share. Each body receives the built-in, its CallBuiltin id with the variant bits (kBiWide, kBiArray)
+// and the argument slots; it returns the result slot and throws ScriptFault for a run-time error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "core/script/builtins.h"
+#include "core/script/interpreter.h"
+#include "core/script/value.h"
+#include "core/text/codepage.h"
+
+namespace script {
+
+Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePage);
+Slot NumberBuiltin(Bi b, std::int32_t id, Slot* a);
+Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a);
+Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a);
+
+inline Slot StrSlot(std::string s) {
+    Slot r;
+    r.o = NewStr(std::move(s));
+    return r;
+}
+inline Slot WStrSlot(std::u16string s) {
+    Slot r;
+    r.o = NewWStr(std::move(s));
+    return r;
+}
+inline Slot IntSlot(std::int64_t v) {
+    Slot r;
+    r.i = v;
+    return r;
+}
+[[noreturn]] inline void BuiltinFault(std::int32_t code, std::string message) {
+    throw ScriptFault{code, std::move(message)};
+}
+
+}  // namespace script
