@@ -18,6 +18,15 @@ Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePag
 Slot NumberBuiltin(Bi b, std::int32_t id, Slot* a);
 Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a);
 Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a);
+Slot SetBuiltin(Bi b, std::int32_t id, Slot* a);
+
+// A float result: a value that is not finite (an overflow, a root of a negative number) is an error.
+Slot FloatSlot(double v);
+// Float text in the run-time library's general format: 15 significant digits, E notation below 1E-5
+// and from 1E15 on ("1E15", "-2.5E-7"); negative zero is "0".
+std::string FormatFloat(double v);
+// Float text as StrToFloat reads it; false when the text is no number.
+bool ParseFloat(const std::string& s, double* out);
 
 inline Slot StrSlot(std::string s) {
     Slot r;

@@ -3,7 +3,7 @@
 // Each row gives a built-in's name (which is also its id in Bi), its signature kind and its kin. The
 // checker types a call by the signature kind, with one small function per kind (checker_builtins.cpp);
 // the interpreter runs the body by the kin, one file per kin (builtins_strings.cpp, builtins_numbers.cpp,
-// builtins_arrays.cpp, builtins_exceptions.cpp, builtins_conversions.cpp). Many built-ins accept String
+// builtins_arrays.cpp, builtins_exceptions.cpp, builtins_conversions.cpp, builtins_sets.cpp). Many built-ins accept String
 // or WideString, or any array: the checker passes the chosen variant to the interpreter in the high bits
 // of the id, so the bodies never inspect types. Arguments passed by reference (the string of Delete and
 // Insert, the array of SetArrayLength) come last on the stack, after the others. Some built-ins (Ord,
@@ -48,6 +48,17 @@ namespace script {
     X(StrToInt64Def, TextToIntegerDef, Conversions)         \
     X(Chr, Chr, Conversions)                                \
     X(Ord, Ord, Conversions)                                \
+    X(FloatToStr, FloatToText, Conversions)                 \
+    X(StrToFloat, TextToFloat, Conversions)                 \
+    X(Trunc, FloatToInteger, Numbers)                       \
+    X(Round, FloatToInteger, Numbers)                       \
+    X(Int, FloatFunction, Numbers)                          \
+    X(Sqrt, FloatFunction, Numbers)                         \
+    X(Sin, FloatFunction, Numbers)                          \
+    X(Cos, FloatFunction, Numbers)                          \
+    X(Pi, NoArguments, Numbers)                             \
+    X(Include, IncludeExclude, Sets)                        \
+    X(Exclude, IncludeExclude, Sets)                        \
     X(Succ, SuccPred, Numbers)                              \
     X(Pred, SuccPred, Numbers)                              \
     X(Abs, Abs, Numbers)                                    \
@@ -98,10 +109,15 @@ enum class BiSig : std::uint8_t {
     RaiseException,    // (Kind, Message)
     NoArguments,       // (): by the routine
     ExceptionToString, // (Kind, Param): String
+    FloatToText,       // (Float): String
+    TextToFloat,       // (String): Float
+    FloatToInteger,    // (Float): Int64
+    FloatFunction,     // (Float): Float
+    IncludeExclude,    // (var set, element)
 };
 
 // Where the body lives: one file per kin.
-enum class BiKin : std::uint8_t { Strings, Numbers, Arrays, Exceptions, Conversions };
+enum class BiKin : std::uint8_t { Strings, Numbers, Arrays, Exceptions, Conversions, Sets };
 
 struct BuiltinInfo {
     std::string_view name;
@@ -121,6 +137,7 @@ inline const BuiltinInfo& InfoOf(Bi id) { return kBuiltins[static_cast<int>(id)]
 // Variant bits of a CallBuiltin id.
 constexpr std::int32_t kBiWide = 0x10000;   // operates on WideString
 constexpr std::int32_t kBiArray = 0x20000;  // operates on an array (Length, Low, High)
+constexpr std::int32_t kBiFloat = 0x40000;  // operates on a Float (Abs)
 
 // Looks a built-in routine up by its upper-case name; false when there is none.
 bool FindBuiltin(const std::string& upper, Bi* id);

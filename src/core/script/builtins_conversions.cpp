@@ -1,5 +1,9 @@
 // Bodies of the conversion built-ins between numbers and text: IntToStr, Int64ToStr, IntToHex, StrToInt
 // and its kin. Chr and Ord are compiled to instructions.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/script/builtin_bodies.h"
 
 namespace script {
@@ -46,6 +50,63 @@ bool ParseInt(const std::string& s, std::int64_t lo, std::int64_t hi, std::int64
 
 }  // namespace
 
+std::string FormatFloat(double v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0) return "0";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", v);  // d.dddddddddddddde[+-]x: 15 significant digits
+    std::string text(buf);
+    bool negative = text[0] == '-';
+    if (negative) text.erase(0, 1);
+    std::size_t e = text.find('e');
+    int exponent = std::atoi(text.c_str() + e + 1);
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out = negative ? "-" : "";
+    if (exponent < -5 || exponent >= 15) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= whole) {
+            out += digits + std::string(whole - digits.size(), '0');
+        } else {
+            out += digits.substr(0, whole) + "." + digits.substr(whole);
+        }
+    }
+    return out;
+}
+
+bool ParseFloat(const std::string& s, double* out) {
+    std::size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    std::size_t start = i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exp = 0;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    std::size_t end = i;
+    while (i < n && s[i] == ' ') ++i;
+    if (i != n) return false;
+    *out = std::strtod(s.substr(start, end - start).c_str(), nullptr);
+    return true;
+}
+
 Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a) {
     (void)id;
     switch (b) {
@@ -67,6 +128,12 @@ Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a) {
             std::int64_t v;
             if (ParseInt(StrOf(a[0]), INT32_MIN, INT32_MAX, &v)) return IntSlot(v);
             return IntSlot(b == Bi::StrToInt ? -1 : a[1].i);
+        }
+        case Bi::FloatToStr: return StrSlot(FormatFloat(FloatOf(a[0])));
+        case Bi::StrToFloat: {
+            double v;
+            if (!ParseFloat(StrOf(a[0]), &v)) BuiltinFault(kErCustomError, "'" + StrOf(a[0]) + "' is not a valid floating point value");
+            return FloatSlot(v);
         }
         case Bi::StrToInt64: case Bi::StrToInt64Def: {
             std::int64_t v;

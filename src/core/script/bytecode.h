@@ -90,6 +90,28 @@ namespace script {
     X(W2S, 0, 0, "WideString to String through the code page")                                 \
     X(C2S, 0, 0, "Char to String")                                                             \
     X(C2W, 0, 0, "Char to WideString")                                                         \
+    X(I2F, 0, 0, "integer to Float")                                                         \
+    X(AddF, 0, -1, "a + b, Float; a result that is not finite is an error")                  \
+    X(SubF, 0, -1, "a - b, Float")                                                           \
+    X(MulF, 0, -1, "a * b, Float")                                                           \
+    X(DivF, 0, -1, "a / b, Float; b = 0 is an error")                                        \
+    X(NegF, 0, 0, "-a, Float")                                                               \
+    X(EqF, 0, -1, "a = b, Floats")                                                           \
+    X(NeF, 0, -1, "a <> b, Floats")                                                          \
+    X(LtF, 0, -1, "a < b, Floats")                                                           \
+    X(LeF, 0, -1, "a <= b, Floats")                                                          \
+    X(GtF, 0, -1, "a > b, Floats")                                                           \
+    X(GeF, 0, -1, "a >= b, Floats")                                                          \
+    X(SetAdd, 0, -1, "a := a + [b], sets; b outside 0..255 adds nothing")                    \
+    X(SetAddRange, 0, -2, "stack: set, lo, hi: add lo..hi to the set")                       \
+    X(SetIn, 0, -1, "a in b: ordinal a, set b")                                              \
+    X(SetUnion, 0, -1, "a + b, sets")                                                        \
+    X(SetDiff, 0, -1, "a - b, sets")                                                         \
+    X(SetInter, 0, -1, "a * b, sets")                                                        \
+    X(SetEq, 0, -1, "a = b, sets")                                                           \
+    X(SetLe, 0, -1, "a <= b: a is a subset of b")                                            \
+    X(MakeArray, 2, kVar, "replace the top n1 values by an open array of type n2 holding them") \
+    X(StoreLR, 1, -1, "L n := pop, a reference (with)")                                      \
     X(Jmp, 1, 0, "jump to n; counts a step")                                                   \
     X(Step, 0, 0, "count a step of a loop against the budget")                                 \
     X(Jz, 1, -1, "pop; jump to n when zero")                                                   \

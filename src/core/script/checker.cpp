@@ -1,5 +1,6 @@
 #include "core/script/checker.h"
 
+#include <cmath>
 #include <limits>
 
 namespace script {
@@ -33,6 +34,8 @@ bool SameType(const Type* a, const Type* b) {
         case TypeKind::DynArray: return SameType(a->elem, b->elem);
         case TypeKind::StaticArray: return a->low == b->low && a->count == b->count && SameType(a->elem, b->elem);
         case TypeKind::Record: return false;
+        case TypeKind::Enum: return false;  // each declaration is a type of its own
+        case TypeKind::Set: return !a->elem || !b->elem || a->elem == b->elem;
         default: return true;  // scalar kinds have one Type each
     }
 }
@@ -72,6 +75,22 @@ std::int64_t ApplyInt(Tok op, TypeKind kind, std::int64_t a, std::int64_t b, Pos
         default: break;
     }
     return Normalize(kind, r);
+}
+
+double ApplyFloat(Tok op, double a, double b, Pos at) {
+    double r = 0;
+    switch (op) {
+        case Tok::Plus: r = a + b; break;
+        case Tok::Minus: r = a - b; break;
+        case Tok::Star: r = a * b; break;
+        case Tok::Slash:
+            if (b == 0) throw CompileError{at, "Division by zero"};
+            r = a / b;
+            break;
+        default: break;
+    }
+    if (!std::isfinite(r)) throw CompileError{at, "Floating point overflow"};
+    return r;
 }
 
 bool Compare(Tok op, int c) {
@@ -127,6 +146,47 @@ void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos 
     s.ival = value->ival;
     s.sval = value->sval;
     (function_ >= 0 ? locals_ : globals_)[upper] = std::move(s);
+}
+
+void Checker::DeclareEnumValue(const std::string& name, Pos pos, const Type* type, std::int64_t value) {
+    std::string upper = AsciiUpper(name);
+    CheckNotDuplicate(name, upper, pos, function_ >= 0);
+    Symbol s{SymKind::Const, type};
+    s.ival = value;
+    (function_ >= 0 ? locals_ : globals_)[upper] = std::move(s);
+}
+
+std::int32_t Checker::BeginWith(const Expr& record, Pos at) {
+    if (record.type->kind != TypeKind::Record) throw CompileError{at, "Class type expected"};
+    RequireAssignable(record, at);
+    auto slot = static_cast<std::int32_t>(slots_++);
+    withs_.push_back(With{record.type, slot});
+    return slot;
+}
+
+void Checker::EndWith(std::size_t count) { withs_.resize(withs_.size() - count); }
+
+ExprPtr Checker::ConstOfType(ExprPtr e, const Type* t, Pos at) {
+    e = Coerce(Check(std::move(e), at), t, at);
+    if (e->k != EK::Const) throw CompileError{at, "Constant expression expected"};
+    return e;
+}
+
+const Type* Checker::SetTypeOf(const Type* elem) {
+    auto it = setTypes_.find(elem);
+    if (it != setTypes_.end()) return it->second;
+    Type t{TypeKind::Set, elem ? "set of " + elem->name : "set"};
+    t.elem = elem;
+    const Type* st = program_.NewType(std::move(t));
+    setTypes_[elem] = st;
+    return st;
+}
+
+const Type* Checker::TypeNameOf(const Expr& e) const {
+    if (e.k != EK::Name) return nullptr;
+    const Symbol* s = Find(e.upper);
+    if (s) return s->kind == SymKind::Type ? s->type : nullptr;
+    return FindBuiltinType(e.upper);
 }
 
 void Checker::DeclareVar(const std::string& name, Pos pos, const Type* type) {
@@ -240,6 +300,7 @@ void Checker::BeginBody(std::uint32_t function) {
 }
 
 void Checker::EndBody() {
+    withs_.clear();
     program_.functions[function_].slotCount = slots_;
     function_ = -1;
     locals_.clear();
@@ -253,9 +314,16 @@ ExprPtr Checker::MakeConst(Pos pos, const Type* t, std::int64_t ival, std::strin
     return c;
 }
 
+ExprPtr Checker::FloatConst(Pos pos, double v) const {
+    auto c = MakeConst(pos, BuiltinType(TypeKind::Float), 0, "");
+    c->fval = v;
+    return c;
+}
+
 ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
     const Type* from = e->type;
     if (!from || from->kind == TypeKind::Void) Mismatch(at);
+    if (e->k == EK::SetOf || e->k == EK::ArrayOf) return CoerceBrackets(std::move(e), to, at);
     if (from == to) return e;
     auto conv = [&](ExprPtr inner) {
         auto c = arena_.NewExpr(EK::Conv, inner->pos);
@@ -275,6 +343,15 @@ ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
     switch (to->kind) {
         case TypeKind::Boolean:
             if (from->kind == TypeKind::Boolean) return e;
+            break;
+        case TypeKind::Float:
+            if (from->IsInteger()) {
+                if (e->k == EK::Const) return FloatConst(e->pos, static_cast<double>(e->ival));
+                return conv(std::move(e));
+            }
+            break;
+        case TypeKind::Set:
+            if (from->kind == TypeKind::Set && SameType(from, to)) return e;
             break;
         case TypeKind::Char:
             if (from->kind == TypeKind::Char) return e;
@@ -301,6 +378,96 @@ ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
             break;
     }
     Mismatch(at);
+}
+
+// Whether a value of type t may be an element of a set of elem (nullptr: the empty set's, any ordinal).
+bool Checker::FitsSet(const Expr& x, const Type* elem) const {
+    const Type* t = x.type;
+    if (!elem) return t->IsOrdinal() || IsCharConst(x);
+    switch (elem->kind) {
+        case TypeKind::Enum: return t == elem;
+        case TypeKind::Char: return t->kind == TypeKind::Char || IsCharConst(x);
+        default: return t->IsInteger();
+    }
+}
+
+ExprPtr Checker::SetElement(ExprPtr x, const Type* elem, Pos at) {
+    if (!FitsSet(*x, elem)) Mismatch(at);
+    if (IsCharConst(*x)) return Coerce(std::move(x), BuiltinType(TypeKind::Char), at);
+    if (x->type->IsInteger()) return Coerce(std::move(x), BuiltinType(TypeKind::Int64), at);
+    return x;
+}
+
+ExprPtr Checker::CoerceBrackets(ExprPtr e, const Type* to, Pos at) {
+    if (to->kind == TypeKind::Set) {
+        if (e->k != EK::SetOf) Mismatch(at);
+        for (auto& x : e->args) {
+            if (x->k == EK::Binary && x->op == Tok::DotDot) {
+                x->a = SetElement(std::move(x->a), to->elem, at);
+                x->b = SetElement(std::move(x->b), to->elem, at);
+            } else {
+                x = SetElement(std::move(x), to->elem, at);
+            }
+        }
+        e->type = to;
+        return e;
+    }
+    if (to->kind == TypeKind::DynArray) {
+        for (auto& x : e->args) {
+            if (x->k == EK::Binary && x->op == Tok::DotDot) Mismatch(at);
+            x = Coerce(std::move(x), to->elem, at);
+        }
+        e->k = EK::ArrayOf;
+        e->type = to;
+        return e;
+    }
+    Mismatch(at);
+}
+
+// [a, b, c..d]: a set when every element is ordinal, else an open array of the first element's type.
+ExprPtr Checker::BindBrackets(ExprPtr e, Pos after) {
+    const Type* elem = nullptr;
+    bool ordinal = true;
+    for (auto& x : e->args) {
+        if (x->k == EK::Binary && x->op == Tok::DotDot) {
+            x->a = Check(std::move(x->a), after);
+            x->b = Check(std::move(x->b), after);
+            if (!FitsSet(*x->a, nullptr) || !FitsSet(*x->b, nullptr)) Mismatch(after);
+        } else {
+            x = Check(std::move(x), after);
+            if (!FitsSet(*x, nullptr)) ordinal = false;
+        }
+    }
+    if (e->args.empty()) {
+        e->k = EK::SetOf;
+        e->type = SetTypeOf(nullptr);
+        return e;
+    }
+    const Expr& first = e->args[0]->k == EK::Binary ? *e->args[0]->a : *e->args[0];
+    if (ordinal) {
+        if (first.type->kind == TypeKind::Enum) elem = first.type;
+        else if (first.type->kind == TypeKind::Char || IsCharConst(first)) elem = BuiltinType(TypeKind::Char);
+        else if (first.type->IsInteger()) elem = BuiltinType(TypeKind::Byte);
+    }
+    if (elem) {
+        bool fits = true;
+        for (auto& x : e->args) {
+            const Expr& v = x->k == EK::Binary ? *x->a : *x;
+            if (!FitsSet(v, elem)) fits = false;
+        }
+        if (fits) {
+            e->k = EK::SetOf;
+            return CoerceBrackets(std::move(e), SetTypeOf(elem), after);
+        }
+    }
+    for (auto& x : e->args) {
+        if (x->k == EK::Binary) Mismatch(after);
+    }
+    Type t{TypeKind::DynArray, "array of " + first.type->name};
+    t.elem = first.type;
+    e->k = EK::ArrayOf;
+    e->type = program_.NewType(std::move(t));
+    return e;
 }
 
 void Checker::RequireBoolean(const Expr& e, Pos at) const {
@@ -341,6 +508,11 @@ ExprPtr Checker::Check(ExprPtr e, Pos after) {
             e->k = EK::Const;
             e->type = BuiltinType(TypeKind::String);
             return e;
+        case EK::Float:
+            e->k = EK::Const;
+            e->type = BuiltinType(TypeKind::Float);
+            return e;
+        case EK::Brackets: return BindBrackets(std::move(e), after);
         case EK::Name: return BindName(std::move(e), after);
         case EK::Call: return BindCall(std::move(e), after);
         case EK::Index: {
@@ -379,6 +551,22 @@ ExprPtr Checker::Check(ExprPtr e, Pos after) {
 }
 
 ExprPtr Checker::BindName(ExprPtr e, Pos after) {
+    // Fields of the records of enclosing with statements come first, innermost first.
+    for (std::size_t w = withs_.size(); w-- > 0;) {
+        const Type* rt = withs_[w].record;
+        for (std::size_t i = 0; i < rt->fields.size(); ++i) {
+            if (rt->fields[i].upper != e->upper) continue;
+            auto ref = arena_.NewExpr(EK::Local, e->pos);
+            ref->index = withs_[w].slot;
+            ref->isRef = true;
+            ref->type = rt;
+            e->k = EK::FieldOf;
+            e->a = std::move(ref);
+            e->index = static_cast<std::int32_t>(i);
+            e->type = rt->fields[i].type;
+            return e;
+        }
+    }
     const Symbol* s = Find(e->upper);
     if (!s) {
         std::int32_t v;
@@ -452,10 +640,28 @@ ExprPtr Checker::BindCall(ExprPtr e, Pos after) {
         BindArgs(*e, program_.hosts[s->index].sig, after);
         return e;
     }
+    const Type* cast = s ? (s->kind == SymKind::Type ? s->type : nullptr) : FindBuiltinType(e->upper);
+    if (cast) return BindCast(std::move(e), cast, after);
     Bi id;
     if (!s && FindBuiltin(e->upper, &id)) return BindBuiltin(std::move(e), id, after);
     if (!s) throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
     throw CompileError{after, "Identifier expected"};
+}
+
+// TypeName(x): an ordinal as another ordinal type (TLevel(2), Char(65), Byte(300)); otherwise the implicit
+// conversions only.
+ExprPtr Checker::BindCast(ExprPtr e, const Type* to, Pos after) {
+    if (e->args.size() != 1) throw CompileError{after, "Invalid number of parameters"};
+    ExprPtr a = Check(std::move(e->args[0]), after);
+    if (IsCharConst(*a) && to->IsOrdinal()) a = Coerce(std::move(a), BuiltinType(TypeKind::Char), after);
+    if (to->IsOrdinal() && a->type->IsOrdinal()) {
+        if (a->k == EK::Const) return MakeConst(a->pos, to, Normalize(to->kind, a->ival), "");
+        auto c = arena_.NewExpr(EK::Conv, a->pos);
+        c->type = to;
+        c->a = std::move(a);
+        return c;
+    }
+    return Coerce(std::move(a), to, after);
 }
 
 ExprPtr Checker::BindUnary(ExprPtr e, Pos after) {
@@ -465,6 +671,11 @@ ExprPtr Checker::BindUnary(ExprPtr e, Pos after) {
         if (t->kind == TypeKind::Boolean) e->type = t;
         else if (t->IsInteger()) e->type = BuiltinType(ArithKind(t->kind, TypeKind::Integer));
         else Mismatch(after);
+    } else if (t->kind == TypeKind::Float) {
+        e->type = t;
+        if (e->op == Tok::Plus) return std::move(e->a);
+        if (e->a->k == EK::Const) return FloatConst(e->pos, -e->a->fval);
+        return e;
     } else {
         if (!t->IsInteger()) Mismatch(after);
         TypeKind k = ArithKind(t->kind, TypeKind::Integer);
@@ -486,9 +697,22 @@ ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
     const Type* tb = e->b->type;
     if (ta->kind == TypeKind::Void || tb->kind == TypeKind::Void) Mismatch(after);
     Tok op = e->op;
+    if (op == Tok::In) return BindIn(std::move(e), after);
+    if (ta->kind == TypeKind::Set || tb->kind == TypeKind::Set) return BindSetOp(std::move(e), after);
+    const Type* tFloat = BuiltinType(TypeKind::Float);
+    bool floats = ta->IsNumber() && tb->IsNumber() && (ta->kind == TypeKind::Float || tb->kind == TypeKind::Float);
+    if (floats || (op == Tok::Slash && ta->IsNumber() && tb->IsNumber())) {
+        // Floating point; "/" always divides as floating point, also on two integers.
+        if (op != Tok::Plus && op != Tok::Minus && op != Tok::Star && op != Tok::Slash && !IsRelational(op)) Mismatch(after);
+        e->a = Coerce(std::move(e->a), tFloat, after);
+        e->b = Coerce(std::move(e->b), tFloat, after);
+        e->type = IsRelational(op) ? BuiltinType(TypeKind::Boolean) : tFloat;
+        return Fold(std::move(e), after);
+    }
     if (IsRelational(op)) {
         e->type = BuiltinType(TypeKind::Boolean);
         if (ta->IsInteger() && tb->IsInteger()) return Fold(std::move(e), after);
+        if (ta->kind == TypeKind::Enum && ta == tb) return Fold(std::move(e), after);
         if (ta->kind == TypeKind::Boolean && tb->kind == TypeKind::Boolean) {
             if (op != Tok::Eq && op != Tok::Ne) Mismatch(after);
             return Fold(std::move(e), after);
@@ -540,6 +764,46 @@ ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
     return Fold(std::move(e), after);
 }
 
+// x in S: an ordinal that fits the set's elements.
+ExprPtr Checker::BindIn(ExprPtr e, Pos after) {
+    e->type = BuiltinType(TypeKind::Boolean);
+    if (e->b->type->kind != TypeKind::Set) Mismatch(after);
+    if (e->b->k == EK::SetOf && e->b->type->elem && !FitsSet(*e->a, e->b->type->elem)) {
+        // A literal takes its element type from the left side ('x' in [65, 66] stays a mismatch).
+        if (!FitsSet(*e->a, nullptr)) Mismatch(after);
+        const Type* elem = e->a->type->IsInteger() ? BuiltinType(TypeKind::Byte)
+                           : IsCharConst(*e->a) ? BuiltinType(TypeKind::Char) : e->a->type;
+        e->b = Coerce(std::move(e->b), SetTypeOf(elem), after);
+    }
+    e->a = SetElement(std::move(e->a), e->b->type->elem, after);
+    return e;
+}
+
+// Set operators: + - * (union, difference, intersection) and = <> <= >= (equality, subset, superset).
+ExprPtr Checker::BindSetOp(ExprPtr e, Pos after) {
+    const Type* ta = e->a->type;
+    const Type* tb = e->b->type;
+    if (ta->kind != TypeKind::Set || tb->kind != TypeKind::Set) Mismatch(after);
+    Tok op = e->op;
+    if (op != Tok::Plus && op != Tok::Minus && op != Tok::Star && op != Tok::Eq && op != Tok::Ne && op != Tok::Le &&
+        op != Tok::Ge) {
+        Mismatch(after);
+    }
+    const Type* t = ta->elem ? ta : tb;
+    if (!SameType(ta, tb)) {
+        // A literal of integers meets a set of Byte or of an enumeration only through its elements.
+        if (e->a->k == EK::SetOf) e->a = Coerce(std::move(e->a), tb, after);
+        else if (e->b->k == EK::SetOf) e->b = Coerce(std::move(e->b), ta, after);
+        else Mismatch(after);
+        t = e->a->type->elem ? e->a->type : e->b->type;
+    } else {
+        if (e->a->k == EK::SetOf) e->a = Coerce(std::move(e->a), t, after);
+        if (e->b->k == EK::SetOf) e->b = Coerce(std::move(e->b), t, after);
+    }
+    e->type = IsRelational(op) ? BuiltinType(TypeKind::Boolean) : t;
+    return e;
+}
+
 ExprPtr Checker::Fold(ExprPtr e, Pos after) {
     if (e->k == EK::Unary) {
         if (e->a->k != EK::Const) return e;
@@ -552,6 +816,13 @@ ExprPtr Checker::Fold(ExprPtr e, Pos after) {
     const Expr& a = *e->a;
     const Expr& b = *e->b;
     Tok op = e->op;
+    if (a.type->kind == TypeKind::Float) {
+        if (IsRelational(op)) {
+            int c = a.fval < b.fval ? -1 : (a.fval > b.fval ? 1 : 0);
+            return MakeConst(e->pos, e->type, Compare(op, c), "");
+        }
+        return FloatConst(e->pos, ApplyFloat(op, a.fval, b.fval, after));
+    }
     if (IsRelational(op)) {
         int c;
         if (a.type->IsString()) c = a.sval.compare(b.sval);

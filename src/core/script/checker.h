@@ -30,6 +30,14 @@ public:
     // Declarations; `pos` is the position of the declared name.
     void DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos after);
     void DeclareVar(const std::string& name, Pos pos, const Type* type);
+    // A value of an enumeration, declared as a constant of that type.
+    void DeclareEnumValue(const std::string& name, Pos pos, const Type* type, std::int64_t value);
+    // The record of a with statement: its fields are found by name until EndWith; returns the slot
+    // that holds a reference to it.
+    std::int32_t BeginWith(const Expr& record, Pos at);
+    void EndWith(std::size_t count);
+    // A constant of type t (a case label of a string selector).
+    ExprPtr ConstOfType(ExprPtr e, const Type* t, Pos at);
     void DeclareType(const std::string& name, Pos pos, const Type* type);
     const Type* LookupType(const std::string& name, Pos pos) const;
     void DeclareHost(Signature sig, HostFunction fn);
@@ -103,7 +111,22 @@ private:
     ExprPtr TypeRaiseException(ExprPtr e, Bi id, Pos after);
     ExprPtr TypeNoArguments(ExprPtr e, Bi id, Pos after);
     ExprPtr TypeExceptionToString(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeFloatToText(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeTextToFloat(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeFloatToInteger(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeFloatFunction(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeIncludeExclude(ExprPtr e, Bi id, Pos after);
     ExprPtr BindUnary(ExprPtr e, Pos after);
+    ExprPtr BindCast(ExprPtr e, const Type* to, Pos after);
+    ExprPtr BindBrackets(ExprPtr e, Pos after);
+    ExprPtr CoerceBrackets(ExprPtr e, const Type* to, Pos at);
+    ExprPtr BindIn(ExprPtr e, Pos after);
+    ExprPtr BindSetOp(ExprPtr e, Pos after);
+    bool FitsSet(const Expr& x, const Type* elem) const;
+    ExprPtr SetElement(ExprPtr x, const Type* elem, Pos at);
+    const Type* SetTypeOf(const Type* elem);
+    const Type* TypeNameOf(const Expr& e) const;
+    ExprPtr FloatConst(Pos pos, double v) const;
     ExprPtr BindBinary(ExprPtr e, Pos after);
     ExprPtr Fold(ExprPtr e, Pos after);
     void BindArgs(Expr& call, const Signature& sig, Pos after);
@@ -114,6 +137,12 @@ private:
     mutable NodeArena arena_;  // allocation only; MakeConst is const
     std::unordered_map<std::string, Symbol> globals_;
     std::unordered_map<std::string, Symbol> locals_;
+    struct With {
+        const Type* record;
+        std::int32_t slot;
+    };
+    std::vector<With> withs_;
+    std::unordered_map<const Type*, const Type*> setTypes_;  // element type -> set type (nullptr: [])
     std::int32_t function_ = -1;
     std::uint32_t slots_ = 0;
 };

@@ -150,14 +150,67 @@ ExprPtr Checker::TypeOrd(ExprPtr e, Bi, Pos after) {
     return e;
 }
 
+// Integers compute as Integer (Int64 for Int64); other ordinals (enumerations, Char, Boolean) keep their type.
 ExprPtr Checker::TypeSuccPred(ExprPtr e, Bi, Pos after) {
     BuiltinArgs(*e, 1, after);
-    if (!e->args[0]->type->IsInteger()) Mismatch(after);
-    e->type = T(e->args[0]->type->kind == TypeKind::Int64 ? TypeKind::Int64 : TypeKind::Integer);
+    const Type* t = e->args[0]->type;
+    if (!t->IsOrdinal()) Mismatch(after);
+    e->type = !t->IsInteger() ? t : T(t->kind == TypeKind::Int64 ? TypeKind::Int64 : TypeKind::Integer);
     return e;
 }
 
-ExprPtr Checker::TypeAbs(ExprPtr e, Bi id, Pos after) { return TypeSuccPred(std::move(e), id, after); }
+ExprPtr Checker::TypeAbs(ExprPtr e, Bi, Pos after) {
+    BuiltinArgs(*e, 1, after);
+    const Type* t = e->args[0]->type;
+    if (t->kind == TypeKind::Float) {
+        e->type = t;
+        e->index |= kBiFloat;
+        return e;
+    }
+    if (!t->IsInteger()) Mismatch(after);
+    e->type = T(t->kind == TypeKind::Int64 ? TypeKind::Int64 : TypeKind::Integer);
+    return e;
+}
+
+ExprPtr Checker::TypeFloatToText(ExprPtr e, Bi, Pos after) {
+    BuiltinArgs(*e, 1, after);
+    e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Float), after);
+    e->type = T(TypeKind::String);
+    return e;
+}
+
+ExprPtr Checker::TypeTextToFloat(ExprPtr e, Bi, Pos after) {
+    BuiltinArgs(*e, 1, after);
+    e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::String), after);
+    e->type = T(TypeKind::Float);
+    return e;
+}
+
+ExprPtr Checker::TypeFloatToInteger(ExprPtr e, Bi, Pos after) {
+    BuiltinArgs(*e, 1, after);
+    e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Float), after);
+    e->type = T(TypeKind::Int64);
+    return e;
+}
+
+ExprPtr Checker::TypeFloatFunction(ExprPtr e, Bi, Pos after) {
+    BuiltinArgs(*e, 1, after);
+    e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Float), after);
+    e->type = T(TypeKind::Float);
+    return e;
+}
+
+ExprPtr Checker::TypeIncludeExclude(ExprPtr e, Bi, Pos after) {
+    BuiltinArgs(*e, 2, after);
+    RequireAssignable(*e->args[0], after);
+    if (e->args[0]->type->kind != TypeKind::Set) Mismatch(after);
+    // The element comes first on the stack, the set's reference last.
+    std::swap(e->args[0], e->args[1]);
+    e->args[0] = SetElement(std::move(e->args[0]), e->args[1]->type->elem, after);
+    e->byRef[1] = true;
+    e->type = T(TypeKind::Void);
+    return e;
+}
 
 ExprPtr Checker::TypeOdd(ExprPtr e, Bi, Pos after) {
     BuiltinArgs(*e, 1, after);
@@ -169,17 +222,25 @@ ExprPtr Checker::TypeOdd(ExprPtr e, Bi, Pos after) {
 ExprPtr Checker::TypeIncDec(ExprPtr e, Bi, Pos after) {
     BuiltinArgs(*e, 1, after);
     RequireAssignable(*e->args[0], after);
-    if (!e->args[0]->type->IsInteger() && e->args[0]->type->kind != TypeKind::Char) Mismatch(after);
+    if (!e->args[0]->type->IsOrdinal() || e->args[0]->type->kind == TypeKind::Boolean) Mismatch(after);
     e->byRef[0] = true;
     e->type = T(TypeKind::Void);
     return e;
 }
 
 ExprPtr Checker::TypeLengthOf(ExprPtr e, Bi id, Pos after) {
-    BuiltinArgs(*e, 1, after);
+    const Type* named = e->args.size() == 1 ? TypeNameOf(*e->args[0]) : nullptr;
+    if (named) e->args[0]->type = named;  // Low(Integer), High(TDay): only the type matters
+    else BuiltinArgs(*e, 1, after);
     const Type* t = e->args[0]->type;
     const Type* tInt = T(TypeKind::Integer);
     e->type = tInt;
+    if (t->IsOrdinal() && (id == Bi::Low || id == Bi::High)) {
+        std::int64_t lo, hi;
+        OrdinalRange(t, &lo, &hi);
+        return MakeConst(e->pos, t, id == Bi::Low ? lo : hi, "");
+    }
+    if (named && t->kind != TypeKind::StaticArray) Mismatch(after);
     if (t->kind == TypeKind::StaticArray) {
         if (id == Bi::Low) return MakeConst(e->pos, tInt, t->low, "");
         if (id == Bi::High) return MakeConst(e->pos, tInt, t->low + t->count - 1, "");
@@ -232,7 +293,12 @@ ExprPtr Checker::TypeRaiseException(ExprPtr e, Bi, Pos after) {
 
 ExprPtr Checker::TypeNoArguments(ExprPtr e, Bi id, Pos after) {
     BuiltinArgs(*e, 0, after);
-    e->type = T(id == Bi::ExceptionType ? TypeKind::Integer : id == Bi::ExceptionParam ? TypeKind::String : TypeKind::Void);
+    switch (id) {
+        case Bi::ExceptionType: e->type = T(TypeKind::Integer); break;
+        case Bi::ExceptionParam: e->type = T(TypeKind::String); break;
+        case Bi::Pi: return FloatConst(e->pos, 3.14159265358979323846);
+        default: e->type = T(TypeKind::Void); break;
+    }
     return e;
 }
 
@@ -253,9 +319,11 @@ ExprPtr Checker::BindBuiltin(ExprPtr e, Bi id, Pos after) {
         &Checker::TypeTextToIntegerDef, &Checker::TypeChr, &Checker::TypeOrd, &Checker::TypeSuccPred,
         &Checker::TypeAbs, &Checker::TypeOdd, &Checker::TypeIncDec, &Checker::TypeLengthOf,
         &Checker::TypeSetArrayLength, &Checker::TypeSetLength, &Checker::TypeRaiseException,
-        &Checker::TypeNoArguments, &Checker::TypeExceptionToString,
+        &Checker::TypeNoArguments, &Checker::TypeExceptionToString, &Checker::TypeFloatToText,
+        &Checker::TypeTextToFloat, &Checker::TypeFloatToInteger, &Checker::TypeFloatFunction,
+        &Checker::TypeIncludeExclude,
     };
-    static_assert(sizeof(kTypers) / sizeof(kTypers[0]) == static_cast<std::size_t>(BiSig::ExceptionToString) + 1,
+    static_assert(sizeof(kTypers) / sizeof(kTypers[0]) == static_cast<std::size_t>(BiSig::IncludeExclude) + 1,
                   "one typing function per signature kind");
     e->index = static_cast<std::int32_t>(id);
     e = (this->*kTypers[static_cast<int>(InfoOf(id).sig)])(std::move(e), id, after);

@@ -1,5 +1,7 @@
 #include "core/script/emitter.h"
 
+#include <cstring>
+
 #include "core/script/builtins.h"
 
 namespace script {
@@ -231,6 +233,14 @@ void Emitter::EmitStmt(const Stmt& s) {
             break;
         }
         case SK::For: EmitFor(s); break;
+        case SK::With:
+            // Each record is found once; its fields are then reached through the reference.
+            for (std::size_t i = 0; i < s.records.size(); ++i) {
+                EmitAddr(*s.records[i]);
+                Emit(Op::StoreLR, s.refSlots[i]);
+            }
+            EmitStmt(*s.then);
+            break;
         case SK::Case: EmitCase(s); break;
         case SK::TryExcept: {
             std::size_t toHandler = EmitJump(Op::TryExcept);
@@ -345,6 +355,10 @@ void Emitter::EmitFor(const Stmt& s) {
 
 void Emitter::EmitCase(const Stmt& s) {
     auto sel = static_cast<std::int32_t>(fn_->slotCount++);
+    if (s.value->type->IsString()) {
+        EmitStringCase(s, sel);
+        return;
+    }
     EmitExpr(*s.value);
     Emit(Op::StoreL, sel);
     std::vector<std::size_t> toEnd;
@@ -369,6 +383,30 @@ void Emitter::EmitCase(const Stmt& s) {
                 toArm.push_back(EmitJump(Op::Jnz));
                 Patch(below);
             }
+        }
+        std::size_t toNext = EmitJump(Op::Jmp);
+        for (std::size_t j : toArm) Patch(j);
+        EmitStmt(*arm.body);
+        toEnd.push_back(EmitJump(Op::Jmp));
+        Patch(toNext);
+    }
+    if (s.hasElse) EmitStmts(s.body);
+    for (std::size_t j : toEnd) Patch(j);
+}
+
+// A case on a String or WideString: the selector compared with each label in turn.
+void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
+    bool wide = s.value->type->kind == TypeKind::WideString;
+    EmitExpr(*s.value);
+    Emit(Op::StoreLO, sel);
+    std::vector<std::size_t> toEnd;
+    for (const CaseArm& arm : s.arms) {
+        std::vector<std::size_t> toArm;
+        for (const ExprPtr& label : arm.labels) {
+            Emit(Op::LoadLO, sel);
+            EmitConst(*label);
+            Emit(wide ? Op::CmpW : Op::CmpS, static_cast<std::int32_t>(Tok::Eq));
+            toArm.push_back(EmitJump(Op::Jnz));
         }
         std::size_t toNext = EmitJump(Op::Jmp);
         for (std::size_t j : toArm) Patch(j);
@@ -420,7 +458,7 @@ void Emitter::EmitAssign(const Expr& target, const Expr& value) {
 }
 
 void Emitter::EmitStore(const Expr& t) {
-    bool obj = t.type->IsString() || t.type->IsAggregate();
+    bool obj = t.type->IsShared() || t.type->IsAggregate();
     if (t.k == EK::Local && !t.isRef) {
         Emit(obj ? Op::StoreLO : Op::StoreL, t.index);
     } else if (t.k == EK::Global) {
@@ -474,6 +512,11 @@ void Emitter::EmitConst(const Expr& e) {
         return;
     }
     std::int64_t v = e.ival;
+    if (e.type->kind == TypeKind::Float) {
+        std::memcpy(&v, &e.fval, sizeof v);
+        Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+        return;
+    }
     if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
     else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
 }
@@ -484,18 +527,18 @@ void Emitter::EmitExpr(const Expr& e) {
         case EK::Local:
             if (e.isRef) {
                 Emit(Op::LoadRef, e.index);
-                Emit(e.type->IsString() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI);
+                Emit(e.type->IsShared() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI);
             } else {
-                Emit(e.type->IsString() ? Op::LoadLO : e.type->IsAggregate() ? Op::LoadLA : Op::LoadL, e.index);
+                Emit(e.type->IsShared() ? Op::LoadLO : e.type->IsAggregate() ? Op::LoadLA : Op::LoadL, e.index);
             }
             break;
         case EK::Global:
-            Emit(e.type->IsString() ? Op::LoadGO : e.type->IsAggregate() ? Op::LoadGA : Op::LoadG, e.index);
+            Emit(e.type->IsShared() ? Op::LoadGO : e.type->IsAggregate() ? Op::LoadGA : Op::LoadG, e.index);
             break;
         case EK::ElemIndex:
         case EK::FieldOf:
             EmitAddr(e);
-            Emit(e.type->IsString() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI);
+            Emit(e.type->IsShared() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI);
             break;
         case EK::StrIndex:
             EmitExpr(*e.a);
@@ -506,7 +549,8 @@ void Emitter::EmitExpr(const Expr& e) {
         case EK::Conv: {
             EmitExpr(*e.a);
             TypeKind from = e.a->type->kind, to = e.type->kind;
-            if (e.type->IsInteger()) Emit(Op::Norm, static_cast<std::int32_t>(to));
+            if (to == TypeKind::Float) Emit(Op::I2F);
+            else if (e.type->IsOrdinal()) Emit(Op::Norm, static_cast<std::int32_t>(to));
             else if (from == TypeKind::Char) Emit(to == TypeKind::String ? Op::C2S : Op::C2W);
             else if (from == TypeKind::String) Emit(Op::S2W);
             else if (from == TypeKind::WideString) Emit(Op::W2S);
@@ -517,11 +561,35 @@ void Emitter::EmitExpr(const Expr& e) {
             if (e.op == Tok::Not) {
                 Emit(e.type->kind == TypeKind::Boolean ? Op::BoolNot
                      : e.type->kind == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot);
+            } else if (e.type->kind == TypeKind::Float) {
+                Emit(Op::NegF);
             } else {
                 Emit(e.type->kind == TypeKind::Int64 ? Op::Neg64 : Op::Neg32);
             }
             break;
         case EK::Binary: EmitBinary(e); break;
+        case EK::SetOf:
+            Emit(Op::PushNull);
+            for (const auto& x : e.args) {
+                if (x->k == EK::Binary && x->op == Tok::DotDot) {
+                    EmitExpr(*x->a);
+                    EmitExpr(*x->b);
+                    Emit(Op::SetAddRange);
+                } else {
+                    EmitExpr(*x);
+                    Emit(Op::SetAdd);
+                }
+            }
+            break;
+        case EK::ArrayOf: {
+            for (const auto& x : e.args) EmitExpr(*x);
+            auto n = static_cast<std::int32_t>(e.args.size());
+            EmitWithEffect(Op::MakeArray, 1 - n);
+            code_->push_back(n);
+            code_->push_back(static_cast<std::int32_t>(program_.typeRefs.size()));
+            program_.typeRefs.push_back(e.type);
+            break;
+        }
         case EK::CallScript:
         case EK::CallHost: EmitCall(e); break;
         case EK::CallBuiltin: EmitBuiltin(e); break;
@@ -539,8 +607,34 @@ void Emitter::EmitBinary(const Expr& e) {
         Patch(skip);
         return;
     }
+    if (op == Tok::In) {
+        EmitExpr(*e.a);
+        EmitExpr(*e.b);
+        Emit(Op::SetIn);
+        return;
+    }
+    if (ta->kind == TypeKind::Set) {
+        EmitSetOp(e);
+        return;
+    }
     EmitExpr(*e.a);
     EmitExpr(*e.b);
+    if (ta->kind == TypeKind::Float) {
+        Mark(e.pos);  // overflow and division by zero are errors
+        switch (op) {
+            case Tok::Plus: Emit(Op::AddF); break;
+            case Tok::Minus: Emit(Op::SubF); break;
+            case Tok::Star: Emit(Op::MulF); break;
+            case Tok::Slash: Emit(Op::DivF); break;
+            case Tok::Eq: Emit(Op::EqF); break;
+            case Tok::Ne: Emit(Op::NeF); break;
+            case Tok::Lt: Emit(Op::LtF); break;
+            case Tok::Le: Emit(Op::LeF); break;
+            case Tok::Gt: Emit(Op::GtF); break;
+            default: Emit(Op::GeF); break;
+        }
+        return;
+    }
     switch (op) {
         case Tok::Eq: case Tok::Ne: case Tok::Lt: case Tok::Le: case Tok::Gt: case Tok::Ge:
             if (ta->kind == TypeKind::String) Emit(Op::CmpS, static_cast<std::int32_t>(op));
@@ -592,6 +686,21 @@ void Emitter::EmitBinary(const Expr& e) {
         case Tok::Or: Emit(Op::BitOr); break;
         case Tok::Xor: Emit(Op::BitXor); break;
         default: break;
+    }
+}
+
+// Set operators; >= is <= with the operands swapped, <> is = negated.
+void Emitter::EmitSetOp(const Expr& e) {
+    bool swap = e.op == Tok::Ge;
+    EmitExpr(swap ? *e.b : *e.a);
+    EmitExpr(swap ? *e.a : *e.b);
+    switch (e.op) {
+        case Tok::Plus: Emit(Op::SetUnion); break;
+        case Tok::Minus: Emit(Op::SetDiff); break;
+        case Tok::Star: Emit(Op::SetInter); break;
+        case Tok::Eq: Emit(Op::SetEq); break;
+        case Tok::Ne: Emit(Op::SetEq); Emit(Op::BoolNot); break;
+        default: Emit(Op::SetLe); break;
     }
 }
 
@@ -647,7 +756,7 @@ void Emitter::EmitBuiltin(const Expr& e) {
     EmitWithEffect(Op::CallBuiltin, -n + (hasResult ? 1 : 0));
     code_->push_back(e.index);
     code_->push_back(n | (hasResult ? 0x100 : 0));
-    if (id == Bi::Abs && e.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(e.type->kind));
+    if (id == Bi::Abs && e.type->IsInteger() && e.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(e.type->kind));
 }
 
 }  // namespace script

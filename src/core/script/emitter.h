@@ -64,6 +64,8 @@ private:
     bool EmitAppend(const Expr& target, const Expr& value);
     void EmitFor(const Stmt& s);
     void EmitCase(const Stmt& s);
+    void EmitStringCase(const Stmt& s, std::int32_t sel);
+    void EmitSetOp(const Expr& e);
     void EmitJumpOut(std::size_t toDepth);
 
     void EmitExpr(const Expr& e);

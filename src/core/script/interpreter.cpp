@@ -1,5 +1,6 @@
 #include "core/script/interpreter.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -534,6 +535,121 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-1].o = NewWStr(codePage_.ToWide(std::string(1, static_cast<char>(sp[-1].i))));
                 sp[-1].i = 0;
                 NEXT;
+            CASE(I2F): sp[-1].i = FloatBits(static_cast<double>(sp[-1].i)); NEXT;
+#define FLOATOP(name, expr)                                                              \
+    CASE(name): {                                                                        \
+        double a = FloatOf(sp[-2]), b = FloatOf(sp[-1]);                                 \
+        double r = (expr);                                                               \
+        if (!std::isfinite(r)) {                                                         \
+            FAULT_AT(16, b == 0 && op == Op::DivF ? "Floating point division by zero"    \
+                                                  : "Invalid floating point operation"); \
+        }                                                                                \
+        sp[-2].i = FloatBits(r == 0 ? 0.0 : r);                                          \
+        --sp;                                                                            \
+        NEXT;                                                                            \
+    }
+            FLOATOP(AddF, a + b)
+            FLOATOP(SubF, a - b)
+            FLOATOP(MulF, a * b)
+            FLOATOP(DivF, a / b)
+#undef FLOATOP
+            CASE(NegF): { double a = FloatOf(sp[-1]); sp[-1].i = FloatBits(a == 0 ? 0.0 : -a); NEXT; }
+#define FLOATCMP(name, rel)                                      \
+    CASE(name): {                                                \
+        bool r = FloatOf(sp[-2]) rel FloatOf(sp[-1]);            \
+        sp[-2].i = r;                                            \
+        --sp;                                                    \
+        NEXT;                                                    \
+    }
+            FLOATCMP(EqF, ==)
+            FLOATCMP(NeF, !=)
+            FLOATCMP(LtF, <)
+            FLOATCMP(LeF, <=)
+            FLOATCMP(GtF, >)
+            FLOATCMP(GeF, >=)
+#undef FLOATCMP
+            CASE(SetAdd): {
+                std::int64_t x = sp[-1].i;
+                if (x >= 0 && x <= 255) UniqueSet(sp[-2])->bits[x >> 6] |= std::uint64_t(1) << (x & 63);
+                --sp;
+                NEXT;
+            }
+            CASE(SetAddRange): {
+                std::int64_t lo = sp[-2].i < 0 ? 0 : sp[-2].i, hi = sp[-1].i > 255 ? 255 : sp[-1].i;
+                if (lo <= hi) {
+                    SetObj* set = UniqueSet(sp[-3]);
+                    for (std::int64_t x = lo; x <= hi; ++x) set->bits[x >> 6] |= std::uint64_t(1) << (x & 63);
+                }
+                sp -= 2;
+                NEXT;
+            }
+            CASE(SetIn): {
+                std::int64_t x = sp[-2].i;
+                bool r = x >= 0 && x <= 255 && (SetBitsOf(sp[-1])[x >> 6] >> (x & 63)) & 1;
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-2].i = r;
+                --sp;
+                NEXT;
+            }
+            CASE(SetUnion):
+            CASE(SetDiff):
+            CASE(SetInter): {
+                const std::uint64_t* a = SetBitsOf(sp[-2]);
+                const std::uint64_t* b = SetBitsOf(sp[-1]);
+                std::uint64_t r[4];
+                bool any = false;
+                for (int k = 0; k < 4; ++k) {
+                    r[k] = op == Op::SetUnion ? (a[k] | b[k]) : op == Op::SetDiff ? (a[k] & ~b[k]) : (a[k] & b[k]);
+                    any = any || r[k];
+                }
+                Release(sp[-2].o);
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-2].o = nullptr;
+                if (any) {
+                    auto* set = new SetObj();
+                    std::memcpy(set->bits, r, sizeof r);
+                    sp[-2].o = set;
+                }
+                --sp;
+                NEXT;
+            }
+            CASE(SetEq):
+            CASE(SetLe): {
+                const std::uint64_t* a = SetBitsOf(sp[-2]);
+                const std::uint64_t* b = SetBitsOf(sp[-1]);
+                bool r = true;
+                for (int k = 0; k < 4; ++k) r = r && (op == Op::SetEq ? a[k] == b[k] : (a[k] & ~b[k]) == 0);
+                Release(sp[-2].o);
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-2].o = nullptr;
+                sp[-2].i = r;
+                --sp;
+                NEXT;
+            }
+            CASE(MakeArray): {
+                std::int32_t n = ip[0];
+                auto* arr = new AggObj(program_.typeRefs[static_cast<std::size_t>(ip[1])]);
+                ip += 2;
+                arr->elems.assign(sp - n, sp);
+                for (Slot* s = sp - n; s < sp; ++s) *s = Slot{};
+                sp -= n;
+                sp->i = 0;
+                sp->o = arr;
+                ++sp;
+                NEXT;
+            }
+            CASE(StoreLR): {
+                --sp;
+                Slot& d = L[*ip++];
+                Obj* old = d.o;
+                d = *sp;
+                sp->o = nullptr;
+                Release(old);
+                NEXT;
+            }
             CASE(Jmp): COUNT_STEP(); ip = fr->fn->code.data() + *ip; NEXT;
             CASE(Step): COUNT_STEP(); NEXT;
             CASE(Jz): --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; NEXT;

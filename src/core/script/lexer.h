@@ -24,7 +24,8 @@ enum class Tok : std::uint8_t {
     // keywords
     And, Array, Begin, Case, Const, Div, Do, Downto, Else, End, Except, Finally, For, Forward, Function,
     If, In, Mod, Not, Of, Or, Procedure, Record, Repeat, Shl, Shr, Then, To, Try, Type, Until, Var,
-    While, Xor, Out,
+    While, Xor, Out, Set, With,
+    Float,  // a number with a fraction or an exponent
 };
 
 struct Token {
@@ -33,6 +34,7 @@ struct Token {
     std::string text;   // identifier spelling or string value
     std::string upper;  // identifiers: ASCII upper case
     std::int64_t value = 0;  // integers
+    double fvalue = 0;       // Float
 };
 
 const char* TokName(Tok t);  // for messages: "'THEN'", "Semicolon (';')", ...

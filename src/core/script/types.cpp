@@ -17,6 +17,9 @@ constexpr Named kTypeNames[] = {
     {"CARDINAL", TypeKind::Cardinal}, {"LONGWORD", TypeKind::Cardinal}, {"DWORD", TypeKind::Cardinal},
     {"INT64", TypeKind::Int64}, {"STRING", TypeKind::String}, {"ANSISTRING", TypeKind::String},
     {"WIDESTRING", TypeKind::WideString}, {"UNICODESTRING", TypeKind::WideString},
+    {"WIDECHAR", TypeKind::Char}, {"SINGLE", TypeKind::Float}, {"DOUBLE", TypeKind::Float},
+    {"EXTENDED", TypeKind::Float}, {"CURRENCY", TypeKind::Float}, {"REAL", TypeKind::Float},
+    {"VARIANT", TypeKind::Variant},
 };
 
 const Type kScalars[] = {
@@ -24,6 +27,9 @@ const Type kScalars[] = {
     {TypeKind::Byte, "Byte"},          {TypeKind::ShortInt, "ShortInt"}, {TypeKind::Word, "Word"},
     {TypeKind::SmallInt, "SmallInt"},  {TypeKind::Integer, "Integer"}, {TypeKind::Cardinal, "Cardinal"},
     {TypeKind::Int64, "Int64"},        {TypeKind::String, "String"},   {TypeKind::WideString, "WideString"},
+    {TypeKind::StaticArray, "array"},  {TypeKind::DynArray, "array"},  {TypeKind::Record, "record"},
+    {TypeKind::Enum, "enumeration"},   {TypeKind::Float, "Double"},    {TypeKind::Set, "set"},
+    {TypeKind::Variant, "Variant"},
 };
 
 }  // namespace
