@@ -27,6 +27,9 @@ Slot FloatSlot(double v);
 std::string FormatFloat(double v);
 // Float text as StrToFloat reads it; false when the text is no number.
 bool ParseFloat(const std::string& s, double* out);
+// Integer text as StrToInt64 reads it; false when the text is no integer.
+bool ParseIntText(const std::string& s, std::int64_t* out);
+Slot VariantBuiltin(Bi b, std::int32_t id, Slot* a);
 
 inline Slot StrSlot(std::string s) {
     Slot r;

@@ -61,6 +61,7 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
         case BiKin::Exceptions: return ExceptionBuiltin(b, a);
         case BiKin::Conversions: return ConversionBuiltin(b, id, a);
         case BiKin::Sets: return SetBuiltin(b, id, a);
+        case BiKin::Variants: return VariantBuiltin(b, id, a);
     }
     BuiltinFault(3, "Unknown built-in routine");
 }

@@ -3,7 +3,8 @@
 // Each row gives a built-in's name (which is also its id in Bi), its signature kind and its kin. The
 // checker types a call by the signature kind, with one small function per kind (checker_builtins.cpp);
 // the interpreter runs the body by the kin, one file per kin (builtins_strings.cpp, builtins_numbers.cpp,
-// builtins_arrays.cpp, builtins_exceptions.cpp, builtins_conversions.cpp, builtins_sets.cpp). Many built-ins accept String
+// builtins_arrays.cpp, builtins_exceptions.cpp, builtins_conversions.cpp, builtins_sets.cpp,
+// builtins_variants.cpp). Many built-ins accept String
 // or WideString, or any array: the checker passes the chosen variant to the interpreter in the high bits
 // of the id, so the bodies never inspect types. Arguments passed by reference (the string of Delete and
 // Insert, the array of SetArrayLength) come last on the stack, after the others. Some built-ins (Ord,
@@ -59,6 +60,11 @@ namespace script {
     X(Pi, NoArguments, Numbers)                             \
     X(Include, IncludeExclude, Sets)                        \
     X(Exclude, IncludeExclude, Sets)                        \
+    X(VarType, VariantQuery, Variants)                      \
+    X(VarIsNull, VariantQuery, Variants)                    \
+    X(VarIsEmpty, VariantQuery, Variants)                   \
+    X(Null, NoArguments, Variants)                          \
+    X(Unassigned, NoArguments, Variants)                    \
     X(Succ, SuccPred, Numbers)                              \
     X(Pred, SuccPred, Numbers)                              \
     X(Abs, Abs, Numbers)                                    \
@@ -114,10 +120,11 @@ enum class BiSig : std::uint8_t {
     FloatToInteger,    // (Float): Int64
     FloatFunction,     // (Float): Float
     IncludeExclude,    // (var set, element)
+    VariantQuery,      // (Variant): Integer (VarType) or Boolean
 };
 
 // Where the body lives: one file per kin.
-enum class BiKin : std::uint8_t { Strings, Numbers, Arrays, Exceptions, Conversions, Sets };
+enum class BiKin : std::uint8_t { Strings, Numbers, Arrays, Exceptions, Conversions, Sets, Variants };
 
 struct BuiltinInfo {
     std::string_view name;

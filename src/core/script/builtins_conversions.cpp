@@ -50,6 +50,8 @@ bool ParseInt(const std::string& s, std::int64_t lo, std::int64_t hi, std::int64
 
 }  // namespace
 
+bool ParseIntText(const std::string& s, std::int64_t* out) { return ParseInt(s, INT64_MIN, INT64_MAX, out); }
+
 std::string FormatFloat(double v) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v < 0 ? "-INF" : "INF";

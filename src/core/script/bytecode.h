@@ -112,6 +112,10 @@ namespace script {
     X(SetLe, 0, -1, "a <= b: a is a subset of b")                                            \
     X(MakeArray, 2, kVar, "replace the top n1 values by an open array of type n2 holding them") \
     X(StoreLR, 1, -1, "L n := pop, a reference (with)")                                      \
+    X(ToVar, 1, 0, "the top, of type kind n, as a Variant")                                  \
+    X(FromVar, 1, 0, "the Variant on top as type kind n; Null or a bad value is an error")   \
+    X(VarOp, 1, -1, "a op b for Variants, op n (Tok); relations give a Boolean")             \
+    X(VarNeg, 0, 0, "-a, Variant")                                                           \
     X(Jmp, 1, 0, "jump to n; counts a step")                                                   \
     X(Step, 0, 0, "count a step of a loop against the budget")                                 \
     X(Jz, 1, -1, "pop; jump to n when zero")                                                   \

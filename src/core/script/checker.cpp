@@ -1,5 +1,7 @@
 #include "core/script/checker.h"
 
+#include "core/script/variant.h"
+
 #include <cmath>
 #include <limits>
 
@@ -103,6 +105,9 @@ bool Compare(Tok op, int c) {
         default: return c >= 0;
     }
 }
+
+// a..b inside brackets.
+bool IsRange(const Expr& e) { return e.k == EK::Binary && e.op == Tok::DotDot; }
 
 bool IsRelational(Tok t) {
     return t == Tok::Eq || t == Tok::Ne || t == Tok::Lt || t == Tok::Le || t == Tok::Gt || t == Tok::Ge;
@@ -325,6 +330,14 @@ ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
     if (!from || from->kind == TypeKind::Void) Mismatch(at);
     if (e->k == EK::SetOf || e->k == EK::ArrayOf) return CoerceBrackets(std::move(e), to, at);
     if (from == to) return e;
+    bool scalar = from->IsOrdinal() || from->kind == TypeKind::Float || from->IsString();
+    bool target = to->IsOrdinal() || to->kind == TypeKind::Float || to->IsString();
+    if ((to->kind == TypeKind::Variant && scalar) || (from->kind == TypeKind::Variant && target)) {
+        auto c = arena_.NewExpr(EK::Conv, e->pos);
+        c->type = to;
+        c->a = std::move(e);
+        return c;
+    }
     auto conv = [&](ExprPtr inner) {
         auto c = arena_.NewExpr(EK::Conv, inner->pos);
         c->type = to;
@@ -402,7 +415,7 @@ ExprPtr Checker::CoerceBrackets(ExprPtr e, const Type* to, Pos at) {
     if (to->kind == TypeKind::Set) {
         if (e->k != EK::SetOf) Mismatch(at);
         for (auto& x : e->args) {
-            if (x->k == EK::Binary && x->op == Tok::DotDot) {
+            if (IsRange(*x)) {
                 x->a = SetElement(std::move(x->a), to->elem, at);
                 x->b = SetElement(std::move(x->b), to->elem, at);
             } else {
@@ -414,7 +427,7 @@ ExprPtr Checker::CoerceBrackets(ExprPtr e, const Type* to, Pos at) {
     }
     if (to->kind == TypeKind::DynArray) {
         for (auto& x : e->args) {
-            if (x->k == EK::Binary && x->op == Tok::DotDot) Mismatch(at);
+            if (IsRange(*x)) Mismatch(at);
             x = Coerce(std::move(x), to->elem, at);
         }
         e->k = EK::ArrayOf;
@@ -429,7 +442,7 @@ ExprPtr Checker::BindBrackets(ExprPtr e, Pos after) {
     const Type* elem = nullptr;
     bool ordinal = true;
     for (auto& x : e->args) {
-        if (x->k == EK::Binary && x->op == Tok::DotDot) {
+        if (IsRange(*x)) {
             x->a = Check(std::move(x->a), after);
             x->b = Check(std::move(x->b), after);
             if (!FitsSet(*x->a, nullptr) || !FitsSet(*x->b, nullptr)) Mismatch(after);
@@ -443,7 +456,7 @@ ExprPtr Checker::BindBrackets(ExprPtr e, Pos after) {
         e->type = SetTypeOf(nullptr);
         return e;
     }
-    const Expr& first = e->args[0]->k == EK::Binary ? *e->args[0]->a : *e->args[0];
+    const Expr& first = IsRange(*e->args[0]) ? *e->args[0]->a : *e->args[0];
     if (ordinal) {
         if (first.type->kind == TypeKind::Enum) elem = first.type;
         else if (first.type->kind == TypeKind::Char || IsCharConst(first)) elem = BuiltinType(TypeKind::Char);
@@ -452,7 +465,7 @@ ExprPtr Checker::BindBrackets(ExprPtr e, Pos after) {
     if (elem) {
         bool fits = true;
         for (auto& x : e->args) {
-            const Expr& v = x->k == EK::Binary ? *x->a : *x;
+            const Expr& v = IsRange(*x) ? *x->a : *x;
             if (!FitsSet(v, elem)) fits = false;
         }
         if (fits) {
@@ -461,12 +474,18 @@ ExprPtr Checker::BindBrackets(ExprPtr e, Pos after) {
         }
     }
     for (auto& x : e->args) {
-        if (x->k == EK::Binary) Mismatch(after);
+        if (IsRange(*x)) Mismatch(after);
     }
     Type t{TypeKind::DynArray, "array of " + first.type->name};
     t.elem = first.type;
     e->k = EK::ArrayOf;
     e->type = program_.NewType(std::move(t));
+    return e;
+}
+
+ExprPtr Checker::Condition(ExprPtr e, Pos at) {
+    if (e->type && e->type->kind == TypeKind::Variant) e = Coerce(std::move(e), BuiltinType(TypeKind::Boolean), at);
+    RequireBoolean(*e, at);
     return e;
 }
 
@@ -573,7 +592,9 @@ ExprPtr Checker::BindName(ExprPtr e, Pos after) {
         if (e->upper == "TRUE" || e->upper == "FALSE")
             return MakeConst(e->pos, BuiltinType(TypeKind::Boolean), e->upper == "TRUE", "");
         if (e->upper == "MAXINT") return MakeConst(e->pos, BuiltinType(TypeKind::Integer), INT32_MAX, "");
-        if (FindErrorConstant(e->upper, &v)) return MakeConst(e->pos, BuiltinType(TypeKind::Integer), v, "");
+        if (FindErrorConstant(e->upper, &v) || FindVarTypeConstant(e->upper, &v)) {
+            return MakeConst(e->pos, BuiltinType(TypeKind::Integer), v, "");
+        }
         Bi id;
         if (FindBuiltin(e->upper, &id)) {
             e->k = EK::Call;
@@ -671,10 +692,10 @@ ExprPtr Checker::BindUnary(ExprPtr e, Pos after) {
         if (t->kind == TypeKind::Boolean) e->type = t;
         else if (t->IsInteger()) e->type = BuiltinType(ArithKind(t->kind, TypeKind::Integer));
         else Mismatch(after);
-    } else if (t->kind == TypeKind::Float) {
+    } else if (t->kind == TypeKind::Float || t->kind == TypeKind::Variant) {
         e->type = t;
         if (e->op == Tok::Plus) return std::move(e->a);
-        if (e->a->k == EK::Const) return FloatConst(e->pos, -e->a->fval);
+        if (e->a->k == EK::Const && t->kind == TypeKind::Float) return FloatConst(e->pos, -e->a->fval);
         return e;
     } else {
         if (!t->IsInteger()) Mismatch(after);
@@ -699,6 +720,15 @@ ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
     Tok op = e->op;
     if (op == Tok::In) return BindIn(std::move(e), after);
     if (ta->kind == TypeKind::Set || tb->kind == TypeKind::Set) return BindSetOp(std::move(e), after);
+    if (ta->kind == TypeKind::Variant || tb->kind == TypeKind::Variant) {
+        // Variant operators decide at run time; the other operand becomes a Variant.
+        if (op == Tok::And || op == Tok::Or || op == Tok::Xor || op == Tok::Shl || op == Tok::Shr) Mismatch(after);
+        const Type* tv = BuiltinType(TypeKind::Variant);
+        e->a = Coerce(std::move(e->a), tv, after);
+        e->b = Coerce(std::move(e->b), tv, after);
+        e->type = IsRelational(op) ? BuiltinType(TypeKind::Boolean) : tv;
+        return e;
+    }
     const Type* tFloat = BuiltinType(TypeKind::Float);
     bool floats = ta->IsNumber() && tb->IsNumber() && (ta->kind == TypeKind::Float || tb->kind == TypeKind::Float);
     if (floats || (op == Tok::Slash && ta->IsNumber() && tb->IsNumber())) {

@@ -58,6 +58,8 @@ public:
     // Implicit conversion to `to`, or "Type mismatch" at `at`.
     ExprPtr Coerce(ExprPtr e, const Type* to, Pos at);
     void RequireBoolean(const Expr& e, Pos at) const;
+    // The condition of if, while and repeat: a Boolean, or a Variant read as one.
+    ExprPtr Condition(ExprPtr e, Pos at);
     void RequireAssignable(const Expr& target, Pos at) const;
     void RequireCall(const Expr& e, Pos at) const;
     std::int64_t ConstOrdinal(ExprPtr e, const Type* want, Pos at);
@@ -116,6 +118,7 @@ private:
     ExprPtr TypeFloatToInteger(ExprPtr e, Bi id, Pos after);
     ExprPtr TypeFloatFunction(ExprPtr e, Bi id, Pos after);
     ExprPtr TypeIncludeExclude(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeVariantQuery(ExprPtr e, Bi id, Pos after);
     ExprPtr BindUnary(ExprPtr e, Pos after);
     ExprPtr BindCast(ExprPtr e, const Type* to, Pos after);
     ExprPtr BindBrackets(ExprPtr e, Pos after);

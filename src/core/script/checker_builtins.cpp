@@ -15,6 +15,7 @@ void Checker::BuiltinArgs(Expr& e, std::size_t n, Pos after) {
 }
 
 const Type* Checker::StringArg(ExprPtr& a, Pos after) {
+    if (a->type->kind == TypeKind::Variant) a = Coerce(std::move(a), T(TypeKind::String), after);
     if (!IsStringish(a->type)) Mismatch(after);
     const Type* t = T(a->type->kind == TypeKind::WideString ? TypeKind::WideString : TypeKind::String);
     a = Coerce(std::move(a), t, after);
@@ -22,7 +23,7 @@ const Type* Checker::StringArg(ExprPtr& a, Pos after) {
 }
 
 void Checker::IntegerArg(ExprPtr& a, const Type* t, Pos after) {
-    if (!a->type->IsInteger()) Mismatch(after);
+    if (!a->type->IsInteger() && a->type->kind != TypeKind::Variant) Mismatch(after);
     a = Coerce(std::move(a), t, after);
 }
 
@@ -200,6 +201,13 @@ ExprPtr Checker::TypeFloatFunction(ExprPtr e, Bi, Pos after) {
     return e;
 }
 
+ExprPtr Checker::TypeVariantQuery(ExprPtr e, Bi id, Pos after) {
+    BuiltinArgs(*e, 1, after);
+    e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Variant), after);
+    e->type = T(id == Bi::VarType ? TypeKind::Integer : TypeKind::Boolean);
+    return e;
+}
+
 ExprPtr Checker::TypeIncludeExclude(ExprPtr e, Bi, Pos after) {
     BuiltinArgs(*e, 2, after);
     RequireAssignable(*e->args[0], after);
@@ -222,7 +230,8 @@ ExprPtr Checker::TypeOdd(ExprPtr e, Bi, Pos after) {
 ExprPtr Checker::TypeIncDec(ExprPtr e, Bi, Pos after) {
     BuiltinArgs(*e, 1, after);
     RequireAssignable(*e->args[0], after);
-    if (!e->args[0]->type->IsOrdinal() || e->args[0]->type->kind == TypeKind::Boolean) Mismatch(after);
+    const Type* t = e->args[0]->type;
+    if ((!t->IsOrdinal() || t->kind == TypeKind::Boolean) && t->kind != TypeKind::Variant) Mismatch(after);
     e->byRef[0] = true;
     e->type = T(TypeKind::Void);
     return e;
@@ -297,6 +306,7 @@ ExprPtr Checker::TypeNoArguments(ExprPtr e, Bi id, Pos after) {
         case Bi::ExceptionType: e->type = T(TypeKind::Integer); break;
         case Bi::ExceptionParam: e->type = T(TypeKind::String); break;
         case Bi::Pi: return FloatConst(e->pos, 3.14159265358979323846);
+        case Bi::Null: case Bi::Unassigned: e->type = T(TypeKind::Variant); break;
         default: e->type = T(TypeKind::Void); break;
     }
     return e;
@@ -321,9 +331,9 @@ ExprPtr Checker::BindBuiltin(ExprPtr e, Bi id, Pos after) {
         &Checker::TypeSetArrayLength, &Checker::TypeSetLength, &Checker::TypeRaiseException,
         &Checker::TypeNoArguments, &Checker::TypeExceptionToString, &Checker::TypeFloatToText,
         &Checker::TypeTextToFloat, &Checker::TypeFloatToInteger, &Checker::TypeFloatFunction,
-        &Checker::TypeIncludeExclude,
+        &Checker::TypeIncludeExclude, &Checker::TypeVariantQuery,
     };
-    static_assert(sizeof(kTypers) / sizeof(kTypers[0]) == static_cast<std::size_t>(BiSig::IncludeExclude) + 1,
+    static_assert(sizeof(kTypers) / sizeof(kTypers[0]) == static_cast<std::size_t>(BiSig::VariantQuery) + 1,
                   "one typing function per signature kind");
     e->index = static_cast<std::int32_t>(id);
     e = (this->*kTypers[static_cast<int>(InfoOf(id).sig)])(std::move(e), id, after);

@@ -549,7 +549,11 @@ void Emitter::EmitExpr(const Expr& e) {
         case EK::Conv: {
             EmitExpr(*e.a);
             TypeKind from = e.a->type->kind, to = e.type->kind;
-            if (to == TypeKind::Float) Emit(Op::I2F);
+            if (to == TypeKind::Variant) Emit(Op::ToVar, static_cast<std::int32_t>(from));
+            else if (from == TypeKind::Variant) {
+                Mark(e.pos);
+                Emit(Op::FromVar, static_cast<std::int32_t>(to));
+            } else if (to == TypeKind::Float) Emit(Op::I2F);
             else if (e.type->IsOrdinal()) Emit(Op::Norm, static_cast<std::int32_t>(to));
             else if (from == TypeKind::Char) Emit(to == TypeKind::String ? Op::C2S : Op::C2W);
             else if (from == TypeKind::String) Emit(Op::S2W);
@@ -563,6 +567,8 @@ void Emitter::EmitExpr(const Expr& e) {
                      : e.type->kind == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot);
             } else if (e.type->kind == TypeKind::Float) {
                 Emit(Op::NegF);
+            } else if (e.type->kind == TypeKind::Variant) {
+                Emit(Op::VarNeg);
             } else {
                 Emit(e.type->kind == TypeKind::Int64 ? Op::Neg64 : Op::Neg32);
             }
@@ -615,6 +621,13 @@ void Emitter::EmitBinary(const Expr& e) {
     }
     if (ta->kind == TypeKind::Set) {
         EmitSetOp(e);
+        return;
+    }
+    if (ta->kind == TypeKind::Variant) {
+        EmitExpr(*e.a);
+        EmitExpr(*e.b);
+        Mark(e.pos);
+        Emit(Op::VarOp, static_cast<std::int32_t>(op));
         return;
     }
     EmitExpr(*e.a);
@@ -736,6 +749,14 @@ void Emitter::EmitBuiltin(const Expr& e) {
         case Bi::Dec: {
             const Expr& t = *e.args[0];
             EmitExpr(t);
+            if (t.type->kind == TypeKind::Variant) {
+                Emit(Op::PushInt, id == Bi::Inc ? 1 : -1);
+                Emit(Op::ToVar, static_cast<std::int32_t>(TypeKind::Integer));
+                Mark(e.pos);
+                Emit(Op::VarOp, static_cast<std::int32_t>(Tok::Plus));
+                EmitStore(t);
+                return;
+            }
             Emit(Op::PushInt, id == Bi::Inc ? 1 : -1);
             Emit(Op::Add64);
             if (t.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(t.type->kind));

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/script/builtins.h"
+#include "core/script/variant.h"
 
 namespace script {
 namespace {
@@ -648,6 +649,37 @@ Slot Machine::Execute(std::size_t entry) {
                 d = *sp;
                 sp->o = nullptr;
                 Release(old);
+                NEXT;
+            }
+            CASE(ToVar): {
+                Obj* v = ToVariant(static_cast<TypeKind>(*ip++), sp[-1], codePage_);
+                Release(sp[-1].o);
+                sp[-1].o = v;
+                sp[-1].i = 0;
+                NEXT;
+            }
+            CASE(FromVar): {
+                fr->ip = ip;
+                Slot r = FromVariant(static_cast<TypeKind>(*ip++), sp[-1], codePage_);
+                Release(sp[-1].o);
+                sp[-1] = r;
+                NEXT;
+            }
+            CASE(VarOp): {
+                fr->ip = ip;
+                Slot r = VariantBinary(static_cast<Tok>(*ip++), sp[-2], sp[-1], codePage_);
+                Release(sp[-2].o);
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-2] = r;
+                --sp;
+                NEXT;
+            }
+            CASE(VarNeg): {
+                fr->ip = ip;
+                Slot r = VariantNegate(sp[-1], codePage_);
+                Release(sp[-1].o);
+                sp[-1] = r;
                 NEXT;
             }
             CASE(Jmp): COUNT_STEP(); ip = fr->fn->code.data() + *ip; NEXT;

@@ -399,8 +399,7 @@ StmtPtr Parser::ParseStatement() {
 StmtPtr Parser::ParseIf() {
     auto s = checker_.arena().NewStmt(SK::If, tok_.pos);
     Next();
-    s->value = ParseCheckedExpr();
-    checker_.RequireBoolean(*s->value, tok_.pos);
+    s->value = checker_.Condition(ParseCheckedExpr(), tok_.pos);
     Expect(Tok::Then);
     s->then = ParseBranch();
     if (tok_.kind == Tok::Else) {
@@ -414,8 +413,7 @@ StmtPtr Parser::ParseIf() {
 StmtPtr Parser::ParseWhile() {
     auto s = checker_.arena().NewStmt(SK::While, tok_.pos);
     Next();
-    s->value = ParseCheckedExpr();
-    checker_.RequireBoolean(*s->value, tok_.pos);
+    s->value = checker_.Condition(ParseCheckedExpr(), tok_.pos);
     Expect(Tok::Do);
     ++loops_;
     s->then = ParseBranch();
@@ -431,8 +429,7 @@ StmtPtr Parser::ParseRepeat() {
     s->body = ParseStatementList();
     --loops_;
     Expect(Tok::Until);
-    s->value = ParseCheckedExpr();
-    checker_.RequireBoolean(*s->value, tok_.pos);
+    s->value = checker_.Condition(ParseCheckedExpr(), tok_.pos);
     return s;
 }
 

@@ -22,7 +22,7 @@
 
 namespace script {
 
-enum class ObjKind : std::uint8_t { Str, WStr, Agg, Set };
+enum class ObjKind : std::uint8_t { Str, WStr, Agg, Set, Var };
 
 struct Obj {
     std::int32_t refs = 1;
@@ -67,6 +67,7 @@ inline void Retain(Obj* o) {
 }
 
 void FreeObj(Obj* o);
+void DeleteVariant(Obj* o);  // variant.cpp
 
 inline void Release(Obj* o) {
     if (o && --o->refs == 0) FreeObj(o);
@@ -88,6 +89,7 @@ inline void FreeObj(Obj* o) {
         case ObjKind::WStr: delete static_cast<WStrObj*>(o); break;
         case ObjKind::Agg: delete static_cast<AggObj*>(o); break;
         case ObjKind::Set: delete static_cast<SetObj*>(o); break;
+        case ObjKind::Var: DeleteVariant(o); break;
     }
 }
 
