@@ -46,8 +46,5 @@ inline Slot IntSlot(std::int64_t v) {
     r.i = v;
     return r;
 }
-[[noreturn]] inline void BuiltinFault(std::int32_t code, std::string message) {
-    throw ScriptFault{code, std::move(message)};
-}
 
 }  // namespace script

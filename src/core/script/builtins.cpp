@@ -63,7 +63,7 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
         case BiKin::Sets: return SetBuiltin(b, id, a);
         case BiKin::Variants: return VariantBuiltin(b, id, a);
     }
-    BuiltinFault(3, "Unknown built-in routine");
+    Fault(3, "Unknown built-in routine");
 }
 
 }  // namespace script

@@ -18,7 +18,7 @@ Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::SetLength: {
             Slot* t = DerefSlot(a[1]);
             std::int64_t n = a[0].i < 0 ? 0 : a[0].i;
-            if (n > kMaxDynamicLength) BuiltinFault(kErOutOfMemory, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
             if (array) {
                 ResizeAgg(static_cast<AggObj*>(t->o), n);
             } else if (wide) {
@@ -33,13 +33,13 @@ Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::SetArrayLength: {
             Slot* t = DerefSlot(a[1]);
             std::int64_t n = a[0].i;
-            if (n > kMaxDynamicLength) BuiltinFault(kErOutOfMemory, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
             ResizeAgg(static_cast<AggObj*>(t->o), n < 0 ? 0 : n);
             return Slot{};
         }
         default: break;
     }
-    BuiltinFault(3, "Unknown built-in routine");
+    Fault(3, "Unknown built-in routine");
 }
 
 }  // namespace script

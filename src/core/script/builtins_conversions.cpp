@@ -134,7 +134,7 @@ Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::FloatToStr: return StrSlot(FormatFloat(FloatOf(a[0])));
         case Bi::StrToFloat: {
             double v;
-            if (!ParseFloat(StrOf(a[0]), &v)) BuiltinFault(kErCustomError, "'" + StrOf(a[0]) + "' is not a valid floating point value");
+            if (!ParseFloat(StrOf(a[0]), &v)) Fault(kErCustomError, "'" + StrOf(a[0]) + "' is not a valid floating point value");
             return FloatSlot(v);
         }
         case Bi::StrToInt64: case Bi::StrToInt64Def: {
@@ -144,7 +144,7 @@ Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a) {
         }
         default: break;
     }
-    BuiltinFault(3, "Unknown built-in routine");
+    Fault(3, "Unknown built-in routine");
 }
 
 }  // namespace script

@@ -14,7 +14,7 @@ Slot Machine::ExceptionBuiltin(Bi b, Slot* a) {
             return Slot{};
         default: break;
     }
-    BuiltinFault(3, "Unknown built-in routine");
+    Fault(3, "Unknown built-in routine");
 }
 
 }  // namespace script

@@ -151,19 +151,19 @@ Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePag
         }
         case Bi::StringOfChar: case Bi::Replicate: {
             std::int64_t n = a[1].i;
-            if (n > kMaxDynamicLength) BuiltinFault(kErOutOfMemory, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
             return StrSlot(n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(a[0].i)) : std::string());
         }
         case Bi::PadL: case Bi::PadR: case Bi::PadZ: {
             std::int64_t n = a[1].i;
-            if (n > kMaxDynamicLength) BuiltinFault(kErOutOfMemory, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
             char fill = b == Bi::PadZ ? '0' : ' ';
             bool left = b != Bi::PadR;
             return wide ? WStrSlot(PadText(WStrOf(a[0]), n, left, fill)) : StrSlot(PadText(StrOf(a[0]), n, left, fill));
         }
         default: break;
     }
-    BuiltinFault(3, "Unknown built-in routine");
+    Fault(3, "Unknown built-in routine");
 }
 
 }  // namespace script

@@ -33,6 +33,8 @@ struct ScriptFault {
     std::string message;
 };
 
+[[noreturn]] inline void Fault(std::int32_t code, std::string message) { throw ScriptFault{code, std::move(message)}; }
+
 // The slot that a reference refers to (checking an element index against its container's size).
 Slot* DerefSlot(const Slot& ref);
 

@@ -37,7 +37,11 @@ struct Token {
     double fvalue = 0;       // Float
 };
 
-const char* TokName(Tok t);  // for messages: "'THEN'", "Semicolon (';')", ...
+const char* TokName(Tok t);
+
+inline bool IsRelational(Tok t) {
+    return t == Tok::Eq || t == Tok::Ne || t == Tok::Lt || t == Tok::Le || t == Tok::Gt || t == Tok::Ge;
+}  // for messages: "'THEN'", "Semicolon (';')", ...
 
 std::string AsciiUpper(std::string_view s);
 

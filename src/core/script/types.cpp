@@ -43,4 +43,19 @@ const Type* FindBuiltinType(const std::string& upper) {
     return nullptr;
 }
 
+// Whether a value of type b may stand where type a is declared, for var parameters and assignment of
+// aggregates: records and enumerations by declaration, arrays and sets by their elements.
+bool SameType(const Type* a, const Type* b) {
+    if (a == b) return true;
+    if (!a || !b || a->kind != b->kind) return false;
+    switch (a->kind) {
+        case TypeKind::DynArray: return SameType(a->elem, b->elem);
+        case TypeKind::StaticArray: return a->low == b->low && a->count == b->count && SameType(a->elem, b->elem);
+        case TypeKind::Record: return false;
+        case TypeKind::Enum: return false;  // each declaration is a type of its own
+        case TypeKind::Set: return !a->elem || !b->elem || a->elem == b->elem;
+        default: return true;  // scalar kinds have one Type each
+    }
+}
+
 }  // namespace script

@@ -68,6 +68,9 @@ constexpr std::int64_t kMaxDynamicLength = 1 << 24;
 // The longest String or WideString that concatenation may build.
 constexpr std::size_t kMaxStringLength = std::size_t(1) << 28;
 
+// Types that take each other's values: the same declaration, or arrays and sets with the same elements.
+bool SameType(const Type* a, const Type* b);
+
 // The built-in scalar types.
 const Type* BuiltinType(TypeKind kind);
 // Looks a built-in type name up (upper-case); nullptr when it is none.

@@ -46,7 +46,7 @@ const char* TypeText(TypeKind k) {
 }
 
 [[noreturn]] void CannotConvert(std::int32_t vt, TypeKind to) {
-    BuiltinFault(kErCustomError, std::string("Could not convert variant of type (") + VarTypeText(vt) + ") into type (" +
+    Fault(kErCustomError, std::string("Could not convert variant of type (") + VarTypeText(vt) + ") into type (" +
                                      TypeText(to) + ")");
 }
 
@@ -241,8 +241,8 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         return r;
     }
     if (op == Tok::Div || op == Tok::Mod) {
-        if (x.isFloat || y.isFloat) BuiltinFault(kErCustomError, "Invalid variant operation");
-        if (y.i == 0) BuiltinFault(kErDivideByZero, "Division by zero");
+        if (x.isFloat || y.isFloat) Fault(kErCustomError, "Invalid variant operation");
+        if (y.i == 0) Fault(kErDivideByZero, "Division by zero");
         std::int64_t q = y.i == -1 ? (op == Tok::Div ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(x.i)) : 0)
                                    : (op == Tok::Div ? x.i / y.i : x.i % y.i);
         r.o = NewInteger(q);
@@ -251,7 +251,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
     if (x.isFloat || y.isFloat || op == Tok::Slash) {
         double p = AsDouble(x), q = AsDouble(y);
         double v = op == Tok::Plus ? p + q : op == Tok::Minus ? p - q : op == Tok::Star ? p * q : p / q;
-        if (!std::isfinite(v)) BuiltinFault(16, "Invalid floating point operation");
+        if (!std::isfinite(v)) Fault(16, "Invalid floating point operation");
         auto* o = new VarObj(kVarDouble);
         o->d = v == 0 ? 0.0 : v;
         r.o = o;
