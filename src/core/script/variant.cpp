@@ -209,6 +209,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         const std::string& x = static_cast<VarObj*>(a.o)->s;
         const std::string& y = static_cast<VarObj*>(b.o)->s;
         if (op == Tok::Plus) {
+            if (x.size() + y.size() > kMaxStringLength) Fault(kErOutOfMemory, "Out of memory: string too long");
             auto* v = new VarObj(kVarString);
             v->s = x + y;
             r.o = v;
@@ -223,7 +224,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
     }
     if (op == Tok::Plus && (IsText(ta) || IsText(tb)) && (ta == kVarEmpty || tb == kVarEmpty)) {
         auto* v = new VarObj(kVarString);
-        v->s = TextOf(a) + TextOf(b);
+        v->s = TextOf(a) + TextOf(b);  // one side is Unassigned: no longer than the other
         r.o = v;
         return r;
     }
