@@ -117,3 +117,52 @@ TEST(ScriptWideCase, WideSelectorOutsideTheCodePageMatchesOnlyItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts that the reference engine accepts by accident and that we reject, each with the line of the
+// first error.
+struct Rejected {
+    const char* name;
+    const char* script;
+    int line;
+};
+
+const Rejected kRejected[] = {
+    {"SlashGivesAFloat", "procedure Run;\nvar I: Integer;\nbegin\n  I := 7 / 2;\nend;\n", 4},
+    {"DivOnAFloat", "procedure Run;\nvar D: Double;\nbegin\n  D := 7.5;\n  D := D div 2;\nend;\n", 5},
+    {"OtherEnumeration",
+     "type\n  TA = (a1, a2);\n  TB = (b1, b2);\nprocedure Run;\nvar A: TA;\nbegin\n  A := a1;\n  A := b2;\nend;\n", 8},
+    {"IntegerLabelOnAnEnumeration",
+     "type\n  TA = (a1, a2);\nprocedure Run;\nvar A: TA;\nbegin\n  case A of\n    a1: ;\n    1: ;\n  end;\nend;\n", 8},
+    {"IntegerLabelOnAString",
+     "procedure Run;\nvar S: String;\nbegin\n  case S of\n    'a': ;\n    1: ;\n  end;\nend;\n", 6},
+    {"DuplicateLabel", "procedure Run;\nvar I: Integer;\nbegin\n  case I of\n    1, 2: ;\n    3, 2: ;\n  end;\nend;\n", 6},
+    {"OverlappingRanges",
+     "procedure Run;\nvar C: Char;\nbegin\n  case C of\n    'a'..'m': ;\n    'x', 'k'..'z': ;\n  end;\nend;\n", 6},
+    {"DuplicateStringLabel",
+     "procedure Run;\nvar S: String;\nbegin\n  case S of\n    'de', 'en': ;\n    'fr': ;\n    'en': ;\n  end;\nend;\n", 7},
+    {"CharsForAnIntegerArray",
+     "procedure P(A: array of Integer);\nbegin\nend;\nprocedure Run;\nbegin\n  P([1]);\n  P(['a', 'b']);\nend;\n", 7},
+    {"VariantToASet",
+     "type\n  TS = set of Byte;\nprocedure Run;\nvar S: TS; V: Variant;\nbegin\n  V := 1;\n  S := V;\nend;\n", 7},
+    {"VariableAsACaseLabel",
+     "procedure Run;\nvar I, J: Integer;\nbegin\n  case I of\n    J: ;\n  end;\nend;\n", 5},
+};
+
+void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
+
+class ScriptWideRejects : public ::testing::TestWithParam<Rejected> {};
+
+TEST_P(ScriptWideRejects, AtTheLineOfTheMistake) {
+    const Rejected& c = GetParam();
+    script_test::Engine e;
+    ASSERT_FALSE(e.Compile(c.script));
+    std::string message = e.FirstMessage();
+    EXPECT_EQ(message.rfind("[Error] (" + std::to_string(c.line) + ":", 0), 0u) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptWideRejects, ::testing::ValuesIn(kRejected),
+                         [](const ::testing::TestParamInfo<Rejected>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -488,12 +488,20 @@ StmtPtr Parser::ParseCase() {
     bool text = t->IsString();
     if (!t->IsOrdinal() && !text) throw CompileError{tok_.pos, "Type mismatch"};
     Expect(Tok::Of);
+    // A value may label one arm only; the labels so far, to find a second one.
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    std::vector<std::string> seenText;
     while (tok_.kind != Tok::End && tok_.kind != Tok::Else) {
         CaseArm arm;
         for (;;) {
+            Pos labelPos = tok_.pos;
             if (text) {
                 exprNodes_ = 0;
                 arm.labels.push_back(checker_.ConstOfType(ParseExpr(), t, tok_.pos));
+                for (const std::string& other : seenText) {
+                    if (other == arm.labels.back()->sval) throw CompileError{labelPos, "Duplicate case label"};
+                }
+                seenText.push_back(arm.labels.back()->sval);
                 if (tok_.kind != Tok::Comma) break;
                 Next();
                 continue;
@@ -504,6 +512,10 @@ StmtPtr Parser::ParseCase() {
                 Next();
                 hi = checker_.ConstOrdinal(ParseExpr(), t, tok_.pos);
             }
+            for (const auto& other : seen) {
+                if (lo <= other.second && other.first <= hi) throw CompileError{labelPos, "Duplicate case label"};
+            }
+            seen.emplace_back(lo, hi);
             arm.ranges.emplace_back(lo, hi);
             if (tok_.kind != Tok::Comma) break;
             Next();
