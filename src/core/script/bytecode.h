@@ -4,7 +4,8 @@
 // Slots (value.h); "a" and "b" are the second and first value from the top, "ref" a reference (a direct
 // Slot* in `i`, or a counted aggregate in `o` with the element index in `i`). L n is slot n of the frame,
 // G n global n, K n constant n of the program. Jump targets are absolute word offsets in the routine.
-// Instructions are typed by the checker, so none of them inspects a value's type at run time.
+// Instructions are typed by the checker, so none of them inspects a value's type at run time, except the
+// Variant instructions (ToVar, FromVar, VarOp, VarNeg), whose operands carry their type with them.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // Run-time values of the interpreter.
 //
-// A Slot is 16 bytes: a 64-bit payload (an integer, a Boolean, a Char, or a direct Slot* for a reference)
-// and an owned pointer to a reference-counted heap object (a String, a WideString or an aggregate).
+// A Slot is 16 bytes: a 64-bit payload (an integer, a Boolean, a Char, the bits of a Float, or a direct
+// Slot* for a reference) and an owned pointer to a reference-counted heap object (a String, a WideString,
+// a set, a Variant or an aggregate).
 // Invariant: a slot's `o` is either null or one counted reference, and every slot above the operand stack
 // top has a null `o`; so unwinding releases a frame by releasing every non-null `o` in its range, and
 // integer operations never touch `o`.
