@@ -38,4 +38,8 @@ private:
 std::wstring SystemMessageText(DWORD code);
 inline std::wstring SystemErrorText(DWORD code) { return SystemMessageText(code); }
 
+// N in decimal digits, for the codes in error texts. (std::to_wstring would link the C library's
+// whole formatted printing.)
+std::wstring DecimalText(long long n);
+
 }  // namespace platform

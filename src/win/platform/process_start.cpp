@@ -49,7 +49,7 @@ void WaitForProcess(HANDLE process, int mode) {
 
 void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code) {
     if (Code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
-    std::wstring text = What + L"\r\n" + SystemErrorText(Code) + L" (" + std::to_wstring(Code) + L")";
+    std::wstring text = What + L"\r\n" + SystemErrorText(Code) + L" (" + DecimalText(Code) + L")";
     gui::ShowMessageBoxW(BoxOwner, text, L"", MB_ICONERROR);
 }
 
