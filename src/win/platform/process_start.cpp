@@ -6,6 +6,7 @@
 
 #include "win/gui/message_box.h"
 #include "win/gui/screen_cursor.h"
+#include "win/platform/dll_search.h"
 #include "win/platform/handles.h"
 #include "win/platform/msg_wait.h"
 #include "win/platform/os_error.h"
@@ -76,6 +77,24 @@ void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMo
     WaitForProcess(process.Get(), AWaitMode);
 }
 
+namespace {
+
+// The shell's library is loaded when a script first opens something, not by an import: the many
+// libraries under it would otherwise all load before the window shows.
+using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+
+ShellExecuteExFn ShellExecuteExEntry() {
+    static ShellExecuteExFn entry = nullptr;
+    if (!entry) {
+        if (HMODULE shell = LoadSystemLibrary(L"shell32.dll"))
+            entry = reinterpret_cast<ShellExecuteExFn>(
+                reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")));
+    }
+    return entry;
+}
+
+}  // namespace
+
 void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
                      const std::u16string& AParameters, int AWaitMode) {
     const bool needProcess = AWaitMode == WaitModeForExit || AWaitMode == WaitModeForInputIdle;
@@ -89,7 +108,8 @@ void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
     sei.nShow = SW_SHOW;
 
     HourGlass cursor;
-    if (!ShellExecuteExW(&sei)) {
+    ShellExecuteExFn shellExecute = ShellExecuteExEntry();
+    if (!shellExecute || !shellExecute(&sei)) {
         DWORD code = GetLastError();
         ReportStartFailure(BoxOwner, L"\"" + ToWstring(ACommandLine) + L"\" " + ToWstring(AParameters), code);
         return;
