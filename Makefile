@@ -1,6 +1,8 @@
 # Front door: `make test` installs what is missing, builds all three targets and runs every test;
-# `make demo` installs, builds and opens the demo medium's menu.
-.PHONY: all deps build native win64 win32 test test-native test-win64 bench demo screenshot clean
+# `make demo` installs, builds and opens the demo medium's menu; `make release` puts the release
+# programs into dist/.
+.PHONY: all deps build native win64 win32 test test-native test-win64 test-win32 bench bench-startup \
+	demo screenshot release clean
 
 all: build
 
@@ -13,17 +15,33 @@ native win64 win32: deps
 	@test -f build/$@/build.ninja || cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
-test: build test-native test-win64
+test: build test-native test-win32 test-win64
 
 test-native: native
 	ctest --preset native
 
 test-win64: win64
-	scripts/with-display.sh scripts/run-wine-tests.sh
+	scripts/with-display.sh scripts/run-wine-tests.sh win64
+
+# The release program's size check always runs; its Wine tests only where 32-bit programs run.
+test-win32: win32
+	scripts/with-display.sh scripts/run-wine-tests.sh win32
 
 bench: native
 	build/native/benchmarks/script_benchmarks
 	build/native/benchmarks/startup_benchmarks
+
+bench-startup: deps
+	@test -f build/win64/build.ninja || cmake --preset win64 >/dev/null
+	cmake --build --preset win64 --target Setup DemoInstaller BareWindow StartupTimer
+	scripts/with-display.sh scripts/bench-startup.sh
+
+release: deps
+	@test -f build/win32/build.ninja || cmake --preset win32 >/dev/null
+	cmake --build --preset win32 --target Setup
+	@test -f build/win64/build.ninja || cmake --preset win64 >/dev/null
+	cmake --build --preset win64 --target Setup
+	scripts/make-release.sh
 
 demo: deps win64
 	scripts/with-display.sh scripts/demo.sh
@@ -32,4 +50,4 @@ screenshot: deps win64
 	scripts/with-display.sh scripts/screenshot.sh docs/screenshot.png
 
 clean:
-	rm -rf build
+	rm -rf build dist

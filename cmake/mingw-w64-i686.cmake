@@ -1,4 +1,5 @@
-# 32-bit Windows release build; built here, never run (wine64 cannot execute 32-bit code).
+# 32-bit Windows release build. Its tests run under the 32-bit wine (wine32:i386) where the kernel
+# runs 32-bit code; scripts/run-wine-tests.sh checks that first.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(TOOLCHAIN_PREFIX i686-w64-mingw32)

@@ -1,15 +1,19 @@
 #!/bin/sh
 # Installs what a fresh Debian machine lacks to build and test every target:
-# host compiler and CMake, mingw-w64 for 64- and 32-bit Windows, wine64 (no i386 architecture
-# needed), Xvfb, GoogleTest (host package and the sources for the cross builds),
-# Google Benchmark, ccache, and the X tools that end-to-end checks and screenshots use.
-# Quiet, and a no-op when everything is present.
+# host compiler and CMake, mingw-w64 for 64- and 32-bit Windows, wine64, the 32-bit wine (wine32 of
+# the i386 architecture, which this script adds to dpkg) for the 32-bit tests, Xvfb, GoogleTest (host
+# package and the sources for the cross builds), Google Benchmark, ccache, and the X tools that
+# end-to-end checks and screenshots use. Quiet, and a no-op when everything is present.
 set -eu
 
 PACKAGES="cmake ninja-build make g++ python3 ccache \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine wine64 xvfb xauth xdotool x11-utils imagemagick \
   googletest libgtest-dev libgmock-dev libbenchmark-dev"
+# The 32-bit wine comes from the i386 architecture of a 64-bit x86 system.
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+  PACKAGES="$PACKAGES wine32:i386"
+fi
 
 missing=""
 for p in $PACKAGES; do
@@ -25,6 +29,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "install-deps: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
+case "$missing" in
+  *:i386*)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $SUDO dpkg --add-architecture i386
+    fi
+    ;;
+esac
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
 $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null

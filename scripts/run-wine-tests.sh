@@ -1,12 +1,45 @@
 #!/bin/sh
-# Runs the Windows tests under Wine, prints the summed case counts, then stops the prefix's wineserver
-# so that nothing outlives the run.
+# Runs the Windows tests of one build tree under Wine: win64 (the default) under wine64, or win32
+# under the 32-bit wine. Prints the summed case counts, then stops the prefix's wineserver so that
+# nothing outlives the run. Usage: run-wine-tests.sh [win64|win32]
+#
+# The 32-bit tree first checks its release program's size (no Wine needed), then runs a tiny 32-bit
+# program: a machine whose kernel runs no 32-bit code, or that lacks the 32-bit wine, gets one line
+# saying that the 32-bit tests were skipped and why, and the run goes on.
 cd "$(dirname "$0")/.." || exit 1
-export WINEPREFIX="$PWD/build/win64/wineprefix"
-rm -rf build/win64/test-results && mkdir -p build/win64/test-results
-ctest --preset win64
-rc=$?
+preset="${1:-win64}"
+build="build/$preset"
+export WINEPREFIX="$PWD/$build/wineprefix"
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+if [ "$preset" = win32 ]; then
+  label="Windows tests (32-bit)"
+  ctest --preset win32 -L size || exit 1
+  probe=$(timeout 300 "$build/wine-run" "$build/tests/win/probe/wine_probe.exe" 2>&1)
+  case "$probe" in
+    *"wine-probe: 32-bit programs run"*) ;;
+    *)
+      if [ ! -x /usr/lib/wine/wine ]; then
+        why="the 32-bit wine is not installed (scripts/install-deps.sh installs wine32:i386)"
+      elif printf '%s' "$probe" | grep -q "Exec format error"; then
+        why="this machine's kernel does not run 32-bit programs (Exec format error)"
+      else
+        why="a 32-bit program did not run under wine: $(printf '%s' "$probe" | tail -n 1)"
+      fi
+      "$WINESERVER" -k 2>/dev/null
+      echo "$label skipped: $why"
+      exit 0
+      ;;
+  esac
+  set -- -LE size
+else
+  label="Windows tests"
+  set --
+fi
+
+rm -rf "$build/test-results" && mkdir -p "$build/test-results"
+ctest --preset "$preset" "$@"
+rc=$?
 "$WINESERVER" -k 2>/dev/null
-python3 scripts/test-summary.py "Windows tests" build/win64/test-results
+python3 scripts/test-summary.py "$label" "$build/test-results"
 exit $rc

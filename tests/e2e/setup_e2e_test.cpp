@@ -54,20 +54,24 @@ std::wstring ClassName(HWND hwnd) {
     return buffer;
 }
 
+// The enumeration procedures are named CALLBACK functions: a lambda would convert only to a pointer of
+// the default calling convention, and on 32-bit x86 the enumeration procedures are stdcall.
+struct WindowSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleWindow(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<WindowSearch*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if ((s->pid == 0 || owner == s->pid) && IsWindowVisible(hwnd)) s->found.push_back(hwnd);
+    return TRUE;
+}
+
 std::vector<HWND> VisibleTopLevelWindows(DWORD pid /* 0: every process */) {
-    struct Search {
-        DWORD pid;
-        std::vector<HWND> found;
-    } search{pid, {}};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            if ((s->pid == 0 || owner == s->pid) && IsWindowVisible(hwnd)) s->found.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{pid, {}};
+    EnumWindows(&CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -96,22 +100,23 @@ std::string Narrow(const std::wstring& w) {
     return s;
 }
 
+struct ClassSearch {
+    std::wstring cls;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindChildOfClass(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<ClassSearch*>(lp);
+    if (_wcsicmp(ClassName(hwnd).c_str(), s->cls.c_str()) == 0) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FindDescendant(HWND parent, const std::wstring& className) {
-    struct Search {
-        std::wstring cls;
-        HWND found = nullptr;
-    } search{className};
-    EnumChildWindows(
-        parent,
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            if (_wcsicmp(ClassName(hwnd).c_str(), s->cls.c_str()) == 0) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ClassSearch search{className};
+    EnumChildWindows(parent, &FindChildOfClass, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

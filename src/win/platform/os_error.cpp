@@ -22,7 +22,7 @@ std::wstring MakeText(DWORD code) {
     if (code == ERROR_SUCCESS) return L"An operating-system call failed without giving a reason. (0)";
     std::wstring text = SystemMessageText(code);
     while (!text.empty() && static_cast<unsigned>(text.back()) <= L' ') text.pop_back();
-    return text + L" (" + std::to_wstring(code) + L")";
+    return text + L" (" + DecimalText(code) + L")";
 }
 
 }  // namespace
@@ -87,7 +87,12 @@ std::wstring SystemMessageText(DWORD code, std::wstring_view subject) {
         }
     }
     if (meaningful) return text;
-    return L"Unspecified error (" + std::to_wstring(static_cast<int>(code)) + L") from system.";
+    return L"Unspecified error (" + DecimalText(static_cast<int>(code)) + L") from system.";
+}
+
+std::wstring DecimalText(long long n) {
+    const std::string digits = std::to_string(n);
+    return std::wstring(digits.begin(), digits.end());
 }
 
 }  // namespace platform

@@ -51,4 +51,8 @@ inline std::wstring SystemErrorText(DWORD code, std::wstring_view subject = {}) 
 // arguments than are given, or for a number, would read past them.
 std::wstring FillMessageInserts(std::wstring_view text, std::wstring_view subject);
 
+// N in decimal digits, for the codes in error texts. (std::to_wstring would link the C library's
+// whole formatted printing.)
+std::wstring DecimalText(long long n);
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "win/platform/dll_search.h"
 #include "win/platform/handles.h"
 #include "win/platform/msg_wait.h"
 #include "win/platform/os_error.h"
@@ -50,7 +51,7 @@ void WaitForProcess(HANDLE process, int mode) {
 void ReportStartFailure(const UserFeedback& feedback, HWND boxOwner, const std::wstring& what, DWORD code,
                         const std::wstring& subject) {
     if (code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
-    std::wstring text = what + L"\r\n" + SystemErrorText(code, subject) + L" (" + std::to_wstring(code) + L")";
+    std::wstring text = what + L"\r\n" + SystemErrorText(code, subject) + L" (" + DecimalText(code) + L")";
     if (feedback.messageBoxW) feedback.messageBoxW(boxOwner, text, L"", MB_ICONERROR);
 }
 std::wstring ProgramOfCommandLine(const std::wstring& CommandLine) {
@@ -88,6 +89,24 @@ void ScriptRunExe(const UserFeedback& feedback, HWND boxOwner, const std::u16str
     WaitForProcess(process.Get(), AWaitMode);
 }
 
+namespace {
+
+// The shell's library is loaded when a script first opens something, not by an import: the many
+// libraries under it would otherwise all load before the window shows.
+using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+
+ShellExecuteExFn ShellExecuteExEntry() {
+    static ShellExecuteExFn entry = nullptr;
+    if (!entry) {
+        if (HMODULE shell = LoadSystemLibrary(L"shell32.dll"))
+            entry = reinterpret_cast<ShellExecuteExFn>(
+                reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteExW")));
+    }
+    return entry;
+}
+
+}  // namespace
+
 void ScriptShellExec(const UserFeedback& feedback, HWND boxOwner, const std::u16string& ACommandLine,
                      const std::u16string& AParameters, int AWaitMode) {
     const bool needProcess = AWaitMode == WaitModeForExit || AWaitMode == WaitModeForInputIdle;
@@ -101,7 +120,8 @@ void ScriptShellExec(const UserFeedback& feedback, HWND boxOwner, const std::u16
     sei.nShow = SW_SHOW;
 
     HourGlass cursor(feedback);
-    if (!ShellExecuteExW(&sei)) {
+    ShellExecuteExFn shellExecute = ShellExecuteExEntry();
+    if (!shellExecute || !shellExecute(&sei)) {
         DWORD code = GetLastError();
         ReportStartFailure(feedback, boxOwner, L"\"" + ToWString(ACommandLine) + L"\" " + ToWString(AParameters), code,
                            ToWString(ACommandLine));

@@ -67,8 +67,7 @@ int ShowModalWith(TFNetworkInstall& dialog, const std::function<void()>& steps) 
     static TFNetworkInstall* running = nullptr;
     pending = steps;
     running = &dialog;
-    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
+    testutil::RunFromTimer([] {
         std::function<void()> run = std::move(pending);
         run();
         Pump();
@@ -424,8 +423,7 @@ TEST_F(ShowNetworkInstallTest, OpensWithTheCurrentLanguageAndLaysTheEntriesOutAf
         testutil::ClickAt(FNetworkInstall->PClose);
     };
     auto armTimer = [] {
-        SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
-            KillTimer(nullptr, id);
+        testutil::RunFromTimer([] {
             whileShown();
             if (FNetworkInstall && FNetworkInstall->ModalResult() == mrNone) FNetworkInstall->Close();
         });
@@ -516,8 +514,7 @@ private:
 void WhenTheDialogShows(std::function<void()> steps) {
     static std::function<void()> pending;
     pending = std::move(steps);
-    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
+    testutil::RunFromTimer([] {
         if (!FNetworkInstall) {
             ADD_FAILURE() << "the dialog is not open";
             return;

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/gui/application.h"
@@ -99,5 +102,27 @@ private:
 
 
 inline HWND FocusedWindow() { return GetFocus(); }
+
+// Runs step once from a thread timer, that is from inside whichever message loop runs next (a modal
+// loop, for one). The timer procedure is a named CALLBACK function: a lambda converts only to a
+// pointer of the default calling convention, and on 32-bit x86 TIMERPROC is stdcall.
+inline std::map<UINT_PTR, std::function<void()>>& PendingTimerSteps() {
+    static std::map<UINT_PTR, std::function<void()>> steps;
+    return steps;
+}
+
+inline void CALLBACK RunPendingTimerStep(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    auto it = PendingTimerSteps().find(id);
+    if (it == PendingTimerSteps().end()) return;
+    std::function<void()> step = std::move(it->second);
+    PendingTimerSteps().erase(it);
+    step();
+}
+
+inline void RunFromTimer(std::function<void()> step) {
+    UINT_PTR id = SetTimer(nullptr, 0, 1, &RunPendingTimerStep);
+    if (id) PendingTimerSteps()[id] = std::move(step);
+}
 
 }  // namespace testutil

@@ -76,4 +76,14 @@ TEST(Imports, OnlyTheSystemsKnownLibraries) {
 #endif
 }
 
+#ifdef SETUP_PROGRAM_FILE
+// The shell's library, with the many libraries under it, loads when a script first opens a document,
+// not before the window shows.
+TEST(Imports, TheProgramLeavesTheShellForLater) {
+    std::vector<std::string> names = ImportedLibraries(L"" SETUP_PROGRAM_FILE);
+    ASSERT_FALSE(names.empty()) << "no import table read";
+    EXPECT_EQ(std::find(names.begin(), names.end(), "shell32.dll"), names.end());
+}
+#endif
+
 }  // namespace

@@ -7,6 +7,13 @@
 
 namespace {
 
+// A named CALLBACK procedure: a lambda would convert only to a pointer of the default calling
+// convention, and on 32-bit x86 TIMERPROC is stdcall.
+void CALLBACK PostQuitFromTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    PostQuitMessage(7);
+}
+
 struct Event {
     HANDLE h = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     explicit Event(bool set = false) {
@@ -49,10 +56,7 @@ TEST_P(MsgWaitTable, ResultFollowsHandlesQueueAndTime) {
     } else if (c.postQuit) {
         // Posted while the wait runs, from a timer that it dispatches. A quit posted before the call
         // would wake the wait only if nothing had looked at the queue in between.
-        SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
-            KillTimer(nullptr, id);
-            PostQuitMessage(7);
-        });
+        SetTimer(nullptr, 0, 1, &PostQuitFromTimer);
     }
 
     EXPECT_EQ(platform::MsgWaitForObjects(static_cast<DWORD>(handles.size()), handles.data(),
