@@ -81,8 +81,10 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out) {
+int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
+                  std::uint64_t maxSteps) {
     script::TPSScript engine(text::Windows1252());
+    engine.SetStepLimit(maxSteps);
     engine.Script = SplitLines(fileBytes);
     engine.OnCompile = [&out](script::TPSScript& e) { RegisterHostRoutines(e, out); };
     if (!engine.Compile()) {

@@ -7,6 +7,7 @@
 // bytes. The psrun program and the conformance tests both run the script through RunScriptFile.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,9 @@ void RegisterHostRoutines(script::TPSScript& engine, std::string& out);
 std::vector<std::string> SplitLines(std::string_view bytes);
 
 // Runs the script text (the bytes of a file) and calls the routines in order; everything printed is
-// appended to `out`. Returns the exit code: 1 when the script did not compile, else 0.
-int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out);
+// appended to `out`. Returns the exit code: 1 when the script did not compile, else 0. A maxSteps above 0
+// bounds every call (TPSScript::SetStepLimit).
+int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
+                  std::uint64_t maxSteps = 0);
 
 }  // namespace psrun

@@ -89,7 +89,8 @@ namespace script {
     X(W2S, 0, "WideString to String through the code page")                                 \
     X(C2S, 0, "Char to String")                                                             \
     X(C2W, 0, "Char to WideString")                                                         \
-    X(Jmp, 1, "jump to n")                                                                  \
+    X(Jmp, 1, "jump to n; counts a step")                                                   \
+    X(Step, 0, "count a step of a loop against the budget")                                 \
     X(Jz, 1, "pop; jump to n when zero")                                                    \
     X(Jnz, 1, "pop; jump to n when not zero")                                               \
     X(JzKeep, 1, "jump to n keeping the top when it is zero, else pop it")                  \
@@ -111,9 +112,9 @@ namespace script {
     X(MulK32, 1, "a * n, 32-bit signed")                                                    \
     X(DivK32, 1, "a div n, 32-bit signed, n not 0 or -1")                                   \
     X(ModK32, 1, "a mod n, 32-bit signed, n not 0 or -1")                                   \
-    X(ForUp, 3, "L n1 := L n1 + 1; jump to n3 when the old L n1 < L n2")                    \
-    X(ForDown, 3, "L n1 := L n1 - 1; jump to n3 when the old L n1 > L n2")                  \
-    X(Call, 1, "call script routine n; its arguments are on the stack")                     \
+    X(ForUp, 3, "L n1 := L n1 + 1; jump to n3 when the old L n1 < L n2; counts a step")      \
+    X(ForDown, 3, "L n1 := L n1 - 1; jump to n3 when the old L n1 > L n2; counts a step")    \
+    X(Call, 1, "call script routine n; its arguments are on the stack; counts a step")      \
     X(CallHost, 1, "call host routine n")                                                   \
     X(CallBuiltin, 2, "call built-in n1 with n2 arguments")                                 \
     X(Ret, 0, "return from the routine")                                                    \

@@ -221,6 +221,7 @@ void Emitter::EmitStmt(const Stmt& s) {
             loops_.push_back(Loop{{}, {}, ctx_.size()});
             EmitStmts(s.body);
             for (std::size_t c : loops_.back().continues) Patch(c);
+            Emit(Op::Step, 0);
             EmitExpr(*s.value);
             std::size_t back;
             if (!FuseCompareJump(static_cast<std::int32_t>(top), &back, false)) Emit(Op::Jz, -1, static_cast<std::int32_t>(top));
@@ -327,6 +328,7 @@ void Emitter::EmitFor(const Stmt& s) {
         Emit(Op::PushInt, 1, s.down ? -1 : 1);
         Emit(Op::Add64, -1);
         EmitStore(var);
+        Emit(Op::Step, 0);
         Emit(Op::Jnz, -1, static_cast<std::int32_t>(body));
     }
     if (kind != TypeKind::Int64) {

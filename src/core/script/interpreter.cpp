@@ -142,6 +142,7 @@ Slot Machine::Call(const Function& f) {
     Slot* base = frames_.empty() ? nullptr : frames_.back().top;
     auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
     if (frames_.capacity() < 64) frames_.reserve(64);
+    if (runs_ == 0) stepsLeft_ = stepLimit_ == 0 || stepLimit_ > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(stepLimit_);
     std::size_t entry = frames_.size();
     try {
         EnterFrame(f, base, block, 0);
@@ -187,7 +188,8 @@ bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
     } catch (...) {
         info.param = "Exception";
     }
-    while (!handlers_.empty() && handlers_.back().frame >= entry) {
+    // A spent step budget ends the whole call: no handler of the script may run on.
+    while (stepsLeft_ >= 0 && !handlers_.empty() && handlers_.back().frame >= entry) {
         Handler h = handlers_.back();
         handlers_.pop_back();
         while (frames_.size() - 1 > h.frame) PopFrame();
@@ -214,6 +216,12 @@ bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
     do {                     \
         fr->ip = ip;         \
         Fault(code, msg);    \
+    } while (0)
+
+// One counted step; the budget is INT64_MAX when there is no limit, so this is one decrement and a branch.
+#define COUNT_STEP()                                                                    \
+    do {                                                                                \
+        if (--stepsLeft_ < 0) FAULT_AT(kErCustomError, "step limit exceeded");          \
     } while (0)
 
 Slot Machine::Execute(std::size_t entry) {
@@ -532,7 +540,8 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-1].o = NewWStr(codePage_.ToWide(std::string(1, static_cast<char>(sp[-1].i))));
                 sp[-1].i = 0;
                 NEXT;
-            CASE(Jmp): ip = fr->fn->code.data() + *ip; NEXT;
+            CASE(Jmp): COUNT_STEP(); ip = fr->fn->code.data() + *ip; NEXT;
+            CASE(Step): COUNT_STEP(); NEXT;
             CASE(Jz): --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; NEXT;
             CASE(Jnz): --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; NEXT;
             CASE(JzKeep):
@@ -574,6 +583,7 @@ Slot Machine::Execute(std::size_t entry) {
                 ip += 2;
                 NEXT;
             CASE(ForUp): {
+                COUNT_STEP();
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i;
                 v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) + 1);  // wraps past Int64's end
@@ -581,6 +591,7 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(ForDown): {
+                COUNT_STEP();
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i;
                 v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) - 1);
@@ -588,6 +599,7 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(Call): {
+                COUNT_STEP();
                 const Function& f = program_.functions[*ip++];
                 auto argc = static_cast<std::uint32_t>(f.sig.params.size());
                 Slot* nb = sp - argc;

@@ -52,6 +52,8 @@ public:
     // Calls a parameterless routine and returns its result slot (owned by the caller).
     Slot Call(const Function& f);
     bool Running() const { return !frames_.empty(); }
+    // The budget of counted steps (loop iterations and calls) of each outermost Call; 0 is no limit.
+    void SetStepLimit(std::uint64_t steps) { stepLimit_ = steps; }
 
 private:
     struct Frame {
@@ -99,6 +101,9 @@ private:
     const text::CodePage& codePage_;
     TPSScript& owner_;
     int runs_ = 0;
+    std::uint64_t stepLimit_ = 0;
+    // Counted down at every loop iteration and call; below zero the outermost call ends.
+    std::int64_t stepsLeft_ = INT64_MAX;
     std::vector<Block> blocks_;
     std::size_t allocatedSlots_ = 0;
     // A vector of frames whose push and pop stay inline in the interpreter loop.
