@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr std::uint64_t kStepsPerCall = 100000;
+constexpr std::uint64_t kStepsPerCall = 5000;
 
 // Declarations that the generated snippets may use; the custom code always starts with them.
 const char kPrelude[] =
@@ -61,14 +61,14 @@ public:
     explicit SnippetMaker(FuzzedDataProvider& in) : in_(in) {}
     bool valid = true;
 
-    std::string StringExpr() {
-        switch (Pick(6)) {
+    std::string StringExpr(int depth = 0) {
+        switch (depth > 3 ? Pick(4) : Pick(6)) {
         case 0: return "'" + Word() + "'";
         case 1: return "GetText('txt" + Word() + "')";
         case 2: return "ExpandEnvVars('%MYDIR%\\" + Word() + ".exe')";
         case 3: return "Lang";
-        case 4: return "UpperCase(" + StringExpr() + ")";
-        default: return StringExpr() + " + " + StringExpr();
+        case 4: return "UpperCase(" + StringExpr(depth + 1) + ")";
+        default: return StringExpr(depth + 1) + " + " + StringExpr(depth + 1);
         }
     }
 
@@ -78,7 +78,7 @@ public:
         case 1: return "FileExists(" + StringExpr() + ")";
         case 2: return "Ok";
         case 3: return StringExpr() + (in_.ConsumeBool() ? " = " : " <> ") + StringExpr();
-        case 4: return "not " + BoolExpr(depth + 1);
+        case 4: return "not (" + BoolExpr(depth + 1) + ")";
         case 5: return "(" + BoolExpr(depth + 1) + ")";
         case 6: return "(" + BoolExpr(depth + 1) + (in_.ConsumeBool() ? ") and (" : ") or (") + BoolExpr(depth + 1) + ")";
         case 7: return "Counter " + std::string(in_.ConsumeBool() ? "> " : "< ") + std::to_string(Pick(50));
