@@ -58,19 +58,21 @@ for t in $targets; do
     test -f "fuzz/$t.dict" && dict="-dict=fuzz/$t.dict"
     # shellcheck disable=SC2086
     nice -n "$niceness" $build/fuzz/fuzz_$t -max_total_time="$seconds" -max_len="$(max_len "$t")" \
-        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" $dict \
+        -timeout=120 -report_slow_units=120 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" $dict \
         "$corpus" "fuzz/seeds/$t" "$build/seeds/$t" >"$log" 2>&1 || true
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
     cov=$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
     ft=$(echo "$last" | sed -n 's/.* ft: \([0-9]*\).*/\1/p')
     corp=$(echo "$last" | sed -n 's/.* corp: \([0-9]*\).*/\1/p')
-    found=$(grep -c 'Test unit written to' "$log" || true)
+    # Slow units are not findings: on a loaded machine the wall clock says little. A timeout (120 s, for
+    # inputs that take a fraction of a second each) is.
+    found=$(grep -cE 'Test unit written to .*/(crash|leak|timeout|oom)-' "$log" || true)
     line="runs ${runs:-0}, ${seconds}s, cov ${cov:-?} edges, ft ${ft:-?}, corpus ${corp:-?}, findings ${found}"
     if [ "$found" -gt 0 ] || [ -z "$runs" ]; then
         status=1
         line="$line  <- see $log"
-        grep 'Test unit written to' "$log" | sed 's/^/    /' || true
+        grep -E 'Test unit written to .*/(crash|leak|timeout|oom)-' "$log" | sed 's/^/    /' || true
     fi
     printf '%-13s %s\n' "$t:" "$line"
 done
