@@ -14,7 +14,7 @@ namespace {
 using script::SetupScript;
 
 std::string BuiltInCustomCode() {
-    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../../resources/CustomCode.txt";
+    std::filesystem::path path = std::filesystem::path(SETUP_RESOURCES_DIR) / "CustomCode.txt";
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
