@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "core/config/file_source.h"
 #include "core/config/ini_file.h"
 #include "core/menu/list_item_info.h"
@@ -137,15 +138,6 @@ std::string Line(const std::string& key, const std::string& value) {
     return key + "=" + value + "\r\n";
 }
 
-std::string Utf16LeWithMark(const std::u16string& text) {
-    std::string out = "\xFF\xFE";
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -188,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     config::MemoryFileSource files;
-    files.Set(u"Setup.ini", in.ConsumeBool() ? ini : Utf16LeWithMark(ansi.ToWide(ini)));
+    files.Set(u"Setup.ini", in.ConsumeBool() ? ini : fuzz::Utf16LeWithMark(ansi.ToWide(ini)));
     config::TTntIniFile file(u"Setup.ini", files, ansi);
     std::vector<menu::TListItemInfo> items = menu::ReadListItems(file, ansi);
 

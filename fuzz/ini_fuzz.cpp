@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "core/config/file_source.h"
 #include "core/config/ini_file.h"
 #include "core/text/codepage.h"
@@ -16,18 +17,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-std::string Utf16LeWithMark(const std::u16string& text) {
-    std::string out = "\xFF\xFE";
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
-}
+using fuzz::Check;
 
 // Names worth asking for: the text of every line up to "]" or "=", so that most queries hit something,
 // with a few variations that the reader must treat alike (case, blanks around the name).
@@ -105,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without a mark of its own, the file is ANSI text; the same text with either mark reads the same.
     auto startsWith = [&](const char* mark) { return bytes.rfind(mark, 0) == 0; };
     if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") || startsWith("\xEF\xBB\xBF")) return 0;
-    files.Set(u"utf16.ini", Utf16LeWithMark(asAnsi));
+    files.Set(u"utf16.ini", fuzz::Utf16LeWithMark(asAnsi));
     files.Set(u"utf8.ini", "\xEF\xBB\xBF" + text::WideToUtf8(asAnsi));
     config::TTntIniFile utf16(u"utf16.ini", files, ansi);
     config::TTntIniFile utf8(u"utf8.ini", files, ansi);

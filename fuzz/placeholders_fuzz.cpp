@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "core/config/placeholders.h"
 #include "core/text/codepage.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz::Check;
 
 // Characters that make placeholders likely; a high byte takes a raw UTF-16 unit instead (surrogates,
 // NUL and characters outside the code page included).

@@ -12,18 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
 #include "psrun_host.h"
 
 namespace {
 
+using fuzz::Check;
+
 constexpr std::uint64_t kStepsPerCall = 200000;
 constexpr std::size_t kMaxCalls = 16;
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
