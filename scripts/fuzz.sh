@@ -52,7 +52,7 @@ status=0
 for t in $targets; do
     corpus=$build/corpus/$t
     findings=$build/findings/$t
-    log=$build/logs/$t.log
+    log=$build/logs/$t-${seconds}s.log
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
     dict=""
     test -f "fuzz/$t.dict" && dict="-dict=fuzz/$t.dict"
