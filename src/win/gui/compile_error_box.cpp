@@ -132,9 +132,12 @@ void LayOut(HWND dialog, const DialogState& state) {
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
 
     const int textLeft = kMargin + kIconSize + kMargin;
-    int messageLines = std::min(CountLines(state.messages), kMaxMessageLines);
+    const int allMessageLines = CountLines(state.messages);
+    const int messageLines = std::min(allMessageLines, kMaxMessageLines);
     int messagesBottom = std::max(kMargin + messageLines * lineHeight + 6, kMargin + kIconSize);
-    HWND messages = AddControl(dialog, 0, L"EDIT", L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL,
+    HWND messages = AddControl(dialog, 0, L"EDIT", L"",
+                               ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+                                   (allMessageLines > kMaxMessageLines ? WS_VSCROLL : 0),
                                kIdMessages, RECT{textLeft, kMargin, width - kMargin, messagesBottom});
     SetEditText(messages, state.messages);
 
