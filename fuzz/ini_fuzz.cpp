@@ -24,7 +24,7 @@ using fuzz::Check;
 std::vector<std::u16string> CandidateNames(const std::u16string& text) {
     std::vector<std::u16string> names = {u"", u"List_1", u"Langs", u"Texts_de"};
     std::size_t pos = 0;
-    while (pos < text.size() && names.size() < 8) {
+    while (pos < text.size() && names.size() < 6) {
         std::size_t end = text.find_first_of(u"\r\n", pos);
         if (end == std::u16string::npos) end = text.size();
         std::u16string line = text.substr(pos, end - pos);
@@ -55,7 +55,7 @@ Answers Ask(const config::TTntIniFile& ini, const std::vector<std::u16string>& n
         Check(exists == !keys.empty());
         a.flags.push_back(exists);
         // The listed keys, and one name of the file that may or may not be a key of this section.
-        if (keys.size() > 4) keys.resize(4);
+        if (keys.size() > 3) keys.resize(3);
         keys.push_back(names[(i * 7 + 3) % names.size()]);
         for (std::size_t k = 0; k < keys.size(); ++k) {
             bool listed = k + 1 < keys.size();

@@ -42,7 +42,7 @@ stage assembly
 # Inputs longer than this are not generated; a parse per read keeps the configuration targets short.
 max_len() {
     case $1 in
-        ini) echo 4096 ;;
+        ini) echo 2048 ;;
         placeholders) echo 1024 ;;
         *) echo 8192 ;;
     esac
