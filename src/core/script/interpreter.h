@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/script/builtins.h"
 #include "core/script/engine.h"
 #include "core/script/program.h"
 #include "core/text/codepage.h"
@@ -31,6 +32,8 @@ struct ScriptFault {
     std::int32_t code;
     std::string message;
 };
+
+[[noreturn]] inline void Fault(std::int32_t code, std::string message) { throw ScriptFault{code, std::move(message)}; }
 
 // The slot that a reference refers to (checking an element index against its container's size).
 Slot* DerefSlot(const Slot& ref);
@@ -94,6 +97,7 @@ private:
     Slot Execute(std::size_t entry);
     bool Unwind(std::size_t entry, std::exception_ptr error);
     Slot Builtin(std::int32_t id, Slot* args, int argc);
+    Slot ExceptionBuiltin(Bi b, Slot* args);
     void CallHost(const HostRoutine& host, Slot* args);
 
     const Program& program_;
