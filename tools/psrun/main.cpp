@@ -1,5 +1,7 @@
-// psrun [--max-steps N] FILE [ROUTINE ...]: compiles a script file and calls routines by name (see
-// psrun_host.h). --max-steps ends each call after N loop iterations and calls with a run-time error.
+// psrun [--setup-prelude] [--max-steps N] FILE [ROUTINE ...]: compiles a script file and calls routines by
+// name (see psrun_host.h). --setup-prelude compiles the file behind what every setup script starts with
+// (the wait-mode constants and GetCadSetupParams), so a snippet can be tried as the program would run it.
+// --max-steps ends each call after N loop iterations and calls with a run-time error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,22 +18,40 @@
 #include <io.h>
 #endif
 
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: psrun [--setup-prelude] [--max-steps N] FILE [ROUTINE ...]\n"
+                 "  --setup-prelude  start the script with WAIT_NONE, WAIT_FOR_EXIT, WAIT_FOR_INPUT_IDLE\n"
+                 "                   and GetCadSetupParams, as Setup.exe does; line numbers stay the file's\n"
+                 "  --max-steps N    end each call after N loop iterations and calls\n");
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    bool setupPrelude = false;
     std::uint64_t maxSteps = 0;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--max-steps") == 0) {
-        char* end = nullptr;
-        maxSteps = std::strtoull(argv[2], &end, 10);
-        if (argv[2][0] < '0' || argv[2][0] > '9' || *end != '\0') {
-            std::fprintf(stderr, "psrun: --max-steps needs a number, not %s\n", argv[2]);
-            return 2;
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (std::strcmp(argv[first], "--setup-prelude") == 0) {
+            setupPrelude = true;
+        } else if (std::strcmp(argv[first], "--max-steps") == 0 && first + 1 < argc) {
+            const char* number = argv[++first];
+            char* end = nullptr;
+            maxSteps = std::strtoull(number, &end, 10);
+            if (number[0] < '0' || number[0] > '9' || *end != '\0') {
+                std::fprintf(stderr, "psrun: --max-steps needs a number, not %s\n", number);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "psrun: unknown option %s\n", argv[first]);
+            return Usage();
         }
-        first = 3;
     }
-    if (argc <= first) {
-        std::fprintf(stderr, "usage: psrun [--max-steps N] FILE [ROUTINE ...]\n");
-        return 2;
-    }
+    if (first >= argc) return Usage();
     std::ifstream in(argv[first], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "psrun: cannot read %s\n", argv[first]);
@@ -44,7 +64,8 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::string out;
-    int rc = psrun::RunScriptFile(bytes, routines, out, maxSteps);
+    int rc = psrun::RunScriptFile(bytes, routines, out, setupPrelude ? psrun::SetupPrelude() : std::vector<std::string>(),
+                                  maxSteps);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return rc;
 }
