@@ -22,6 +22,7 @@
 #include "core/config/file_source.h"
 #include "core/config/ini_file.h"
 #include "core/menu/list_item_info.h"
+#include "core/script/builtin_custom_code.h"
 #include "core/script/custom_code.h"
 #include "core/script/engine.h"
 #include "core/script/script_assembly.h"
@@ -63,12 +64,13 @@ public:
     bool valid = true;
 
     std::string StringExpr(int depth = 0) {
-        switch (depth > 3 ? Pick(4) : Pick(6)) {
+        switch (depth > 3 ? Pick(4) : Pick(7)) {
         case 0: return "'" + Word() + "'";
         case 1: return "GetText('txt" + Word() + "')";
         case 2: return "ExpandEnvVars('%MYDIR%\\" + Word() + ".exe')";
         case 3: return "Lang";
         case 4: return "UpperCase(" + StringExpr(depth + 1) + ")";
+        case 5: return "GetCadSetupParams(" + StringExpr(depth + 1) + ")";
         default: return StringExpr(depth + 1) + " + " + StringExpr(depth + 1);
         }
     }
@@ -166,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.ConsumeBool()) ini += Line("ExtractCAD", make.Maybe(make.Statements()));
     if (in.ConsumeBool()) ini += Line("Info", make.Maybe(make.Statements()));
 
-    std::string customCode = kPrelude;
+    // The program's own custom code first, so that snippets may call GetCadSetupParams as well.
+    std::string customCode = std::string(script::BuiltInCustomCodeText()) + "\r\n" + kPrelude;
     if (make.Pick(8) == 0) {
         make.valid = false;
         customCode += in.ConsumeRandomLengthString(200);
