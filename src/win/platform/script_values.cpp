@@ -7,18 +7,18 @@
 
 namespace platform {
 
-std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& LangKey,
-                                   const config::Environment& Env, const text::CodePage& Ansi) {
+std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& langKey,
+                                   const config::Environment& env, const text::CodePage& ansi) {
     const std::vector<std::u16string> pairs = {
-        u"LANG", Ansi.ToWide(LangKey),
+        u"LANG", ansi.ToWide(langKey),
         u"MYDIR", config::MyDirFolder(ProgramFilePath()),
     };
-    return config::ExpandVariables(AStr, pairs, Env, Ansi);
+    return config::ExpandVariables(AStr, pairs, env, ansi);
 }
 
-std::u16string ScriptGetText(const config::TTntIniFile& IniFile, const std::string& LangKey,
-                             const std::string& AKey, const text::CodePage& Ansi) {
-    return config::ReadText(IniFile, LangKey, AKey, Ansi);
+std::u16string ScriptGetText(const config::TTntIniFile& ini, const std::string& langKey,
+                             const std::string& AKey, const text::CodePage& ansi) {
+    return config::ReadText(ini, langKey, AKey, ansi);
 }
 
 }  // namespace platform

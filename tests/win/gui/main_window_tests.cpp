@@ -73,16 +73,16 @@ protected:
                  std::unique_ptr<script::CustomCodeSource> code = nullptr) {
         if (!ini.empty()) WriteFile(L"Setup.ini", ini);
         code_ = code ? std::move(code) : std::make_unique<TextCustomCode>(customCode);
-        app::TFMainOptions options;
-        options.ProgramPath = dir_ + L"\\Setup.exe";
-        options.LoadStoredLanguage = [this] { return stored; };
-        options.StoreLanguage = [this](const std::string& key) { storeLog.push_back(key); };
-        options.BuiltInCustomCode = code_.get();
+        app::MainWindowOptions options;
+        options.programPath = dir_ + L"\\Setup.exe";
+        options.loadStoredLanguage = [this] { return stored; };
+        options.storeLanguage = [this](const std::string& key) { storeLog.push_back(key); };
+        options.builtInCustomCode = code_.get();
         window = std::make_unique<TFMain>(options);
         return *window;
     }
 
-    const app::TListItemControls& Entry(int n) { return window->ListControls().at(static_cast<std::size_t>(n - 1)); }
+    const app::ListItemControls& Entry(int n) { return window->ListControls().at(static_cast<std::size_t>(n - 1)); }
 
     std::string stored;
     std::vector<std::string> storeLog;
@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, ShownEntriesAreStackedAndHiddenOnesTakeNoRoom) {
     const Expected rows[] = {{1, true, 0, 60}, {2, false, -1, -1}, {3, true, 88, -1}, {4, true, 156, -1},
                              {5, true, 224, -1}, {6, true, 292, -1}, {7, true, 360, 420}};
     for (const Expected& e : rows) {
-        const app::TListItemControls& c = Entry(e.n);
+        const app::ListItemControls& c = Entry(e.n);
         SCOPED_TRACE("entry " + std::to_string(e.n));
         EXPECT_EQ(c.EntryPanel->Visible(), e.visible);
         if (e.visible) {
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, ClicksSpaceAndEnterRunTheRoutineOfTheEntryLinkOrButton) {
     BoxRecorder boxes;
     TFMain& w = Open(kLangs + Section(1) + Section(2, "", true) + "[List_3]\r\nTitle=t3\r\nInfoLinkTitle=l3\r\n");
     w.Show();
-    const app::TListItemControls& e2 = Entry(2);
+    const app::ListItemControls& e2 = Entry(2);
     testutil::ClickAt(e2.TitleLabel);
     testutil::ClickAt(e2.DescriptionLabel);
     testutil::ClickAt(e2.EntryImage);
@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, ClicksSpaceAndEnterRunTheRoutineOfTheEntryLinkOrButton) {
 TEST_F(MainWindowTest, HoverColoursFollowThePointerThroughTheEntrysChildren) {
     TFMain& w = Open(kLangs + Section(1, "", true) + Section(2));
     w.Show();
-    const app::TListItemControls& e1 = Entry(1);
+    const app::ListItemControls& e1 = Entry(1);
     auto colours = [&] {
         return std::vector<TColor>{e1.TitleLabel->Font().Color, e1.DescriptionLabel->Font().Color,
                                    e1.LinkLabel->Font().Color, Entry(2).TitleLabel->Font().Color};
