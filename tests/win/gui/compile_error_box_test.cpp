@@ -86,7 +86,7 @@ struct Inspection {
     LRESULT defaultId = 0;
     int focusId = 0;
 };
-Inspection* g_inspection = nullptr;
+Inspection* currentInspection = nullptr;
 
 HWND DialogOfThisThread() {
     HWND found = nullptr;
@@ -107,7 +107,7 @@ void CALLBACK InspectAndPressEnter(HWND, UINT, UINT_PTR id, DWORD) {
     HWND dialog = DialogOfThisThread();
     if (!dialog) return;  // not shown yet: the next tick looks again
     KillTimer(nullptr, id);
-    Inspection& s = *g_inspection;
+    Inspection& s = *currentInspection;
     s.seen = true;
     GetWindowRect(dialog, &s.window);
     s.caption = TextOf(dialog);
@@ -147,13 +147,13 @@ TEST_F(CompileErrorBoxTest, OurDialogFitsTheWorkAreaWithTheMessagesFirstAndOkThe
     request.style = MB_ICONERROR;
 
     Inspection seen;
-    g_inspection = &seen;
+    currentInspection = &seen;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectAndPressEnter);
     UINT_PTR safety = SetTimer(nullptr, 0, 20000, GiveUp);
     int result = ShowCompileErrorDialog(request);
     KillTimer(nullptr, timer);
     KillTimer(nullptr, safety);
-    g_inspection = nullptr;
+    currentInspection = nullptr;
 
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(result, IDOK) << "Enter closes the dialog with OK";
