@@ -33,6 +33,7 @@ fuzz-smoke: deps
 
 bench: native
 	build/native/benchmarks/script_benchmarks
+	build/native/benchmarks/startup_benchmarks
 
 demo: deps win64
 	scripts/with-display.sh scripts/demo.sh

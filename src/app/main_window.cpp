@@ -9,6 +9,7 @@
 #include "app/pictures.h"
 #include "core/config/program_paths.h"
 #include "win/platform/ansi_codepage.h"
+#include "win/platform/module_path.h"
 #include "win/platform/wide_file_source.h"
 #include "win/platform/wide_string.h"
 #include "win/gui/application.h"
@@ -22,12 +23,6 @@ TFMain* FMain = nullptr;
 
 namespace {
 
-std::wstring ModuleFileName() {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    return std::wstring(buffer, n);
-}
-
 // The client width of the stored layout. FormCreate widens the window to an outer width of
 // kRunTimeWidth before anything else, so this width is never seen; the stored layout keeps it because
 // every anchored control's position below is written against it.
@@ -39,7 +34,12 @@ constexpr int kRunTimeWidth = 900;
 TFMain::TFMain(MainWindowOptions options)
     : TTntForm(TBorderStyle::bsSingle, true), PSScript(platform::Ansi()), options_(std::move(options)) {
     FMain = this;
-    programPath_ = options_.programPath.empty() ? ModuleFileName() : options_.programPath;
+    if (options_.programPath.empty()) {
+        std::u16string path = platform::ProgramFilePath();
+        programPath_.assign(path.begin(), path.end());
+    } else {
+        programPath_ = options_.programPath;
+    }
     CreateComponents();
     OnDestroy = [this](TComponent* s) { FormDestroy(s); };
     FormCreate(this);

@@ -132,7 +132,9 @@ public:
 
 private:
     void CreateComponents();
+    // Creates an entry's controls and appends them to FListControls; on an error none of them stays.
     void CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder);
+    void FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, ListItemControls& c);
     // The configuration reader; an error when the start step that opens it failed.
     const config::TTntIniFile& Ini() const;
     // The text `key` of the language `langKey` from the configuration file.

@@ -1,5 +1,6 @@
 // The menu entry list of the main window: the controls of each entry, their layout from the entries'
 // visibility, activation by mouse and keyboard, hover colours and F5.
+#include <optional>
 #include <typeinfo>
 
 #include "app/form_parts.h"
@@ -25,15 +26,36 @@ std::wstring Wide(const std::string& ansi) { return platform::ToWString(platform
 void TFMain::BuildListItems() {
     FListItems.clear();
     FListControls.clear();
-    int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
-    FListItems = menu::ReadListItems(Ini(), platform::Ansi(), [&](const menu::TListItemInfo& item) {
-        CreateEntryControls(item, tabOrder);
-    });
     PSScript.ClearScriptCompiled();
+    int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
+    // A record joins the list only once its controls exist, so records and controls stay parallel when
+    // creating them fails part-way (the system refuses further windows): the error ends the list there
+    // and goes on to the error box, while the later start steps serve the entries built so far.
+    for (std::int32_t n = 1;; ++n) {
+        std::optional<menu::TListItemInfo> item = menu::ReadListItem(Ini(), platform::Ansi(), n);
+        if (!item) break;
+        CreateEntryControls(*item, tabOrder);
+        FListItems.push_back(std::move(*item));
+    }
 }
 
 void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder) {
     ListItemControls c;
+    try {
+        FillEntryControls(item, tabOrder, c);
+    } catch (...) {
+        // None of the entry's controls stay behind, newest first so that children go before parents.
+        TComponent* created[] = {c.LinkLabel, c.LinkImage, c.LinkPanel, c.DescriptionLabel,
+                                 c.TitleLabel, c.EntryImage, c.EntryPanel};
+        for (TComponent* control : created) {
+            if (control) FreeComponent(control);
+        }
+        throw;
+    }
+    FListControls.push_back(c);
+}
+
+void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, ListItemControls& c) {
     const int n = item.Number;
     auto onClick = [this](TComponent* s) { ListItemClick(s); };
     auto onLinkClick = [this](TComponent* s) { InfoLinkClick(s); };
@@ -85,7 +107,6 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
                                          .bounds = {c.LinkImage->Left() + c.LinkImage->Width() + 5, 1, 0, 0},
                                          .font = greyText(-12), .tag = n, .onClick = onLinkClick});
     }
-    FListControls.push_back(c);
 }
 
 void TFMain::UpdateListItems() {

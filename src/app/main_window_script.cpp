@@ -64,7 +64,8 @@ void TFMain::ScriptShellExec(const std::u16string& ACommandLine, const std::u16s
 }
 
 std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
-    return platform::ScriptExpandEnvVars(AStr, GetCurrentLangKey(), platform::Environment(), platform::Ansi());
+    return platform::ScriptExpandEnvVars(AStr, GetCurrentLangKey(), std::u16string(programPath_.begin(), programPath_.end()),
+                                         platform::Environment(), platform::Ansi());
 }
 
 bool TFMain::ScriptFileExists(const std::u16string& AFileName) { return platform::ScriptFileExists(AFileName); }

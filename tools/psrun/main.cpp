@@ -1,7 +1,7 @@
-// psrun [--setup-prelude] [--max-steps N] FILE [ROUTINE ...]: compiles a script file and calls routines by
-// name (see psrun_host.h). --setup-prelude compiles the file behind what every setup script starts with
-// (the wait-mode constants and GetCadSetupParams), so a snippet can be tried as the program would run it.
-// --max-steps ends each call after N loop iterations and calls with a run-time error.
+// psrun [--setup-prelude] [--max-steps N] FILE [ROUTINE ...]: compiles a script file and calls routines
+// by name (see psrun_host.h). --setup-prelude compiles the file behind what every setup script starts
+// with (the wait-mode constants and GetCadSetupParams), so a snippet can be tried as the program would
+// run it; --max-steps ends each call after N loop iterations and calls with a run-time error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::string out;
-    int rc = psrun::RunScriptFile(bytes, routines, out, setupPrelude ? psrun::SetupPrelude() : std::vector<std::string>(),
-                                  maxSteps);
+    int rc = psrun::RunScriptFile(bytes, routines, out,
+                                  setupPrelude ? psrun::SetupPrelude() : std::vector<std::string>(), maxSteps);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return rc;
 }

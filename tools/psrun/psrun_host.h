@@ -26,13 +26,13 @@ void RegisterHostRoutines(script::TPSScript& engine, std::string& out);
 std::vector<std::string> SplitLines(std::string_view bytes);
 
 // Runs the script text (the bytes of a file) and calls the routines in order; everything printed is
-// appended to `out`. Returns the exit code: 1 when the script did not compile, else 0. A maxSteps above 0
-// bounds every call (TPSScript::SetStepLimit).
+// appended to `out`. Returns the exit code: 1 when the script did not compile, else 0.
 //
 // prelude lines, when given, are compiled ahead of the file's lines, as the program puts its constants
 // and custom code ahead of the configuration's snippets (SetupPrelude). Line numbers in compiler
 // messages and run-time errors are then counted from the file's first line, so that they point into the
-// file the author wrote; a place inside the prelude keeps its number and says so.
+// file the author wrote; a place inside the prelude keeps its number and says so. A maxSteps above 0
+// bounds every call (TPSScript::SetStepLimit).
 int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
                   const std::vector<std::string>& prelude = {}, std::uint64_t maxSteps = 0);
 

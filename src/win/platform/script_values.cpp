@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "core/config/texts.h"
-#include "win/platform/module_path.h"
 
 namespace platform {
 
 std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& langKey,
-                                   const config::Environment& env, const text::CodePage& ansi) {
+                                   const std::u16string& programPath, const config::Environment& env,
+                                   const text::CodePage& ansi) {
     const std::vector<std::u16string> pairs = {
         u"LANG", ansi.ToWide(langKey),
-        u"MYDIR", config::MyDirFolder(ProgramFilePath()),
+        u"MYDIR", config::MyDirFolder(programPath),
     };
     return config::ExpandVariables(AStr, pairs, env, ansi);
 }

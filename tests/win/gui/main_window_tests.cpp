@@ -503,6 +503,44 @@ TEST_F(MainWindowTest, AFailingStartStepIsShownAndTheLaterStepsStillRun) {
     EXPECT_EQ(w.Height(), 480);
 }
 
+TEST_F(MainWindowTest, WhenTheSystemRefusesAWindowTheEntriesBuiltSoFarWorkAndTheRestAreAbsent) {
+    const std::string texts = "[Texts_de]\r\nt1=Eins\r\nd2=Zwei\\nzeilig\r\nl1=Mehr\r\n";
+    // Count the windows of a window without entries, then let the entries have four more: entry 1 with
+    // its link and entry 2 get theirs, entry 3 its panel but not its link's.
+    const int before = WindowsCreated();
+    Open(kLangs);
+    const int base = WindowsCreated() - before;
+    window.reset();
+    Pump();
+
+    BoxRecorder boxes;
+    RefuseWindowsAfter(base + 4);
+    TFMain& w = Open(kLangs + Section(1, "", true) + Section(2) + Section(3, "", true) + Section(4) + texts);
+    RefuseWindowsAfter(-1);
+    w.Show();
+
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "one error box, then the later start steps ran";
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
+    EXPECT_EQ(boxes.boxes[0].text, L"A window could not be created.");
+    ASSERT_EQ(w.ListItems().size(), 2u);
+    ASSERT_EQ(w.ListControls().size(), 2u);
+    for (TControl* child : w.PListItems->Controls()) EXPECT_LT(child->Tag, 3) << "no control of entry 3 or later stays";
+
+    EXPECT_EQ(Entry(1).TitleLabel->Caption(), L"Eins");
+    EXPECT_EQ(Entry(1).LinkLabel->Caption(), L"Mehr");
+    EXPECT_EQ(Entry(2).DescriptionLabel->Caption(), L"Zwei\r\nzeilig");
+    EXPECT_EQ(Entry(1).EntryPanel->Top(), 0);
+    EXPECT_EQ(Entry(1).LinkPanel->Top(), 60);
+    EXPECT_EQ(Entry(2).EntryPanel->Top(), 88);
+    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
+
+    EXPECT_TRUE(w.PSScript.ScriptCompiled());
+    boxes.boxes.clear();
+    testutil::ClickAt(Entry(2).TitleLabel);
+    testutil::ClickAt(Entry(1).LinkLabel);
+    EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 2", L"link 1"}));
+}
+
 TEST_F(MainWindowTest, TheEndOfTheSessionStoresTheLanguageOnce) {
     TFMain& w = Open(kLangs);
     SendMessageW(w.Handle(), WM_QUERYENDSESSION, 0, 0);
