@@ -1,8 +1,11 @@
 # Front door: `make test` installs what is missing, builds all three targets and runs every test;
 # `make demo` installs, builds and opens the demo medium's menu; `make release` puts the release
-# programs into dist/.
-.PHONY: all deps build native win64 win32 test test-native test-win64 test-win32 bench bench-startup \
-	demo screenshot release clean
+# programs into dist/; `make fuzz` runs every fuzz target for FUZZ_SECONDS each (default 60), and
+# `make test` ends with a short run of each.
+.PHONY: all deps build native win64 win32 test test-native test-win64 test-win32 fuzz fuzz-smoke bench \
+	bench-startup demo screenshot release clean
+
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -15,7 +18,7 @@ native win64 win32: deps
 	@test -f build/$@/build.ninja || cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
-test: build test-native test-win32 test-win64
+test: build test-native test-win32 test-win64 fuzz-smoke
 
 test-native: native
 	ctest --preset native
@@ -26,6 +29,13 @@ test-win64: win64
 # The release program's size check always runs; its Wine tests only where 32-bit programs run.
 test-win32: win32
 	scripts/with-display.sh scripts/run-wine-tests.sh win32
+
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+# Catches a target that no longer builds or fails at once; the long runs are done by hand.
+fuzz-smoke: deps
+	FUZZ_SECONDS=20 scripts/fuzz.sh
 
 bench: native
 	build/native/benchmarks/script_benchmarks

@@ -13,7 +13,7 @@
 #include "win/platform/wide_file_source.h"
 #include "win/platform/wide_string.h"
 #include "win/gui/application.h"
-#include "win/gui/message_box.h"
+#include "win/gui/compile_error_box.h"
 
 namespace app {
 
@@ -125,7 +125,7 @@ void TFMain::CreateComponents() {
     PSScript.OnCompile = [this](script::TPSScript& engine) { PSScriptCompile(engine); };
     PSScript.OnCompileError = [](const std::string& text) {
         // The main window is not on the screen yet: the box belongs to the application window.
-        ShowMessageBoxA(Application().Handle(), text, "Script Compile Error", MB_ICONERROR);
+        ShowCompileErrorBox(Application().Handle(), text);
     };
 }
 

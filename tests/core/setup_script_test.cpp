@@ -178,6 +178,29 @@ TEST_F(ScriptFixture, ErrorsOfCalledRoutinesReachTheCaller) {
     EXPECT_THROW(setup.RunScriptProc("INFOONCLICK"), script::RuntimeError);
 }
 
+// A snippet pasted into a condition can loop for ever ("True; while True do" becomes the body of
+// ListItem1Visible); conditions run under a budget, actions do not.
+TEST_F(ScriptFixture, AConditionThatNeverEndsEndsWithARunTimeErrorAnActionDoesNot) {
+    Build("[List_1]\r\nVisible=True; while True do\r\n"
+          "[List_2]\r\nVisible=True; N := 0; while N < 20000 do N := N + 1\r\n"
+          "[NetworkInstall]\r\nExtractCatVisible=False; while True do\r\n"
+          "[Info]\r\nOnClick=N := 0; while N < 3000000 do N := N + 1; Note('done')\r\n",
+          "var N: Integer;\r\n");
+    ASSERT_TRUE(setup.ScriptCompiled()) << (errorBoxes.empty() ? "" : errorBoxes.back());
+    for (int pass = 0; pass < 2; ++pass) {  // every layout pass meets the same error and returns
+        try {
+            setup.IsListItemVisible(1);
+            ADD_FAILURE() << "the endless condition returned";
+        } catch (const script::RuntimeError& e) {
+            EXPECT_EQ(e.Message(), "step limit exceeded");
+        }
+    }
+    EXPECT_THROW(setup.RunScriptBoolFunc("EXTRACTCATVISIBLE", true), script::RuntimeError);
+    EXPECT_TRUE(setup.IsListItemVisible(2)) << "a long loop within the budget";
+    setup.RunScriptProc("INFOONCLICK");  // three times a condition's budget
+    EXPECT_EQ(calls, std::vector<std::string>{"Note(done)"});
+}
+
 TEST_F(ScriptFixture, CompileFailureShowsScriptAndMessagesOnceAndLeavesDefaults) {
     Build("[List_1]\r\nOnClick=NoSuchRoutine;\r\nVisible=False\r\n");
     EXPECT_FALSE(setup.ScriptCompiled());

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,17 @@ HWND FindDescendant(HWND parent, const std::wstring& className) {
     return search.found;
 }
 
+// Chooses a language in the window's selector, as a click in its drop-down list does; false when the
+// window has no selector.
+bool ChooseLanguage(HWND window, int index) {
+    HWND languages = FindDescendant(window, L"ComboBox");
+    if (!languages) return false;
+    SendMessageW(languages, CB_SETCURSEL, index, 0);
+    SendMessageW(GetParent(languages), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(languages), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(languages));
+    return true;
+}
+
 // A left click at a point of the window's client area, delivered to the innermost child window there,
 // as the mouse would deliver it.
 void ClickAt(HWND window, POINT point) {
@@ -213,18 +226,20 @@ private:
 // A medium in a fresh folder of its own: Setup.exe, the helper program and the given Setup.ini.
 class Medium {
 public:
-    explicit Medium(const std::string& name) {
+    // leaf, when given, is a folder of that name inside the test's own, where the medium then lives.
+    explicit Medium(const std::string& name, const std::wstring& leaf = L"") {
         wchar_t temp[MAX_PATH] = L"";
         GetTempPathW(MAX_PATH, temp);
-        dir_ = fs::path(temp) / ("setup-e2e-" + name + "-" + std::to_string(GetCurrentProcessId()));
-        fs::remove_all(dir_);
+        root_ = fs::path(temp) / ("setup-e2e-" + name + "-" + std::to_string(GetCurrentProcessId()));
+        dir_ = leaf.empty() ? root_ : root_ / leaf;
+        fs::remove_all(root_);
         fs::create_directories(dir_);
         fs::copy_file(HostPath(E2E_SETUP_EXE), Exe());
         fs::copy_file(HostPath(E2E_HELPER_EXE), dir_ / "e2e_helper.exe");
     }
     ~Medium() {
         std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        fs::remove_all(root_, ignored);
     }
 
     fs::path Exe() const { return dir_ / "Setup.exe"; }
@@ -238,6 +253,7 @@ public:
     void Touch(const char* name) const { std::ofstream(dir_ / name) << "x"; }
 
 private:
+    fs::path root_;
     fs::path dir_;
 };
 
@@ -307,11 +323,7 @@ TEST_F(SetupEndToEnd, ClosingWhileAnEntryWaitsEndsTheProgram) {
         ASSERT_TRUE(setup.Start(medium.Exe()));
         HWND window = setup.WaitForWindow(L"E2E Menu");
         ASSERT_TRUE(window);
-        HWND languages = FindDescendant(window, L"ComboBox");
-        ASSERT_TRUE(languages);
-        SendMessageW(languages, CB_SETCURSEL, 1, 0);
-        SendMessageW(GetParent(languages), WM_COMMAND,
-                     MAKEWPARAM(GetDlgCtrlID(languages), CBN_SELCHANGE), reinterpret_cast<LPARAM>(languages));
+        ASSERT_TRUE(ChooseLanguage(window, 1));
         ASSERT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, kStepTimeoutMs));
 
         ClickAt(window, EntryPoint(0));
@@ -359,12 +371,7 @@ TEST_F(SetupEndToEnd, ChosenLanguageIsShownAtTheNextStart) {
         ASSERT_TRUE(setup.Start(medium.Exe()));
         HWND window = setup.WaitForWindow(L"E2E Menu");  // nothing stored: the first language
         ASSERT_TRUE(window);
-        HWND languages = FindDescendant(window, L"ComboBox");
-        ASSERT_TRUE(languages);
-        // Choosing the second language, as a click in the drop-down list does.
-        SendMessageW(languages, CB_SETCURSEL, 1, 0);
-        SendMessageW(GetParent(languages), WM_COMMAND,
-                     MAKEWPARAM(GetDlgCtrlID(languages), CBN_SELCHANGE), reinterpret_cast<LPARAM>(languages));
+        ASSERT_TRUE(ChooseLanguage(window, 1));
         EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, kStepTimeoutMs))
             << "title after the change: " << Narrow(WindowText(window));
         setup.CloseWindowAndExpectExitZero(window);
@@ -446,5 +453,251 @@ TEST_F(SetupEndToEnd, TemplateMediumStartsAndItsCadEntryFollowsItsFile) {
         << "F5 did not show the CAD entry once its setup was there";
     setup.CloseWindowAndExpectExitZero(window);
 }
+
+// Hostile and damaged media. Each is laid out at test time; Setup.exe must show its window (after the
+// compile error box where the script cannot compile) within the usual limit, close normally with exit
+// code 0, and write nothing: the medium's folder is unchanged and the program's registry key holds at
+// most its language value.
+using namespace std::string_literals;
+
+std::string Repeat(const std::string& piece, std::size_t count) {
+    std::string s;
+    s.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) s += piece;
+    return s;
+}
+
+// Names, sizes and write times of everything below the folder.
+std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& dir) {
+    std::map<fs::path, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        files[fs::relative(entry.path(), dir)] = {entry.is_regular_file() ? entry.file_size() : 0,
+                                                  entry.last_write_time()};
+    }
+    return files;
+}
+
+// The value names under the program's registry key; its subkeys count as a name "<subkey>".
+std::vector<std::wstring> StoredValueNames() {
+    std::vector<std::wstring> names;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kLanguageKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    DWORD subkeys = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr);
+    for (DWORD i = 0; i < subkeys; ++i) names.push_back(L"<subkey>");
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD length = 256;
+        if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.push_back(name);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+std::wstring FullWindowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), L'\0');
+    GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()) + 1);
+    return text;
+}
+
+std::string Utf16LeWithMark(const std::wstring& text) {
+    std::string out = "\xFF\xFE";
+    for (wchar_t c : text) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+    return out;
+}
+
+const std::string kOneLanguage = "[Langs]\r\nLangKey1=en\r\nLangDesc1=English\r\n";
+
+struct HostileMedium {
+    const char* name;
+    std::wstring folder;                           // empty: the test's own folder
+    std::function<void(const Medium&)> layOut;     // writes Setup.ini (or leaves it out)
+    const wchar_t* boxBefore;                      // a box whose caption or text holds this comes first
+    std::wstring title;                            // the window's title; L"*" for any
+    // Acts on the running program and removes what the started programs wrote; may be empty.
+    std::function<void(SetupProcess&, HWND, const Medium&)> exercise;
+};
+
+void PrintTo(const HostileMedium& c, std::ostream* os) { *os << c.name; }
+
+std::vector<HostileMedium> HostileMedia() {
+    const std::string longText = Repeat("Hostile text ", 60000 / 13);
+    const std::wstring longTitle(longText.begin(), longText.begin() + 2047);
+    return {
+        {"NoSetupIni", L"", [](const Medium&) {}, nullptr, L"", nullptr},
+        {"EmptyFile", L"", [](const Medium& m) { m.WriteIni(""); }, nullptr, L"", nullptr},
+        {"TwoMegabytesOfRandomBytes", L"",
+         [](const Medium& m) {
+             std::mt19937 random(14);
+             std::string bytes(2 * 1024 * 1024, '\0');
+             for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+             m.WriteIni(bytes);
+         },
+         nullptr, L"*", nullptr},
+        {"NulBytesInsideValues", L"",
+         [](const Medium& m) {
+             m.WriteIni("[Langs]\r\nLangKey1=en\0gb\r\n[Texts_en]\r\ntxtTitle=Hostile\0 Menu\r\ntxtOne=One\r\n"
+                        "[List_1]\r\nTitle=txtOne\0txtTwo\r\nOnClick="s +
+                        Helper("touch cut.flag") + ", WAIT_NONE)\0 RunExe(broken\r\n"s);
+         },
+         nullptr, L"Hostile",
+         [](SetupProcess& setup, HWND window, const Medium& m) {
+             ClickAt(window, EntryPoint(0));
+             EXPECT_TRUE(WaitUntil([&] { return m.Has("cut.flag"); }, kStepTimeoutMs))
+                 << "the snippet up to the NUL did not run; " << Narrow(DescribeBoxes(setup.Pid()));
+             fs::remove(m.Dir() / "cut.flag");
+         }},
+        {"LinesOf100000Characters", L"",
+         [](const Medium& m) {
+             const std::string line(100000, 'x');
+             m.WriteIni(kOneLanguage + ";" + line + "\r\n[" + line + "]\r\n" + line + "=" + line + "\r\n" +
+                        "[Texts_en]\r\ntxtTitle=" + std::string(100000, 'T') + "\r\nJunk=" + line + "\r\n" +
+                        "[Info]\r\nOnClick=ShowMessage('info');" + std::string(100000, ' ') + "\r\n" +
+                        "[List_1]\r\nTitle=txtTitle\r\nDescription=" + line + "\r\n");
+         },
+         nullptr, std::wstring(2047, L'T'), nullptr},
+        {"TwoThousandEntries", L"",
+         [](const Medium& m) {
+             std::string ini = kOneLanguage + "[Texts_en]\r\ntxtTitle=Many\r\ntxtE=Entry\r\n";
+             for (int n = 1; n <= 2000; ++n) {
+                 ini += "[List_" + std::to_string(n) + "]\r\nTitle=txtE\r\nDescription=txtE\r\nOnClick=RunExe('x" +
+                        std::to_string(n) + "', WAIT_NONE)\r\nVisible=" + (n % 2 ? "True" : "not False") + "\r\n";
+             }
+             m.WriteIni(ini);
+         },
+         nullptr, L"Many", nullptr},
+        {"VisibleNested5000Deep", L"",
+         [](const Medium& m) {
+             // Longer than a value can be: the reader cuts it, and the cut expression does not compile.
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Deep\r\n[List_1]\r\nTitle=txtTitle\r\nVisible=" +
+                        std::string(5000, '(') + "True" + std::string(5000, ')') + "\r\n");
+         },
+         L"Script Compile Error", L"Deep", nullptr},
+        {"VisibleConditionThatNeverEnds", L"",
+         [](const Medium& m) {
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Endless\r\n[List_1]\r\nTitle=txtTitle\r\n"
+                        "Visible=True; while True do\r\n");
+         },
+         L"step limit exceeded", L"Endless", nullptr},
+        {"SnippetThatDoesNotCompile", L"",
+         [](const Medium& m) {
+             m.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\nOnClick=" + Helper("touch clicked.flag") +
+                        ", WAIT_NONE\r\n[List_2]\r\nTitle=txtTwo\r\nOnClick=" + Helper("touch clicked.flag") +
+                        ", WAIT_NONE);\r\n");
+         },
+         L"Script Compile Error", L"E2E Menu",
+         [](SetupProcess& setup, HWND window, const Medium& m) {
+             // The window works (a language change retitles it); the entries run nothing.
+             ClickAt(window, EntryPoint(0));
+             ClickAt(window, EntryPoint(68));
+             ASSERT_TRUE(ChooseLanguage(window, 1));
+             EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, kStepTimeoutMs));
+             EXPECT_FALSE(m.Has("clicked.flag")) << "an entry ran although the script did not compile";
+             EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+         }},
+        {"Utf16WithAnOddNumberOfBytes", L"",
+         [](const Medium& m) {
+             m.WriteIni(Utf16LeWithMark(L"[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=Odd UTF-16 Men\u00fc\r\n"
+                                        L"[List_1]\r\nTitle=txtTitle\r\n") + "A");
+         },
+         nullptr, L"Odd UTF-16 Men\u00fc", nullptr},
+        {"TextsOf60000Characters", L"",
+         [longText](const Medium& m) {
+             std::string ini = kOneLanguage + "[Texts_en]\r\n";
+             for (const char* key : {"txtTitle", "txtLang", "txtInfo", "txtInfoLong", "txtShow", "txtExit", "txtOne"})
+                 ini += std::string(key) + "=" + longText + "\r\n";
+             ini += "txtDesc=" + Repeat("line\\n", 10000) + "\r\n";
+             ini += "[List_1]\r\nTitle=txtOne\r\nDescription=txtDesc\r\nInfoLinkTitle=txtOne\r\n";
+             m.WriteIni(ini);
+         },
+         nullptr, longTitle, nullptr},
+        {"MediumInAFolderWithANonAsciiName", L"M\u00e9dium \u00dcn\u00efc\u00f8d\u00e9 \u65e5\u672c",
+         [](const Medium& m) {
+             const std::string mine = "FileExists(ExpandEnvVars('%MYDIR%\\Setup.ini'))";
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Unicode folder\r\n"
+                        "[List_1]\r\nTitle=txtTitle\r\nVisible=" + mine + "\r\nOnClick=" + Helper("touch one.flag") +
+                        ", WAIT_NONE)\r\n[List_2]\r\nTitle=txtTitle\r\nVisible=not " + mine + "\r\nOnClick=" +
+                        Helper("touch two.flag") + ", WAIT_NONE)\r\n[List_3]\r\nTitle=txtTitle\r\nOnClick=" +
+                        Helper("touch three.flag") + ", WAIT_NONE)\r\n");
+         },
+         nullptr, L"Unicode folder",
+         [](SetupProcess& setup, HWND window, const Medium& m) {
+             // Entry 2 is hidden because FileExists found the medium's Setup.ini, so entry 3 is second.
+             ClickAt(window, EntryPoint(0));
+             ClickAt(window, EntryPoint(68));
+             EXPECT_TRUE(WaitUntil([&] { return m.Has("one.flag") && m.Has("three.flag"); }, kStepTimeoutMs))
+                 << "the helper was not started from %MYDIR%; " << Narrow(DescribeBoxes(setup.Pid()));
+             EXPECT_FALSE(m.Has("two.flag"));
+             fs::remove(m.Dir() / "one.flag");
+             fs::remove(m.Dir() / "three.flag");
+         }},
+    };
+}
+
+class HostileMediumEndToEnd : public ::testing::TestWithParam<HostileMedium> {
+protected:
+    void SetUp() override { ForgetStoredLanguage(); }
+    void TearDown() override { ForgetStoredLanguage(); }
+};
+
+TEST_P(HostileMediumEndToEnd, ShowsItsWindowClosesWithExitCodeZeroAndWritesNothing) {
+    const HostileMedium& c = GetParam();
+    Medium medium(c.name, c.folder);
+    c.layOut(medium);
+    const auto before = Snapshot(medium.Dir());
+
+    SetupProcess setup;
+    ASSERT_TRUE(setup.Start(medium.Exe()));
+    HWND window = nullptr;
+    HWND box = nullptr;
+    auto look = [&] {
+        window = box = nullptr;
+        for (HWND h : VisibleTopLevelWindows(setup.Pid())) {
+            if (ClassName(h) == L"#32770") box = h;
+            else if (ClassName(h) == L"SetupShellForm") window = h;
+        }
+        return box || window || !setup.Running();
+    };
+    ASSERT_TRUE(WaitUntil(look, kStartTimeoutMs)) << "neither a window nor a box within the limit";
+    if (c.boxBefore) {
+        ASSERT_TRUE(box) << "no box before the window";
+        EXPECT_NE(DescribeBoxes(setup.Pid()).find(c.boxBefore), std::wstring::npos) << Narrow(DescribeBoxes(setup.Pid()));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitUntil([&] { return look() && !box && window; }, kStepTimeoutMs))
+            << "no window after the box; boxes shown: " << Narrow(DescribeBoxes(setup.Pid()));
+    }
+    ASSERT_TRUE(window) << "boxes shown: " << Narrow(DescribeBoxes(setup.Pid()));
+    EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+    if (c.title != L"*") {
+        EXPECT_EQ(FullWindowText(window), c.title);
+    }
+    if (c.exercise) c.exercise(setup, window, medium);
+    setup.CloseWindowAndExpectExitZero(window);
+
+    EXPECT_TRUE(Snapshot(medium.Dir()) == before) << "the medium's folder changed";
+    for (const std::wstring& name : StoredValueNames()) EXPECT_EQ(name, L"Language");
+}
+
+// A medium of 2,000 entries takes minutes today, since every read parses the whole file again; it runs
+// with --gtest_also_run_disabled_tests until reading is fast.
+bool TakesMinutes(const HostileMedium& c) { return std::string(c.name) == "TwoThousandEntries"; }
+
+std::vector<HostileMedium> HostileMediaThat(bool takeMinutes) {
+    std::vector<HostileMedium> chosen;
+    for (HostileMedium& c : HostileMedia())
+        if (TakesMinutes(c) == takeMinutes) chosen.push_back(std::move(c));
+    return chosen;
+}
+
+std::string MediumName(const ::testing::TestParamInfo<HostileMedium>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Media, HostileMediumEndToEnd, ::testing::ValuesIn(HostileMediaThat(false)), MediumName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_SlowMedia, HostileMediumEndToEnd, ::testing::ValuesIn(HostileMediaThat(true)),
+                         MediumName);
 
 }  // namespace

@@ -140,7 +140,8 @@ public:
     // back into the script from its host routines): loop iterations and routine calls are counted, and
     // when more than `steps` have run the call ends with the RuntimeError "step limit exceeded", which
     // no try block of the script can catch, so an endless loop or recursion always ends. 0, the default,
-    // is no limit. For tools that run untrusted scripts (psrun, fuzzing); takes effect at the next call.
+    // is no limit. For tools that run untrusted scripts (psrun, fuzzing) and for the setup script's
+    // conditions (setup_script.h); takes effect at the next call.
     void SetStepLimit(std::uint64_t steps);
 
     const text::CodePage& CodePage() const { return codePage_; }

@@ -12,6 +12,12 @@ namespace {
 
 Slot* Deref(const Slot& ref) { return DerefSlot(ref); }
 
+// The byte that a wide character becomes in the code page (0 when it becomes nothing).
+std::int64_t CharInCodePage(const text::CodePage& codePage, char16_t c) {
+    std::string b = codePage.FromWide(std::u16string_view(&c, 1));
+    return b.empty() ? 0 : static_cast<std::uint8_t>(b[0]);
+}
+
 // Stores the object of `from` into `to` (releasing what `to` held) and empties `from`.
 inline void MoveObj(Slot& to, Slot& from) {
     Obj* old = to.o;
@@ -205,10 +211,10 @@ Slot Machine::Execute(std::size_t entry) {
                 const std::u16string& s = WStrOf(sp[-2]);
                 std::int64_t i = sp[-1].i;
                 if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
-                std::string b = codePage_.FromWide(s.substr(static_cast<std::size_t>(i - 1), 1));
+                std::int64_t c = CharInCodePage(codePage_, s[static_cast<std::size_t>(i - 1)]);
                 Release(sp[-2].o);
                 sp[-2].o = nullptr;
-                sp[-2].i = b.empty() ? 0 : static_cast<std::uint8_t>(b[0]);
+                sp[-2].i = c;
                 --sp;
                 NEXT;
             }
@@ -665,13 +671,16 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(EndExcept): if (!handled_.empty()) handled_.pop_back(); NEXT;
             CASE(FinallyNormal): pending_.push_back(nullptr); NEXT;
             CASE(EndFinally): {
-                std::exception_ptr p = pending_.empty() ? nullptr : pending_.back();
-                if (!pending_.empty()) pending_.pop_back();
-                if (p) {
+                // The threaded dispatch leaves a scope without running destructors, so nothing with
+                // one may be alive at NEXT: the pending error is taken inside a block of its own.
+                if (!pending_.empty() && pending_.back()) {
+                    std::exception_ptr p = std::move(pending_.back());
+                    pending_.pop_back();
                     fr->ip = ip;
                     fr->sp = sp;
                     std::rethrow_exception(p);
                 }
+                if (!pending_.empty()) pending_.pop_back();
                 NEXT;
             }
             CASE(DropPending): if (!pending_.empty()) pending_.pop_back(); NEXT;

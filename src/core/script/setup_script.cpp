@@ -34,8 +34,14 @@ void SetupScript::RunScriptProc(std::string_view name) {
 }
 
 bool SetupScript::RunScriptBoolFunc(std::string_view name, bool def) {
-    if (const Routine* routine = PSScript.FindRoutine(name)) return PSScript.CallBoolFunc(*routine);
-    return def;
+    const Routine* routine = PSScript.FindRoutine(name);
+    if (!routine) return def;
+    struct ConditionBudget {
+        TPSScript& engine;
+        explicit ConditionBudget(TPSScript& e) : engine(e) { engine.SetStepLimit(kConditionStepLimit); }
+        ~ConditionBudget() { engine.SetStepLimit(0); }
+    } budget(PSScript);
+    return PSScript.CallBoolFunc(*routine);
 }
 
 bool SetupScript::IsListItemVisible(std::int32_t n) {

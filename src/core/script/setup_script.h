@@ -6,6 +6,13 @@
 // RunScriptProc does nothing, RunScriptBoolFunc gives its default and IsListItemVisible gives true.
 // Errors of a called routine (run-time errors, errors raised by host routines) pass to the caller
 // unchanged. Calls may nest: a host routine can call back in while an outer routine is suspended.
+//
+// Conditions (RunScriptBoolFunc, IsListItemVisible) run while the windows lay themselves out, where the
+// user has no way to stop them, and a sound one takes a handful of steps; so each runs under a budget
+// of kConditionStepLimit loop iterations and calls and otherwise ends with the run-time error "step
+// limit exceeded", which reaches the caller like any other. Actions (RunScriptProc) have no budget: a
+// click may rightly loop while it waits in host routines, and that waiting is not counted. The budget
+// belongs to the outermost call, so a condition asked for while an action waits runs unbounded.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +28,10 @@
 #include "core/text/codepage.h"
 
 namespace script {
+
+// Loop iterations and calls that a condition may take: far more than any sound condition needs, a
+// fraction of a second for one that never ends.
+inline constexpr std::uint64_t kConditionStepLimit = 1000000;
 
 class SetupScript {
 public:

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "win/gui/compile_error_box.h"
+
 namespace gui {
 namespace {
 
@@ -26,6 +28,8 @@ int ShowForReal(const BoxRequest& r) {
         if (DialogShower()) return DialogShower()(r);
         return MessageBoxW(r.owner, r.text.c_str(), r.caption.c_str(),
                            r.style | (r.kind == BoxKind::ErrorBox ? MB_ICONERROR : 0));
+    case BoxKind::CompileErrorDialog:
+        return ShowCompileErrorDialog(r);
     }
     return 0;
 }
@@ -38,8 +42,12 @@ int ShowBox(const BoxRequest& request) {
 }
 
 int ShowMessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT style) {
+    return ShowBoxA(BoxKind::MessageBoxA, owner, text, caption, style);
+}
+
+int ShowBoxA(BoxKind kind, HWND owner, const std::string& text, const std::string& caption, UINT style) {
     BoxRequest r;
-    r.kind = BoxKind::MessageBoxA;
+    r.kind = kind;
     r.owner = owner;
     r.textA = text;
     r.captionA = caption;

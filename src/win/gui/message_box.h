@@ -19,6 +19,7 @@ enum class BoxKind {
     MessageBoxW,    // MessageBoxW: wide text (text, caption)
     MessageDialog,  // the standard message dialog: wide text, OK only, no icon, application title
     ErrorBox,       // the standard error box for an exception that left an event handler
+    CompileErrorDialog,  // our own dialog for a compile error text too big for MessageBoxA (textA, captionA)
 };
 
 struct BoxRequest {
@@ -38,6 +39,8 @@ using BoxHandler = std::function<int(const BoxRequest&)>;
 int ShowBox(const BoxRequest& request);
 
 int ShowMessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT style);
+// A request of an 8-bit kind (MessageBoxA, CompileErrorDialog).
+int ShowBoxA(BoxKind kind, HWND owner, const std::string& text, const std::string& caption, UINT style);
 int ShowMessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style);
 
 // Replaces the handler for as long as the returned guard lives; the previous one comes back after.

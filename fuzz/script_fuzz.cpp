@@ -1,0 +1,75 @@
+// The script engine on any text: compile it against psrun's host routines and, when it compiles, call
+// every routine that the text declares without parameters, each under an instruction budget so that an
+// endless loop ends in an ordinary run-time error instead of counting as a finding. Compiler messages
+// must be formatted for every failure; a run-time error is the script's business, anything else that
+// leaves a call (another exception, a crash, a sanitizer report) is a finding.
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "core/script/engine.h"
+#include "core/text/codepage.h"
+#include "psrun_host.h"
+
+namespace {
+
+using fuzz::Check;
+
+constexpr std::uint64_t kStepsPerCall = 200000;
+constexpr std::size_t kMaxCalls = 16;
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The identifiers that follow "procedure" or "function" anywhere in the text: the routines worth calling.
+std::set<std::string> DeclaredNames(std::string_view source) {
+    std::string lower(source);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::set<std::string> names;
+    for (std::string_view word : {"procedure", "function"}) {
+        for (std::size_t p = lower.find(word); p != std::string::npos && names.size() < kMaxCalls;
+             p = lower.find(word, p + 1)) {
+            std::size_t i = p + word.size();
+            while (i < lower.size() && std::isspace(static_cast<unsigned char>(lower[i]))) ++i;
+            std::size_t start = i;
+            while (i < lower.size() && IsWordChar(lower[i])) ++i;
+            if (i > start) names.insert(std::string(source.substr(start, i - start)));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view source(reinterpret_cast<const char*>(data), size);
+    std::string out;
+    script::TPSScript engine(text::Windows1252());
+    engine.Script = psrun::SplitLines(source);
+    engine.OnCompile = [&out](script::TPSScript& e) { psrun::RegisterHostRoutines(e, out); };
+    if (!engine.Compile()) {
+        Check(engine.CompilerMessageCount() > 0);
+        for (std::size_t i = 0; i < engine.CompilerMessageCount(); ++i) {
+            Check(engine.CompilerMessageText(i).rfind("[", 0) == 0);
+        }
+        Check(engine.FindRoutine("LISTITEM1ONCLICK") == nullptr);
+        return 0;
+    }
+    engine.SetStepLimit(kStepsPerCall);
+    for (const std::string& name : DeclaredNames(source)) {
+        const script::Routine* routine = engine.FindRoutine(name);
+        if (!routine || routine->ParamCount != 0) continue;
+        try {
+            engine.Call(*routine);
+        } catch (const script::RuntimeError&) {
+            // The script's own failure, reported with a position: not a finding.
+        }
+        if (out.size() > (1u << 20)) out.clear();
+    }
+    return 0;
+}

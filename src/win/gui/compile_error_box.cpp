@@ -1,0 +1,218 @@
+#include "win/gui/compile_error_box.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace gui {
+namespace {
+
+// What the system box adds around its text: the icon and the margins beside it, the button row
+// below, the caption and frame. Generous, so that "fits" never means "fits but for a few pixels".
+constexpr int kBoxExtraWidth = 120;
+constexpr int kBoxExtraHeight = 130;
+
+// Our dialog: as large as a comfortable reading size, never larger than the work area.
+constexpr int kDialogWidth = 900;
+constexpr int kDialogHeight = 700;
+constexpr int kWorkAreaMargin = 16;
+constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kButtonWidth = 88;
+constexpr int kButtonHeight = 26;
+constexpr int kMaxMessageLines = 6;
+constexpr int kScriptLinesAboveError = 3;
+
+enum ControlId { kIdMessages = 101, kIdScriptLabel, kIdScript, kIdIcon };
+
+RECT WorkAreaOf(HWND owner) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY);
+    if (monitor && GetMonitorInfoW(monitor, &info)) return info.rcWork;
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return r;
+}
+
+// The font message boxes use; the caller deletes it.
+HFONT CreateMessageFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+std::wstring Widen(const std::string& text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+int CountLines(const std::wstring& text) {
+    return std::max(static_cast<int>(std::count(text.begin(), text.end(), L'\n')), 1);
+}
+
+// The line of the first message's position "(LINE:COL)", counted from 1; 0 when there is none.
+int FirstErrorLine(const std::string& messages) {
+    std::size_t open = messages.find("(");
+    while (open != std::string::npos) {
+        std::size_t p = open + 1;
+        int line = 0;
+        while (p < messages.size() && messages[p] >= '0' && messages[p] <= '9' && line < 10000000)
+            line = line * 10 + (messages[p++] - '0');
+        if (p > open + 1 && p < messages.size() && messages[p] == ':') return line;
+        open = messages.find("(", open + 1);
+    }
+    return 0;
+}
+
+// A dialog template without controls: the controls are made in WM_INITDIALOG, where the work area
+// is known in pixels. DS_SETFONT gives the dialog the shell's dialog font.
+std::vector<std::uint16_t> EmptyDialogTemplate(const std::wstring& caption) {
+    std::vector<std::uint16_t> t(sizeof(DLGTEMPLATE) / sizeof(std::uint16_t), 0);
+    auto* dlg = reinterpret_cast<DLGTEMPLATE*>(t.data());
+    dlg->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    dlg->cdit = 0;
+    t.push_back(0);  // no menu
+    t.push_back(0);  // the standard dialog class
+    t.insert(t.end(), caption.begin(), caption.end());
+    t.push_back(0);
+    t.push_back(8);  // point size
+    const wchar_t face[] = L"MS Shell Dlg";
+    t.insert(t.end(), face, face + wcslen(face) + 1);
+    return t;
+}
+
+struct DialogState {
+    std::wstring script;
+    std::wstring messages;
+    int errorLine = 0;
+};
+
+HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
+                const RECT& r) {
+    HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                             r.right - r.left, r.bottom - r.top, dialog,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(h, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
+    return h;
+}
+
+void SetEditText(HWND edit, const std::wstring& text) {
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no 32 KB limit for a long script
+    SetWindowTextW(edit, text.c_str());
+}
+
+// Sizes the dialog to the work area and lays out: icon and messages at the top, the script below,
+// OK at the bottom right.
+void LayOut(HWND dialog, const DialogState& state) {
+    RECT work = WorkAreaOf(GetWindow(dialog, GW_OWNER));
+    int outerWidth = std::min<int>(kDialogWidth, work.right - work.left - 2 * kWorkAreaMargin);
+    int outerHeight = std::min<int>(kDialogHeight, work.bottom - work.top - 2 * kWorkAreaMargin);
+    SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - outerWidth) / 2,
+                 work.top + (work.bottom - work.top - outerHeight) / 2, outerWidth, outerHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(dialog, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+
+    HDC dc = GetDC(dialog);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
+
+    HWND icon = AddControl(dialog, 0, L"STATIC", L"", SS_ICON, kIdIcon,
+                           RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize});
+    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
+
+    const int textLeft = kMargin + kIconSize + kMargin;
+    const int allMessageLines = CountLines(state.messages);
+    const int messageLines = std::min(allMessageLines, kMaxMessageLines);
+    int messagesBottom = std::max(kMargin + messageLines * lineHeight + 6, kMargin + kIconSize);
+    HWND messages = AddControl(dialog, 0, L"EDIT", L"",
+                               ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+                                   (allMessageLines > kMaxMessageLines ? WS_VSCROLL : 0),
+                               kIdMessages, RECT{textLeft, kMargin, width - kMargin, messagesBottom});
+    SetEditText(messages, state.messages);
+
+    int labelTop = messagesBottom + kMargin;
+    AddControl(dialog, 0, L"STATIC", L"Script:", SS_NOPREFIX, kIdScriptLabel,
+               RECT{kMargin, labelTop, width - kMargin, labelTop + lineHeight});
+
+    int buttonTop = height - kMargin - kButtonHeight;
+    HWND script = AddControl(dialog, WS_EX_CLIENTEDGE, L"EDIT", L"",
+                             ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
+                                 WS_TABSTOP,
+                             kIdScript, RECT{kMargin, labelTop + lineHeight + 4, width - kMargin, buttonTop - kMargin});
+    SendMessageW(script, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    SetEditText(script, state.script);
+    if (state.errorLine > kScriptLinesAboveError + 1)
+        SendMessageW(script, EM_LINESCROLL, 0, state.errorLine - 1 - kScriptLinesAboveError);
+
+    HWND ok = AddControl(dialog, 0, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK,
+                         RECT{width - kMargin - kButtonWidth, buttonTop, width - kMargin, buttonTop + kButtonHeight});
+    SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
+    SetFocus(ok);
+}
+
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
+    switch (message) {
+    case WM_INITDIALOG:
+        LayOut(dialog, *reinterpret_cast<const DialogState*>(lp));
+        return FALSE;  // the focus is set: on OK
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+CompileErrorParts SplitCompileErrorText(const std::string& text) {
+    std::size_t gap = text.rfind("\r\n\r\n");
+    if (gap == std::string::npos) return CompileErrorParts{std::string(), text};
+    return CompileErrorParts{text.substr(0, gap + 2), text.substr(gap + 4)};
+}
+
+bool FitsSystemBox(HWND owner, const std::string& text) {
+    RECT work = WorkAreaOf(owner);
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateMessageFont();
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    RECT r{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    if (font) {
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    ReleaseDC(nullptr, dc);
+    return r.right - r.left + kBoxExtraWidth <= work.right - work.left &&
+           r.bottom - r.top + kBoxExtraHeight <= work.bottom - work.top;
+}
+
+int ShowCompileErrorBox(HWND owner, const std::string& text) {
+    BoxKind kind = FitsSystemBox(owner, text) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
+    return ShowBoxA(kind, owner, text, kCompileErrorCaption, MB_ICONERROR);
+}
+
+int ShowCompileErrorDialog(const BoxRequest& request) {
+    CompileErrorParts parts = SplitCompileErrorText(request.textA);
+    DialogState state{Widen(parts.script), Widen(parts.messages), FirstErrorLine(parts.messages)};
+    std::vector<std::uint16_t> t = EmptyDialogTemplate(Widen(request.captionA));
+    INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
+                                             request.owner, DialogProc, reinterpret_cast<LPARAM>(&state));
+    return result == -1 ? 0 : static_cast<int>(result);
+}
+
+}  // namespace gui

@@ -1,0 +1,43 @@
+// The "Script Compile Error" box.
+//
+// Its text is the whole assembled script, an empty line and the compiler's messages. For a real medium
+// that is taller than the screen, and a long line in a snippet makes it wider than the screen, so the
+// system's message box would put the messages and its OK button out of reach. A text that fits the
+// work area of the owner's monitor therefore still goes to the system box (MessageBoxA, error icon, OK),
+// and one that does not goes to a dialog of our own that fits the work area: the messages first, the
+// script below them in a scrollable read-only text (scrolled to the first error's line), OK as the
+// default button. Same caption, same content. Both pass through the modal-box seam, so in-process tests
+// see which one was chosen and with what.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "win/gui/message_box.h"
+
+namespace gui {
+
+inline constexpr char kCompileErrorCaption[] = "Script Compile Error";
+
+// The box text cut after its last empty line: the script (every line followed by CR LF) and the
+// messages (each followed by CR LF). A text without an empty line is all messages.
+struct CompileErrorParts {
+    std::string script;
+    std::string messages;
+};
+CompileErrorParts SplitCompileErrorText(const std::string& text);
+
+// True when the system box would show the 8-bit text, unwrapped, in the message font, with its icon,
+// button and frame, inside the work area of the owner's monitor.
+bool FitsSystemBox(HWND owner, const std::string& text);
+
+// Shows the text as the compile error box (kind MessageBoxA or CompileErrorDialog) and waits until it
+// is closed; returns the button (IDOK).
+int ShowCompileErrorBox(HWND owner, const std::string& text);
+
+// The dialog of our own for a request of kind CompileErrorDialog (textA, captionA, owner); the seam
+// calls it when no handler is installed.
+int ShowCompileErrorDialog(const BoxRequest& request);
+
+}  // namespace gui
