@@ -83,6 +83,7 @@ void TFMain::CreateComponents() {
     SetFont(MakeFont(-19, clBlack, true));
     KeyPreview = true;
     SetCaption(L"~Setup");
+    if (options_.WorkArea) SetWorkArea(*options_.WorkArea);
     OnKeyDown = [this](TComponent* s, WORD& k, TShiftState sh) { TntFormKeyDown(s, k, sh); };
 
     ImgTop = Place<TTntImage>(this, this, 0, -32, 717, 118, akLeft | akTop | akRight);
@@ -103,6 +104,8 @@ void TFMain::CreateComponents() {
     PListItems->SetColor(clWhite);
     PListItems->SetFont(MakeFont(-27, clWhite));
     PListItems->SetTabOrder(1);
+    // More entries than the screen holds scroll; the title band and the bottom bar stay in view.
+    PListItems->SetAutoScroll(true);
 
     PLanguage = Place<TTntPanel>(this, PListItems, 633, 11, 176, 80, akTop | akRight);
     PLanguage->SetColor(16247773);

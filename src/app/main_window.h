@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct TFMainOptions {
     };
     // The built-in custom code; null: the program's resource.
     const script::CustomCodeSource* BuiltInCustomCode = nullptr;
+    // The work area that bounds the window; unset: that of the window's monitor.
+    std::optional<RECT> WorkArea;
 };
 
 // The controls of one menu entry, parallel to its record in FListItems. The window owns the controls;

@@ -42,6 +42,8 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
     c.EntryPanel = Create<TTntPanel>(this);
     c.EntryPanel->SetParent(PListItems);
     c.EntryPanel->SetBounds(48, 0, PLanguage->Left() - 48 - 10, kEntryHeight);
+    // The entry keeps its distance from the language box, which moves left when a scroll bar shows.
+    c.EntryPanel->SetAnchors(akLeft | akTop | akRight);
     c.EntryPanel->SetShowFocusRect(true);
     c.EntryPanel->SetCursor(TCursor::crHandPoint);
     c.EntryPanel->SetTabStop(true);
@@ -82,6 +84,7 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
     int left = c.TitleLabel->Left();
     c.DescriptionLabel->SetBounds(left, top, c.EntryPanel->Width() - 2 - left, c.EntryPanel->Height() - top - 1);
     c.DescriptionLabel->SetParent(c.EntryPanel);
+    c.DescriptionLabel->SetAnchors(akLeft | akTop | akRight);
     c.DescriptionLabel->OnClick = onClick;
     c.DescriptionLabel->SetFontColor(clGray);
     c.DescriptionLabel->SetFontHeight(-12);
@@ -92,6 +95,7 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
         c.LinkPanel = Create<TTntPanel>(this);
         c.LinkPanel->SetParent(PListItems);
         c.LinkPanel->SetBounds(79, 0, PLanguage->Left() - 79 - 10, kLinkHeight);
+        c.LinkPanel->SetAnchors(akLeft | akTop | akRight);
         c.LinkPanel->SetShowFocusRect(true);
         c.LinkPanel->SetCursor(TCursor::crHandPoint);
         c.LinkPanel->SetTabStop(true);
@@ -124,6 +128,12 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
 }
 
 void TFMain::UpdateListItems() {
+    // The scroll bar is decided once, for the final layout.
+    PListItems->DisableAlign();
+    struct Enable {
+        TTntPanel* panel;
+        ~Enable() { panel->EnableAlign(); }
+    } enable{PListItems};
     int y = 0;
     for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
         const TListItemControls& c = FListControls[i];
@@ -143,7 +153,12 @@ void TFMain::UpdateListItems() {
             if (c.LinkPanel) c.LinkPanel->SetVisible(false);
         }
     }
-    SetClientHeight(PListItems->Top() + y + PBottom->Height() + 8);
+    const int clientHeight = PListItems->Top() + y + PBottom->Height() + 8;
+    // The entry area's content is as high as the area would be in a window of that height; a window
+    // that the work area keeps lower scrolls it.
+    const int distanceBelow = ClientHeight() - (PListItems->Top() + PListItems->Height());
+    PListItems->SetContentHeight(clientHeight - PListItems->Top() - distanceBelow);
+    SetClientHeight(clientHeight);
 }
 
 void TFMain::ListItemClick(TComponent* sender) { RunScriptProc(script::ListItemOnClickName(sender->Tag)); }

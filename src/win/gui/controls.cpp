@@ -111,6 +111,10 @@ int TTntComboBox::WindowHeight(int height) const {
     return height + ItemHeight * DropDownCount + 2;
 }
 
+bool TTntComboBox::KeepsKey(WORD) const {
+    return Handle() && SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
 void TTntComboBox::HandleCreated() {
     for (const Item& item : items_) SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text.c_str()));
     SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);

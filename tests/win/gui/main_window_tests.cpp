@@ -286,6 +286,21 @@ TEST_F(MainWindowTest, TheStoredLanguageIsSelectedAndTheChoiceIsStoredOnClose) {
     EXPECT_EQ(Open(ini).Caption(), L"English");
 }
 
+TEST_F(MainWindowTest, AltF4ClosesTheWindowWhicheverControlHasTheFocus) {
+    const LPARAM altDown = 1 | (0x3E << 16) | (1 << 29);  // F4 with the Alt context bit
+    TFMain& w = Open(kLangs + Section(1));
+    for (TWinControl* focused : std::vector<TWinControl*>{w.CBLang, Entry(1).EntryPanel, w.PExit}) {
+        w.Show();
+        focused->SetFocus();
+        ASSERT_EQ(GetFocus(), focused->Handle());
+        SendMessageW(focused->Handle(), WM_SYSKEYDOWN, VK_F4, altDown);
+        EXPECT_FALSE(IsWindowVisible(w.Handle())) << "closed from the control with the focus";
+    }
+    EXPECT_EQ(w.CBLang->ItemIndex(), 0) << "the language box never saw the key";
+    window.reset();
+    EXPECT_EQ(storeLog, std::vector<std::string>{"de"});
+}
+
 TEST_F(MainWindowTest, LanguageItemsShowTheKeyInBracketsAndTheDescription42PxFurther) {
     TFMain& w = Open(kLangs);
     TBitmap bmp(200, 18);
