@@ -104,14 +104,18 @@ void TWinControl::UpdateScrollBar() {
         PlaceChildWindows();
     }
     if (hwnd_ && vertScrollBar_) {
+        // Told only when something changed: children come and go by the hundred.
         SCROLLINFO si{};
         si.cbSize = sizeof si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        si.nMin = 0;
-        si.nMax = range - 1;
-        si.nPage = static_cast<UINT>(height_);
-        si.nPos = scrollPos_;
-        SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+        GetScrollInfo(hwnd_, SB_VERT, &si);
+        if (si.nMin != 0 || si.nMax != range - 1 || si.nPage != static_cast<UINT>(height_) || si.nPos != scrollPos_) {
+            si.nMin = 0;
+            si.nMax = range - 1;
+            si.nPage = static_cast<UINT>(height_);
+            si.nPos = scrollPos_;
+            SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+        }
     }
 }
 
