@@ -194,6 +194,7 @@ void TFMain::FormCreate(TComponent*) {
     step([&] { LoadLanguages(); });
     step([&] { ApplyTexts(); });
     step([&] { HookButtonKeys(); });
+    step([&] { DescribeForScreenReaders(); });
     step([&] { BuildScript(); });
     step([&] { UpdateListItems(); });
 }

@@ -111,6 +111,8 @@ public:
     void SaveLanguage();
     void ApplyTexts();
     void HookButtonKeys();
+    // Roles, names and descriptions for screen readers, once the controls exist.
+    void DescribeForScreenReaders();
 
     // Script.
     void BuildScript();

@@ -175,6 +175,10 @@ void TFNetworkInstall::BuildStoredForm() {
     Image1->AutoSize = true;
     Image1->SetPicture(bullet);
 
+    // For screen readers: the links are links, the close button a button, each named by its caption.
+    PClose->Accessible.Role = TAccRole::PushButton;
+    for (TTntStaticText* l : {LExtractCatalog, LExtractCAD, LInfo}) l->Accessible.Role = TAccRole::Link;
+
     LInfo->SetTabOrder(0);
     LExtractCatalog->SetTabOrder(1);
     LExtractCAD->SetTabOrder(2);

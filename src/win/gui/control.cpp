@@ -77,6 +77,7 @@ void TComponent::DestroyComponents() {
 TControl::~TControl() {
     Application().ControlDestroyed(this);
     if (parent_) {
+        ForgetAccessibleSource(*parent_, this);
         Invalidate();
         parent_->RemoveChild(this);
     }
@@ -142,6 +143,7 @@ void TControl::SetCaption(const std::wstring& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     Changed();
+    AccessibleSourceChanged(*this);
 }
 
 const TFont& TControl::Font() const {
@@ -222,6 +224,7 @@ void TControl::ParentFontChanged() {
 TWinControl::TWinControl() : id_(NextControlId()) {}
 
 TWinControl::~TWinControl() {
+    DisconnectAccessible(*this);
     DestroyComponents();
     if (TTntForm* form = ParentForm(); form && form != this && form->ActiveControl() == this)
         form->SetActiveControl(nullptr);
@@ -554,6 +557,9 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         DoEnter();
         return r;
     }
+    case WM_GETOBJECT:
+        if (LRESULT r = AnswerGetObject(*this, wp, lp)) return r;
+        break;
     case WM_VSCROLL:
         if (!autoScroll_ || lp) break;  // a scroll bar control of its own is not ours
         OnVScroll(LOWORD(wp));
@@ -584,6 +590,10 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     default:
+        if (msg == DefaultActionMessage()) {
+            Click();
+            return 0;
+        }
         break;
     }
     return DefaultHandler(msg, wp, lp);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "win/gui/accessibility.h"
 #include "win/gui/graphics.h"
 
 namespace gui {
@@ -233,6 +234,9 @@ public:
 
     TKeyPressEvent OnKeyPress;
     TKeyEvent OnKeyDown;
+
+    // What a screen reader is told about the control (accessibility.h).
+    TAccessibleInfo Accessible;
 
     // The innermost visible graphic child at a client point, else this control.
     TControl* ControlAtPos(POINT p);

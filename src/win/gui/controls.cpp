@@ -24,6 +24,7 @@ void TTntLabel::SetWordWrap(bool wordWrap) {
 void TTntLabel::SetCaption(const std::wstring& caption) {
     caption_ = caption;
     Changed();
+    AccessibleSourceChanged(*this);
 }
 
 void TTntLabel::Changed() {
