@@ -14,6 +14,14 @@ void AppendRoutine(std::vector<std::string>& lines, std::string header, std::str
 
 }  // namespace
 
+std::vector<std::string> ScriptPrelude(const std::optional<std::string>& customCode) {
+    std::vector<std::string> lines = {"const", "WAIT_NONE=0;", "WAIT_FOR_EXIT=1;", "WAIT_FOR_INPUT_IDLE=2;"};
+    if (customCode) {
+        for (std::string& line : text::SplitLines(*customCode)) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
                                         const std::vector<menu::TListItemInfo>& items,
                                         const std::optional<std::string>& customCode,
@@ -21,11 +29,7 @@ std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
     auto read = [&](std::u16string_view section, std::u16string_view key) {
         return ansi.FromWide(ini.ReadString(section, key));
     };
-    std::vector<std::string> lines = {"const", "WAIT_NONE=0;", "WAIT_FOR_EXIT=1;", "WAIT_FOR_INPUT_IDLE=2;"};
-
-    if (customCode) {
-        for (std::string& line : text::SplitLines(*customCode)) lines.push_back(std::move(line));
-    }
+    std::vector<std::string> lines = ScriptPrelude(customCode);
 
     for (std::int32_t n = 1;; ++n) {
         std::u16string section = menu::ListItemSection(n);

@@ -27,6 +27,11 @@
 
 namespace script {
 
+// The head of every assembled script: the constants of the wait modes, then the custom code line by
+// line (none when customCode is nullopt). Tools that try snippets outside the program start their
+// scripts with it, so what compiles there compiles in the program.
+std::vector<std::string> ScriptPrelude(const std::optional<std::string>& customCode);
+
 std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
                                         const std::vector<menu::TListItemInfo>& items,
                                         const std::optional<std::string>& customCode,

@@ -47,10 +47,21 @@ void WaitForProcess(HANDLE process, int mode) {
 
 }  // namespace
 
-void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code) {
+void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code, const std::wstring& Subject) {
     if (Code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
-    std::wstring text = What + L"\r\n" + SystemErrorText(Code) + L" (" + std::to_wstring(Code) + L")";
+    std::wstring text = What + L"\r\n" + SystemErrorText(Code, Subject) + L" (" + std::to_wstring(Code) + L")";
     gui::ShowMessageBoxW(BoxOwner, text, L"", MB_ICONERROR);
+}
+
+std::wstring ProgramOfCommandLine(const std::wstring& CommandLine) {
+    std::size_t start = CommandLine.find_first_not_of(L" \t");
+    if (start == std::wstring::npos) return std::wstring();
+    if (CommandLine[start] == L'"') {
+        std::size_t close = CommandLine.find(L'"', start + 1);
+        return CommandLine.substr(start + 1, close == std::wstring::npos ? std::wstring::npos : close - start - 1);
+    }
+    std::size_t end = CommandLine.find_first_of(L" \t", start);
+    return CommandLine.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 
 void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMode) {
@@ -68,7 +79,8 @@ void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMo
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         &pi)) {
         DWORD code = GetLastError();
-        ReportStartFailure(BoxOwner, ToWstring(ACommandLine), code);
+        const std::wstring commandLine = ToWstring(ACommandLine);
+        ReportStartFailure(BoxOwner, commandLine, code, ProgramOfCommandLine(commandLine));
         return;
     }
     UniqueHandle process(pi.hProcess);
@@ -91,7 +103,8 @@ void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
     HourGlass cursor;
     if (!ShellExecuteExW(&sei)) {
         DWORD code = GetLastError();
-        ReportStartFailure(BoxOwner, L"\"" + ToWstring(ACommandLine) + L"\" " + ToWstring(AParameters), code);
+        ReportStartFailure(BoxOwner, L"\"" + ToWstring(ACommandLine) + L"\" " + ToWstring(AParameters), code,
+                           ToWstring(ACommandLine));
         return;
     }
     if (!needProcess) return;

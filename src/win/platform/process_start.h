@@ -41,8 +41,13 @@ void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
                      const std::u16string& AParameters, int AWaitMode);
 
 // The error box of a start that failed with Code: What (the command line as shown), CR LF, the
-// system's text for Code, " (", Code, ")"; no caption, the error icon. Nothing is shown for
-// ERROR_CANCELLED, the user's own "no" (a declined elevation prompt, for one).
-void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code);
+// system's text for Code with Subject (the program or document that failed) in place of its "%1",
+// " (", Code, ")"; no caption, the error icon. Nothing is shown for ERROR_CANCELLED, the user's own
+// "no" (a declined elevation prompt, for one).
+void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code, const std::wstring& Subject);
+
+// The program of a command line as CreateProcessW takes it: the text between the first pair of
+// quotation marks when the line starts with one, else the text up to the first blank or tab.
+std::wstring ProgramOfCommandLine(const std::wstring& CommandLine);
 
 }  // namespace platform

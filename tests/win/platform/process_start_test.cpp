@@ -162,6 +162,53 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
     }
 }
 
+// A file that is no program: the system's text for the failure has an insert (ERROR_BAD_EXE_FORMAT),
+// which names the program for RunExe and the document for ShellExec instead of showing "%1".
+TEST_F(ProcessStart, AStartThatFailsNamesTheFileInTheSystemsText) {
+    const std::wstring notAProgram = folder.File(L"not a program.exe");
+    {
+        HANDLE file = CreateFileW(notAProgram.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "plain text, not a program\r\n", 27, &written, nullptr);
+        CloseHandle(file);
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::wstring shown;
+    } cases[] = {
+        {"RunExe", [&] { platform::ScriptRunExe(owner, U16(L"\"" + notAProgram + L"\" /quiet"), 0); },
+         L"\"" + notAProgram + L"\" /quiet"},
+        {"ShellExec", [&] { platform::ScriptShellExec(owner, U16(notAProgram), u"/quiet", 0); },
+         L"\"" + notAProgram + L"\" /quiet"},
+    };
+    for (const Case& c : cases) {
+        recorder.boxes.clear();
+        c.start();
+        ASSERT_EQ(recorder.boxes.size(), 1u) << c.name;
+        const std::wstring& text = recorder.boxes[0].text;
+        ASSERT_EQ(text.substr(text.size() - 6), L" (193)") << c.name << ": " << text.c_str();
+        EXPECT_EQ(text, c.shown + L"\r\n" + platform::SystemErrorText(ERROR_BAD_EXE_FORMAT, notAProgram) + L" (193)");
+        const std::wstring reason = text.substr(c.shown.size() + 2);
+        EXPECT_NE(reason.find(notAProgram), std::wstring::npos) << c.name << ": " << text.c_str();
+        EXPECT_EQ(reason.find(L"%1"), std::wstring::npos) << c.name << ": " << text.c_str();
+    }
+}
+
+TEST(ProgramOfCommandLine, TheFirstTokenAsTheSystemTakesIt) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"\"D:\\My Media\\Setup.exe\" /lang=de", L"D:\\My Media\\Setup.exe"},
+        {L"D:\\Setup.exe /lang=de", L"D:\\Setup.exe"},
+        {L"  setup.exe\t/x", L"setup.exe"},
+        {L"\"D:\\unclosed quote.exe", L"D:\\unclosed quote.exe"},
+        {L"notepad", L"notepad"},
+        {L"", L""},
+        {L"   ", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ProgramOfCommandLine(c.first), c.second) << c.first;
+}
+
 TEST_F(ProcessStart, QuitDuringTheWaitEndsTheWaitAndIsHandedBack) {
     NamedEvent go;
     std::wstring marker = folder.File(L"quit.txt");
@@ -247,14 +294,14 @@ TEST(ReportStartFailure, CancelIsSilentEverythingElseExplainsItself) {
                           {0x2000FFFF, L" (536936447)"}};
     for (const Case& c : cases) {
         BoxRecorder recorder;
-        platform::ReportStartFailure(nullptr, L"prog.exe /x", c.code);
+        platform::ReportStartFailure(nullptr, L"prog.exe /x", c.code, L"prog.exe");
         ASSERT_EQ(recorder.boxes.size(), 1u) << c.code;
         EXPECT_EQ(recorder.boxes[0].text, L"prog.exe /x\r\n" + platform::SystemErrorText(c.code) + c.tail);
     }
     EXPECT_EQ(platform::SystemErrorText(0x2000FFFF), L"Unspecified error (536936447) from system.");
 
     BoxRecorder recorder;
-    platform::ReportStartFailure(nullptr, L"prog.exe", ERROR_CANCELLED);
+    platform::ReportStartFailure(nullptr, L"prog.exe", ERROR_CANCELLED, L"prog.exe");
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
