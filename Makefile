@@ -1,6 +1,6 @@
 # Front door: `make test` installs what is missing, builds all three targets and runs every test;
 # `make demo` installs, builds and opens the demo medium's menu.
-.PHONY: all deps build native win64 win32 test test-native test-win64 bench demo screenshot clean
+.PHONY: all deps build native win64 win32 test test-native test-win64 bench demo screenshot screenshot-long clean
 
 all: build
 
@@ -29,6 +29,11 @@ demo: deps win64
 
 screenshot: deps win64
 	scripts/with-display.sh scripts/screenshot.sh docs/screenshot.png
+
+# A medium with 30 entries, more than the screen holds: the entry area scrolls.
+screenshot-long: deps win64
+	scripts/with-display.sh scripts/screenshot.sh docs/screenshot-30-entries.png examples/long-medium/Setup.ini \
+	  "Welcome to the Quendra long medium"
 
 clean:
 	rm -rf build
