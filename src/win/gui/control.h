@@ -275,7 +275,7 @@ protected:
     void SubclassSystemWindow();
     bool IsSystemControl() const { return systemProc_ != nullptr; }
     // A key that the control needs for itself now, so that the layer does not use it to scroll or
-    // move the focus (an open drop-down list keeps its keys).
+    // move the focus (an open drop-down list keeps its keys, and the mouse wheel, asked as key 0).
     virtual bool KeepsKey(WORD) const { return false; }
     // The form reads back the bounds that the system gave its window.
     virtual void ReadBackBounds() {}

@@ -187,6 +187,7 @@ void TWinControl::OnVScroll(WORD request) {
 }
 
 bool TWinControl::OnMouseWheel(short delta, POINT screen) {
+    if (KeepsKey(0)) return false;  // an open drop-down list scrolls itself
     // The container under the pointer scrolls, else the one in this window, whoever got the message.
     TWinControl* under = ControlOfWindow(WindowFromPoint(screen));
     TWinControl* target = nullptr;
