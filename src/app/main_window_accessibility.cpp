@@ -1,7 +1,7 @@
 // What the main window tells screen readers: each entry is a push button named by its title and
 // described by its description, each information link a link named by its text, the two buttons
-// push buttons named by their captions, and the language box a combo box named by its label, whose
-// value is the language as the box shows it.
+// push buttons named by their captions (the information button described by the information text),
+// and the language box a combo box named by its label, whose value is the language as the box shows it.
 #include "app/main_window.h"
 #include "win/platform/ansi_codepage.h"
 
@@ -11,6 +11,7 @@ using namespace gui;
 
 void TFMain::DescribeForScreenReaders() {
     PShowInfo->Accessible.Role = TAccRole::PushButton;
+    PShowInfo->Accessible.DescriptionFrom = LInfoText;  // what the button is about, shown above it
     PExit->Accessible.Role = TAccRole::PushButton;
     CBLang->Accessible.Role = TAccRole::ComboBox;
     CBLang->Accessible.NameFrom = LLanguage;

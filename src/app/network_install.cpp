@@ -178,6 +178,11 @@ void TFNetworkInstall::BuildStoredForm() {
     // For screen readers: the links are links, the close button a button, each named by its caption.
     PClose->Accessible.Role = TAccRole::PushButton;
     for (TTntStaticText* l : {LExtractCatalog, LExtractCAD, LInfo}) l->Accessible.Role = TAccRole::Link;
+    // The labels are drawn by the dialog and unknown to a reader: the links carry them as descriptions
+    // (the hint only while it shows).
+    LInfo->Accessible.DescriptionFrom = LDescription;
+    LExtractCatalog->Accessible.DescriptionFrom = LHint;
+    LExtractCAD->Accessible.DescriptionFrom = LHint;
 
     LInfo->SetTabOrder(0);
     LExtractCatalog->SetTabOrder(1);

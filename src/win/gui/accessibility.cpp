@@ -159,8 +159,10 @@ public:
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (!IsSelf(child)) return Delegates() ? standard_->get_accDescription(child, description) : E_INVALIDARG;
+        // A hidden label describes nothing.
         const TControl* source = control_->Accessible.DescriptionFrom;
-        return ReturnText(source ? DisplayedText(source->Caption()) : std::wstring(), description);
+        return ReturnText(source && source->Showing() ? DisplayedText(source->Caption()) : std::wstring(),
+                          description);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (!role) return E_POINTER;

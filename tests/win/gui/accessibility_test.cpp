@@ -120,7 +120,7 @@ const std::string kMedium =
     "InfoLinkClick=ShowMessage('more')\r\n"
     "[List_2]\r\nTitle=t2\r\nDescription=d2\r\nVisible=False\r\nInfoLinkTitle=l2\r\n"
     "[List_3]\r\nTitle=t3\r\nDescription=d3\r\nOnClick=ShowMessage('three')\r\n"
-    "[Texts_de]\r\ntxtLang=Sprache\r\ntxtShow=Anzeigen\r\ntxtExit=&Beenden\r\nt1=Katalog installieren\r\n"
+    "[Texts_de]\r\ntxtLang=Sprache\r\ntxtShow=Anzeigen\r\ntxtInfoLong=Mehr zum Katalog\r\ntxtExit=&Beenden\r\nt1=Katalog installieren\r\n"
     "d1=Installiert den Katalog.\\nDauert etwas.\r\nl1=Mehr erfahren\r\nt2=Versteckt\r\nd2=Nie zu sehen\r\n"
     "t3=Handbuch && Hilfe\r\nd3=Liest sich gut.\r\n"
     "[Texts_engb]\r\ntxtLang=Language\r\nt1=Install the catalogue\r\n";
@@ -140,7 +140,7 @@ TEST_F(AccessibilityTest, EntriesLinksButtonsAndTheLanguageBoxSayWhatTheyAre) {
          L"Installiert den Katalog.\r\nDauert etwas."},
         {"link 1", entries[0].LinkPanel, ROLE_SYSTEM_LINK, L"Mehr erfahren", L""},
         {"entry 3", entries[2].EntryPanel, ROLE_SYSTEM_PUSHBUTTON, L"Handbuch & Hilfe", L"Liest sich gut."},
-        {"information button", w.PShowInfo, ROLE_SYSTEM_PUSHBUTTON, L"Anzeigen", L""},
+        {"information button", w.PShowInfo, ROLE_SYSTEM_PUSHBUTTON, L"Anzeigen", L"Mehr zum Katalog"},
         {"exit button", w.PExit, ROLE_SYSTEM_PUSHBUTTON, L"Beenden", L""},
         {"language box", w.CBLang, ROLE_SYSTEM_COMBOBOX, L"Sprache", L""},
     };
@@ -254,8 +254,18 @@ TEST_F(AccessibilityTest, TheDialogsLinksAndCloseButtonAreNamedByTheirCaptions) 
     dialog.LInfo->SetCaption(L"Mehr &Informationen");
     dialog.LExtractCAD->SetCaption(L"CAD vorbereiten");
     dialog.PClose->SetCaption(L"Schlie\u00dfen");
+    dialog.LDescription->SetCaption(L"Bereitet vor.");
+    dialog.LHint->SetCaption(L"Schreibrechte n\u00f6tig.");
     dialog.Show();
     Pump();
+    // The hint is hidden in a writable folder, so it describes nothing; shown, it describes the links.
+    Accessible cad = ObjectOf(dialog.LExtractCAD->Handle());
+    Accessible info = ObjectOf(dialog.LInfo->Handle());
+    ASSERT_TRUE(cad && info);
+    EXPECT_EQ(Description(info.get()), L"Bereitet vor.");
+    EXPECT_EQ(Description(cad.get()), L"");
+    dialog.LHint->SetVisible(true);
+    EXPECT_EQ(Description(cad.get()), L"Schreibrechte n\u00f6tig.");
     struct Case {
         TWinControl* control;
         LONG role;
