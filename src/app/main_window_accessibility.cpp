@@ -10,12 +10,12 @@ namespace app {
 using namespace gui;
 
 void TFMain::DescribeForScreenReaders() {
-    PShowInfo->Accessible.Role = TAccRole::PushButton;
-    PShowInfo->Accessible.DescriptionFrom = LInfoText;  // what the button is about, shown above it
-    PExit->Accessible.Role = TAccRole::PushButton;
-    CBLang->Accessible.Role = TAccRole::ComboBox;
-    CBLang->Accessible.NameFrom = LLanguage;
-    CBLang->Accessible.Value = [this]() -> std::wstring {
+    PShowInfo->Accessible.role = AccessibleRole::PushButton;
+    PShowInfo->Accessible.descriptionFrom = LInfoText;  // what the button is about, shown above it
+    PExit->Accessible.role = AccessibleRole::PushButton;
+    CBLang->Accessible.role = AccessibleRole::ComboBox;
+    CBLang->Accessible.nameFrom = LLanguage;
+    CBLang->Accessible.value = [this]() -> std::wstring {
         const int index = CBLang->ItemIndex();
         if (index < 0 || index >= static_cast<int>(FLangs.size())) return L"";
         const config::TLangInfo& lang = FLangs[static_cast<std::size_t>(index)];
@@ -23,15 +23,15 @@ void TFMain::DescribeForScreenReaders() {
         return L"(" + std::wstring(key.begin(), key.end()) + L") " +
                std::wstring(lang.Description.begin(), lang.Description.end());
     };
-    for (const TListItemControls& c : FListControls) {
+    for (const ListItemControls& c : FListControls) {
         if (c.EntryPanel) {
-            c.EntryPanel->Accessible.Role = TAccRole::PushButton;
-            c.EntryPanel->Accessible.NameFrom = c.TitleLabel;
-            c.EntryPanel->Accessible.DescriptionFrom = c.DescriptionLabel;
+            c.EntryPanel->Accessible.role = AccessibleRole::PushButton;
+            c.EntryPanel->Accessible.nameFrom = c.TitleLabel;
+            c.EntryPanel->Accessible.descriptionFrom = c.DescriptionLabel;
         }
         if (c.LinkPanel) {
-            c.LinkPanel->Accessible.Role = TAccRole::Link;
-            c.LinkPanel->Accessible.NameFrom = c.LinkLabel;
+            c.LinkPanel->Accessible.role = AccessibleRole::Link;
+            c.LinkPanel->Accessible.nameFrom = c.LinkLabel;
         }
     }
 }

@@ -6,20 +6,6 @@
 namespace config {
 namespace {
 
-std::vector<IniSection> Load(const FileSource& files, const std::u16string& path, const text::CodePage& ansi) {
-    std::optional<std::string> bytes = files.ReadAll(path);
-    if (!bytes) return {};
-    return ParseIni(DecodeIniText(*bytes, ansi));
-}
-
-const IniSection* FindSection(const std::vector<IniSection>& sections, std::u16string_view name) {
-    name = text::TrimBlanks(name);
-    for (const IniSection& s : sections) {
-        if (text::EqualsIgnoreCase(s.name, name)) return &s;
-    }
-    return nullptr;
-}
-
 // The value as a read gives it: up to a NUL, without one pair of enclosing quotes, at most 2047 long.
 std::u16string ShapeValue(std::u16string_view value) {
     value = value.substr(0, value.find(u'\0'));
@@ -31,42 +17,73 @@ std::u16string ShapeValue(std::u16string_view value) {
 
 }  // namespace
 
+// One version of the file: what its stamp was, its bytes and their parsed form.
+struct TTntIniFile::Snapshot {
+    std::optional<FileStamp> stamp;     // nullopt: there was no file
+    std::optional<std::string> bytes;   // nullopt: no file, or it could not be read
+    IniIndex parsed;
+    bool trusted = false;               // an equal stamp alone proves the file unchanged
+};
+
 TTntIniFile::TTntIniFile(std::u16string fileName, const FileSource& files, const text::CodePage& ansi)
     : fileName_(std::move(fileName)), files_(files), ansi_(ansi) {}
 
+TTntIniFile::~TTntIniFile() = default;
+
+const IniIndex& TTntIniFile::Current() const {
+    // The time first and the stamp before the bytes: an edit that lands in between then leaves a newer
+    // stamp than the one kept, or a write time too recent to trust, and the next read looks again.
+    const std::int64_t now = files_.Now();
+    std::optional<FileStamp> stamp = files_.Stamp(fileName_);
+    if (snapshot_ && snapshot_->trusted && snapshot_->stamp == stamp) return snapshot_->parsed;
+
+    std::optional<std::string> bytes = stamp ? files_.ReadAll(fileName_) : std::nullopt;
+    // Settled: no file at all (one that appears brings a stamp), or one last written long enough ago
+    // that a later edit must carry a later write time. A file that is there but could not be read is
+    // tried again on the next read.
+    const bool trusted = !stamp || (bytes && stamp->writeTime + SettleTime(stamp->writeTime) < now);
+    if (!snapshot_ || snapshot_->bytes != bytes) {
+        auto fresh = std::make_unique<Snapshot>();
+        if (bytes) fresh->parsed = IniIndex(ParseIni(DecodeIniText(*bytes, ansi_)));
+        fresh->bytes = std::move(bytes);
+        snapshot_ = std::move(fresh);
+    }
+    snapshot_->stamp = stamp;
+    snapshot_->trusted = trusted;
+    return snapshot_->parsed;
+}
+
 std::u16string TTntIniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                        std::u16string_view def) const {
-    std::vector<IniSection> sections = Load(files_, fileName_, ansi_);
-    if (const IniSection* s = FindSection(sections, section)) {
-        key = text::TrimBlanks(key);
-        for (const IniKey& k : s->keys) {
-            if (text::EqualsIgnoreCase(k.name, key)) return ShapeValue(k.value);
-        }
+    const IniIndex& file = Current();
+    if (const IniSection* s = file.FindSection(text::TrimBlanks(section))) {
+        if (const IniKey* k = file.FindKey(*s, text::TrimBlanks(key))) return ShapeValue(k->value);
     }
     return std::u16string(def);
 }
 
 std::vector<std::u16string> TTntIniFile::ReadSection(std::u16string_view section) const {
-    std::vector<IniSection> sections = Load(files_, fileName_, ansi_);
+    const IniIndex& file = Current();
     std::vector<std::u16string> names;
-    if (const IniSection* s = FindSection(sections, section)) {
-        for (const IniKey& k : s->keys) {
-            if (k.name.empty()) break;
-            names.push_back(k.name);
-        }
+    if (const IniSection* s = file.FindSection(text::TrimBlanks(section))) {
+        for (std::size_t i = 0; i < file.ListedKeys(*s); ++i) names.push_back(s->keys[i].name);
     }
     return names;
 }
 
 bool TTntIniFile::SectionExists(std::u16string_view section) const {
-    return !ReadSection(section).empty();
+    const IniIndex& file = Current();
+    const IniSection* s = file.FindSection(text::TrimBlanks(section));
+    return s && file.ListedKeys(*s) > 0;
 }
 
 bool TTntIniFile::ValueExists(std::u16string_view section, std::u16string_view key) const {
-    for (const std::u16string& name : ReadSection(section)) {
-        if (text::EqualsIgnoreCase(name, key)) return true;
-    }
-    return false;
+    const IniIndex& file = Current();
+    const IniSection* s = file.FindSection(text::TrimBlanks(section));
+    if (!s) return false;
+    // Only the listed keys count; an equal name after an empty one is not in the system's list.
+    const IniKey* k = file.FindKey(*s, key);
+    return k && file.Position(*s, *k) < file.ListedKeys(*s);
 }
 
 }  // namespace config

@@ -145,14 +145,14 @@ public:
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (!IsSelf(child)) return Delegates() ? standard_->get_accName(child, name) : E_INVALIDARG;
-        const TAccessibleInfo& info = control_->Accessible;
-        const TControl& source = info.NameFrom ? *info.NameFrom : *control_;
+        const AccessibleInfo& info = control_->Accessible;
+        const TControl& source = info.nameFrom ? *info.nameFrom : *control_;
         return ReturnText(DisplayedText(source.Caption()), name);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (!IsSelf(child)) return Delegates() ? standard_->get_accValue(child, value) : E_INVALIDARG;
-        if (control_->Accessible.Value) return ReturnText(control_->Accessible.Value(), value);
+        if (control_->Accessible.value) return ReturnText(control_->Accessible.value(), value);
         if (Delegates()) return standard_->get_accValue(child, value);
         return ReturnText(L"", value);
     }
@@ -160,7 +160,7 @@ public:
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (!IsSelf(child)) return Delegates() ? standard_->get_accDescription(child, description) : E_INVALIDARG;
         // A hidden label describes nothing.
-        const TControl* source = control_->Accessible.DescriptionFrom;
+        const TControl* source = control_->Accessible.descriptionFrom;
         return ReturnText(source && source->Showing() ? DisplayedText(source->Caption()) : std::wstring(),
                           description);
     }
@@ -170,9 +170,9 @@ public:
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (!IsSelf(child)) return Delegates() ? standard_->get_accRole(child, role) : E_INVALIDARG;
         role->vt = VT_I4;
-        switch (control_->Accessible.Role) {
-        case TAccRole::Link: role->lVal = ROLE_SYSTEM_LINK; break;
-        case TAccRole::ComboBox: role->lVal = ROLE_SYSTEM_COMBOBOX; break;
+        switch (control_->Accessible.role) {
+        case AccessibleRole::Link: role->lVal = ROLE_SYSTEM_LINK; break;
+        case AccessibleRole::ComboBox: role->lVal = ROLE_SYSTEM_COMBOBOX; break;
         default: role->lVal = ROLE_SYSTEM_PUSHBUTTON; break;
         }
         return S_OK;
@@ -221,7 +221,7 @@ public:
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (Delegates()) return standard_->get_accDefaultAction(child, action);
         if (!IsSelf(child)) return E_INVALIDARG;
-        return ReturnText(control_->Accessible.Role == TAccRole::Link ? L"Jump" : L"Press", action);
+        return ReturnText(control_->Accessible.role == AccessibleRole::Link ? L"Jump" : L"Press", action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
@@ -277,7 +277,7 @@ private:
     ~ControlAccessible() = default;
 
     // The system's controls (the language box) keep the system's answers for what we do not say.
-    bool Delegates() const { return standard_ && control_->Accessible.Role == TAccRole::ComboBox; }
+    bool Delegates() const { return standard_ && control_->Accessible.role == AccessibleRole::ComboBox; }
 
     LONG States() const {
         LONG s = 0;
@@ -293,11 +293,11 @@ private:
         }
         if (control_->TabStop() && control_->CanFocus()) s |= STATE_SYSTEM_FOCUSABLE;
         if (control_->Focused()) s |= STATE_SYSTEM_FOCUSED;
-        if (control_->Accessible.Role == TAccRole::Link) s |= STATE_SYSTEM_LINKED;
-        if (control_->Accessible.Role == TAccRole::ComboBox && h &&
+        if (control_->Accessible.role == AccessibleRole::Link) s |= STATE_SYSTEM_LINKED;
+        if (control_->Accessible.role == AccessibleRole::ComboBox && h &&
             SendMessageW(h, CB_GETDROPPEDSTATE, 0, 0))
             s |= STATE_SYSTEM_EXPANDED;
-        else if (control_->Accessible.Role == TAccRole::ComboBox)
+        else if (control_->Accessible.role == AccessibleRole::ComboBox)
             s |= STATE_SYSTEM_COLLAPSED;
         return s;
     }
@@ -330,7 +330,7 @@ std::wstring DisplayedText(const std::wstring& caption) {
 }
 
 LRESULT AnswerGetObject(TWinControl& control, WPARAM wp, LPARAM lp) {
-    if (static_cast<LONG>(lp) != OBJID_CLIENT || control.Accessible.Role == TAccRole::None) return 0;
+    if (static_cast<LONG>(lp) != OBJID_CLIENT || control.Accessible.role == AccessibleRole::None) return 0;
     if (!System().Usable()) return 0;
     ControlAccessible*& object = Objects()[&control];
     if (!object) object = new ControlAccessible(&control);
@@ -355,8 +355,8 @@ void DisconnectAccessible(TWinControl& control) {
 
 void ForgetAccessibleSource(TWinControl& parent, const TControl* source) {
     auto forget = [&](TWinControl& c) {
-        if (c.Accessible.NameFrom == source) c.Accessible.NameFrom = nullptr;
-        if (c.Accessible.DescriptionFrom == source) c.Accessible.DescriptionFrom = nullptr;
+        if (c.Accessible.nameFrom == source) c.Accessible.nameFrom = nullptr;
+        if (c.Accessible.descriptionFrom == source) c.Accessible.descriptionFrom = nullptr;
     };
     forget(parent);
     for (TWinControl* sibling : parent.TabList()) forget(*sibling);
@@ -366,10 +366,10 @@ void AccessibleSourceChanged(const TControl& source) {
     TWinControl* parent = source.Parent();
     if (!parent) return;
     auto tell = [&](TWinControl& c) {
-        if (!c.Handle() || c.Accessible.Role == TAccRole::None) return;
-        if (c.Accessible.NameFrom == &source)
+        if (!c.Handle() || c.Accessible.role == AccessibleRole::None) return;
+        if (c.Accessible.nameFrom == &source)
             NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, c.Handle(), OBJID_CLIENT, CHILDID_SELF);
-        if (c.Accessible.DescriptionFrom == &source)
+        if (c.Accessible.descriptionFrom == &source)
             NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, c.Handle(), OBJID_CLIENT, CHILDID_SELF);
     };
     tell(*parent);
@@ -377,7 +377,7 @@ void AccessibleSourceChanged(const TControl& source) {
     // A control named by its own caption.
     if (source.IsWinControl()) {
         auto& self = static_cast<const TWinControl&>(source);
-        if (self.Handle() && self.Accessible.Role != TAccRole::None && !self.Accessible.NameFrom)
+        if (self.Handle() && self.Accessible.role != AccessibleRole::None && !self.Accessible.nameFrom)
             NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, self.Handle(), OBJID_CLIENT, CHILDID_SELF);
     }
 }

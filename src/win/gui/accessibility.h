@@ -2,9 +2,9 @@
 // Active Accessibility.
 //
 // The program's buttons, entries and links are windows of our own class, which say nothing useful
-// to a screen reader by themselves. A control whose Accessible.Role is set answers WM_GETOBJECT with
+// to a screen reader by themselves. A control whose Accessible.role is set answers WM_GETOBJECT with
 // a small accessible object of its own: the role, a name (the displayed text of its own caption or of
-// the label named in NameFrom), a description, a value, its states (invisible while hidden,
+// the label named in nameFrom), a description, a value, its states (invisible while hidden,
 // off-screen while scrolled out of view, focusable, focused, unavailable) and a default action that
 // clicks it. What the object does not know itself (parent, navigation, the parts of a system control)
 // it leaves to the system's standard object for the window. Controls without a role get the system's
@@ -26,13 +26,13 @@ namespace gui {
 class TControl;
 class TWinControl;
 
-enum class TAccRole { None, PushButton, Link, ComboBox };
+enum class AccessibleRole { None, PushButton, Link, ComboBox };
 
-struct TAccessibleInfo {
-    TAccRole Role = TAccRole::None;  // None: the system's standard object answers
-    TControl* NameFrom = nullptr;    // whose caption names the control (a label); null: its own caption
-    TControl* DescriptionFrom = nullptr;  // whose caption describes it; null: no description
-    std::function<std::wstring()> Value;  // the value shown (a combo box's choice); null: none
+struct AccessibleInfo {
+    AccessibleRole role = AccessibleRole::None;  // None: the system's standard object answers
+    TControl* nameFrom = nullptr;          // whose caption names the control (a label); null: its own caption
+    TControl* descriptionFrom = nullptr;   // whose caption describes it; null: no description
+    std::function<std::wstring()> value;   // the value shown (a combo box's choice); null: none
 };
 
 // The text a caption shows: a single ampersand marks an accelerator and is not shown, two show one.

@@ -96,11 +96,11 @@ protected:
 
     app::TFMain& Open(const std::string& ini, std::optional<RECT> workArea = std::nullopt) {
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << ini;
-        app::TFMainOptions options;
-        options.ProgramPath = (dir_ / "Setup.exe").wstring();
-        options.LoadStoredLanguage = [] { return std::string("de"); };
-        options.StoreLanguage = [](const std::string&) {};
-        options.WorkArea = workArea;
+        app::MainWindowOptions options;
+        options.programPath = (dir_ / "Setup.exe").wstring();
+        options.loadStoredLanguage = [] { return std::string("de"); };
+        options.storeLanguage = [](const std::string&) {};
+        options.workArea = workArea;
         window = std::make_unique<app::TFMain>(options);
         window->Show();
         Pump();
@@ -241,7 +241,7 @@ TEST_F(AccessibilityTest, EntriesScrolledOutOfViewAreOffScreen) {
     EXPECT_TRUE(State(first.get()) & STATE_SYSTEM_OFFSCREEN);
 }
 
-class StillScript : public TScriptRunner {
+class StillScript : public app::TScriptRunner {
 public:
     void RunScriptProc(const std::string&) override {}
     bool RunScriptBoolFunc(const std::string&, bool def) override { return def; }
@@ -249,8 +249,8 @@ public:
 
 TEST_F(AccessibilityTest, TheDialogsLinksAndCloseButtonAreNamedByTheirCaptions) {
     StillScript script;
-    ScopedWriteProbe probe([] { return true; });
-    TFNetworkInstall dialog(script);
+    app::ScopedWriteProbe probe([] { return true; });
+    app::TFNetworkInstall dialog(script);
     dialog.LInfo->SetCaption(L"Mehr &Informationen");
     dialog.LExtractCAD->SetCaption(L"CAD vorbereiten");
     dialog.PClose->SetCaption(L"Schlie\u00dfen");

@@ -120,11 +120,11 @@ private:
 void CloseTheDialogOnceShown() {
     SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
         KillTimer(nullptr, id);
-        if (!FNetworkInstall) return;
+        if (!app::FNetworkInstall) return;
         // Over a link first, so that its hover font is made too.
-        testutil::MouseMove(FNetworkInstall->LInfo);
-        testutil::MouseMove(FNetworkInstall->LTitle);
-        SendMessageW(FNetworkInstall->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        testutil::MouseMove(app::FNetworkInstall->LInfo);
+        testutil::MouseMove(app::FNetworkInstall->LTitle);
+        SendMessageW(app::FNetworkInstall->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     });
 }
 
@@ -136,10 +136,10 @@ TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhere
            "[List_2]\r\nTitle=t2\r\nDescription=d2\r\nVisible=FileExists('show.txt')\r\n"
            "[Texts_de]\r\ntxtTitle=Titel\r\nt1=Netz\r\nd1=Eins\\nZwei\r\nl1=Mehr\r\ntxtExit=Ende\r\n"
            "[Texts_engb]\r\ntxtTitle=Title\r\nt1=Network\r\nd1=One\\nTwo\r\nl1=More\r\ntxtExit=Exit\r\n";
-    app::TFMainOptions options;
-    options.ProgramPath = (dir_ / "Setup.exe").wstring();
-    options.LoadStoredLanguage = [] { return std::string("de"); };
-    options.StoreLanguage = [](const std::string&) {};
+    app::MainWindowOptions options;
+    options.programPath = (dir_ / "Setup.exe").wstring();
+    options.loadStoredLanguage = [] { return std::string("de"); };
+    options.storeLanguage = [](const std::string&) {};
     window = std::make_unique<app::TFMain>(options);
     app::TFMain& w = *window;
     w.Show();
@@ -159,7 +159,7 @@ TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhere
     auto openDialog = [&] {
         CloseTheDialogOnceShown();
         testutil::ClickAt(w.ListControls().at(0).TitleLabel);
-        ASSERT_EQ(FNetworkInstall, nullptr);
+        ASSERT_EQ(app::FNetworkInstall, nullptr);
     };
     auto paint = [&] { RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); };
 
