@@ -1,22 +1,28 @@
 #!/bin/sh
 # Writes a screenshot of the demo medium's menu: stages the medium from the win64 build, starts its
 # Setup.exe under Wine in a virtual desktop on the current X display, waits for the window, captures
-# it with its frame, closes the program through its exit button and writes the PNG.
-# Usage: screenshot.sh OUT.png
+# it with its frame, closes the program through its exit button and writes the PNG. Given a Setup.ini
+# and its window title, the medium runs with that configuration instead of the demo's.
+# Usage: screenshot.sh OUT.png [SETUP_INI TITLE]
 set -eu
-if [ $# -ne 1 ]; then
-  echo "usage: $0 OUT.png" >&2
+if [ $# -ne 1 ] && [ $# -ne 3 ]; then
+  echo "usage: $0 OUT.png [SETUP_INI TITLE]" >&2
   exit 2
 fi
 out="$1"
+ini="${2:-}"
+case "$ini" in /*|"") ;; *) ini="$PWD/$ini" ;; esac
 case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
 cd "$(dirname "$0")/.."
 build=build/win64
 wine_run="$build/wine-run"
 # The English window title of the demo medium (txtTitle of Texts_engb), used to find the window.
-title="Welcome to the Quendra demo medium"
+title="${3:-Welcome to the Quendra demo medium}"
 
 medium=$(scripts/stage-demo.sh "$build")
+if [ -n "$ini" ]; then
+  cp "$ini" "$medium/Setup.ini"
+fi
 # The first language shows when no choice is stored; a demo run may have stored another one.
 "$wine_run" reg delete 'HKCU\Software\Quendra\TulvoSetupShell' /v Language /f >/dev/null 2>&1 || true
 setup=$("$wine_run" winepath -w "$PWD/$medium/Setup.exe" | tr -d '\r')

@@ -61,6 +61,7 @@ void TFMain::CreateComponents() {
     SetFont(MakeFont(-19, clBlack, true));
     KeyPreview = true;
     SetCaption(L"~Setup");
+    if (options_.workArea) SetWorkArea(*options_.workArea);
     OnKeyDown = [this](TComponent* s, WORD& k, TShiftState sh) { TntFormKeyDown(s, k, sh); };
     auto showInfoClick = [this](TComponent* s) { PShowInfoClick(s); };
     auto exitClick = [this](TComponent* s) { PExitClick(s); };
@@ -78,6 +79,8 @@ void TFMain::CreateComponents() {
     PListItems = CreatePanel(this, {.parent = this, .bounds = {-1, 154, 818, 368},
                                     .anchors = akLeft | akTop | akRight | akBottom, .colour = clWhite,
                                     .font = MakeFont(-27, clWhite), .tabOrder = 1});
+    // More entries than the screen holds scroll; the title band and the bottom bar stay in view.
+    PListItems->SetAutoScroll(true);
 
     PLanguage = CreatePanel(this, {.parent = PListItems, .bounds = {633, 11, 176, 80}, .anchors = akTop | akRight,
                                    .colour = 16247773, .tabOrder = 0});
@@ -146,6 +149,7 @@ void TFMain::FormCreate(TComponent*) {
     step([&] { LoadLanguages(); });
     step([&] { ApplyTexts(); });
     step([&] { HookButtonKeys(); });
+    step([&] { DescribeForScreenReaders(); });
     step([&] { BuildScript(); });
     step([&] { UpdateListItems(); });
 }

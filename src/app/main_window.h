@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct MainWindowOptions {
     };
     // The built-in custom code; null: the program's resource.
     const script::CustomCodeSource* builtInCustomCode = nullptr;
+    // The work area that bounds the window; unset: that of the window's monitor.
+    std::optional<RECT> workArea;
 };
 
 // The controls of one menu entry, parallel to its record in FListItems. The window owns the controls;
@@ -108,6 +111,8 @@ public:
     void SaveLanguage();
     void ApplyTexts();
     void HookButtonKeys();
+    // Roles, names and descriptions for screen readers, once the controls exist.
+    void DescribeForScreenReaders();
 
     // Script.
     void BuildScript();

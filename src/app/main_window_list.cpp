@@ -62,8 +62,10 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
     // The entry and its link are panels of the entry area alike, each a tab stop of its own; both end
     // 10 px left of the language box.
     auto entryAreaPanel = [&](int left, int height, TNotifyEvent click) {
+        // Anchored right too: the panel keeps its distance from the language box, which moves left
+        // when a scroll bar shows.
         return CreatePanel(this, {.parent = PListItems, .bounds = {left, 0, PLanguage->Left() - left - 10, height},
-                                  .colour = PListItems->Color(), .tabOrder = tabOrder++, .tag = n,
+                                  .anchors = akLeft | akTop | akRight, .colour = PListItems->Color(), .tabOrder = tabOrder++, .tag = n,
                                   .showFocusRect = true, .onClick = std::move(click),
                                   .onKeyPress = [this](TComponent* s, char& k) { PanelKeyPress(s, k); },
                                   .onMouseEnter = [this](TComponent* s) { ItemMouseEnter(s); },
@@ -94,7 +96,7 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
     c.DescriptionLabel = CreateLabel(
         this, {.parent = c.EntryPanel,
                .bounds = {left, top, c.EntryPanel->Width() - 2 - left, c.EntryPanel->Height() - top - 1},
-               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = Wide(item.DescriptionKey),
+               .anchors = akLeft | akTop | akRight, .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = Wide(item.DescriptionKey),
                .tag = n, .onClick = onClick});
 
     if (item.HasInfoLink()) {
@@ -110,6 +112,12 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
 }
 
 void TFMain::UpdateListItems() {
+    // The scroll bar is decided once, for the final layout.
+    PListItems->DisableAlign();
+    struct Enable {
+        TTntPanel* panel;
+        ~Enable() { panel->EnableAlign(); }
+    } enable{PListItems};
     int y = 0;
     for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
         const ListItemControls& c = FListControls[i];
@@ -129,7 +137,12 @@ void TFMain::UpdateListItems() {
             if (c.LinkPanel) c.LinkPanel->SetVisible(false);
         }
     }
-    SetClientHeight(PListItems->Top() + y + PBottom->Height() + 8);
+    const int clientHeight = PListItems->Top() + y + PBottom->Height() + 8;
+    // The entry area's content is as high as the area would be in a window of that height; a window
+    // that the work area keeps lower scrolls it.
+    const int distanceBelow = ClientHeight() - (PListItems->Top() + PListItems->Height());
+    PListItems->SetContentHeight(clientHeight - PListItems->Top() - distanceBelow);
+    SetClientHeight(clientHeight);
 }
 
 void TFMain::ListItemClick(TComponent* sender) { RunScriptProc(script::ListItemOnClickName(sender->Tag)); }

@@ -133,6 +133,15 @@ void TFNetworkInstall::BuildStoredForm() {
 
     Image1 = CreateImage(this, {.parent = this, .bounds = {16, 87, 16, 13}, .picture = bullet, .autoSize = true});
 
+    // For screen readers: the links are links, the close button a button, each named by its caption.
+    PClose->Accessible.role = AccessibleRole::PushButton;
+    for (TTntStaticText* l : {LExtractCatalog, LExtractCAD, LInfo}) l->Accessible.role = AccessibleRole::Link;
+    // The labels are drawn by the dialog and unknown to a reader: the links carry them as descriptions
+    // (the hint only while it shows).
+    LInfo->Accessible.descriptionFrom = LDescription;
+    LExtractCatalog->Accessible.descriptionFrom = LHint;
+    LExtractCAD->Accessible.descriptionFrom = LHint;
+
     LInfo->SetTabOrder(0);
     LExtractCatalog->SetTabOrder(1);
     LExtractCAD->SetTabOrder(2);

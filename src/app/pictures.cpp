@@ -1,14 +1,13 @@
 // Pictures drawn with GDI onto owned bitmaps; nothing is loaded from a file.
 #include "app/pictures.h"
 
-#include <memory>
+#include <optional>
 
 namespace app {
 
 namespace {
 
 using gui::TBitmap;
-using UniqueGdi = std::unique_ptr<void, gui::GdiObjectDeleter>;
 
 void Gradient(TBitmap& bmp, int top, int bottom) {
     int h = bmp.Height();
@@ -18,25 +17,26 @@ void Gradient(TBitmap& bmp, int top, int bottom) {
     }
 }
 
-// Draws on a bitmap with one brush and pen for the scope.
+// Draws on a bitmap with one brush and pen at a time. Each is deselected before it is deleted: when
+// Fill replaces them and when the painter goes (members are destroyed in reverse order).
 class Painter {
 public:
     explicit Painter(TBitmap& bmp) : select_(mem_.Get(), bmp.Handle()) {}
     ~Painter() { GdiFlush(); }
     HDC dc() const { return mem_.Get(); }
     void Fill(COLORREF color) {
-        brush_.reset(CreateSolidBrush(color));
-        pen_.reset(CreatePen(PS_SOLID, 1, color));
-        SelectObject(mem_.Get(), brush_.get());
-        SelectObject(mem_.Get(), pen_.get());
+        pen_.reset();
+        brush_.reset();
+        brush_.emplace(mem_.Get(), gui::CreateCountedBrush(color));
+        pen_.emplace(mem_.Get(), gui::CreateCountedPen(PS_SOLID, 1, color));
     }
     void Polygon(const POINT* points, int count) { ::Polygon(mem_.Get(), points, count); }
 
 private:
     gui::MemoryDC mem_;
     gui::ScopedSelect select_;
-    UniqueGdi brush_;
-    UniqueGdi pen_;
+    std::optional<gui::SelectedObject> brush_;
+    std::optional<gui::SelectedObject> pen_;
 };
 
 const COLORREF kAccent = RGB(0, 145, 220);

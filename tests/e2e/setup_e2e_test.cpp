@@ -383,6 +383,34 @@ TEST_F(SetupEndToEnd, ChosenLanguageIsShownAtTheNextStart) {
     again.CloseWindowAndExpectExitZero(window);
 }
 
+// Alt+F4 reaches the language box first, which has the focus at start: it closes the window the
+// normal way all the same, storing the chosen language and ending with exit code 0.
+TEST_F(SetupEndToEnd, AltF4InTheLanguageBoxClosesTheProgramAndStoresTheLanguage) {
+    Medium medium("altf4");
+    medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
+    {
+        SetupProcess setup;
+        ASSERT_TRUE(setup.Start(medium.Exe()));
+        HWND window = setup.WaitForWindow(L"E2E Menu");
+        ASSERT_TRUE(window);
+        HWND languages = FindDescendant(window, L"ComboBox");
+        ASSERT_TRUE(languages);
+        SendMessageW(languages, CB_SETCURSEL, 1, 0);
+        SendMessageW(GetParent(languages), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(languages), CBN_SELCHANGE), reinterpret_cast<LPARAM>(languages));
+        ASSERT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, kStepTimeoutMs));
+        // F4 pressed while Alt is down: a system key, with the context bit (29) set.
+        const LPARAM altDown = 1 | (0x3E << 16) | (1 << 29);
+        PostMessageW(languages, WM_SYSKEYDOWN, VK_F4, altDown);
+        EXPECT_EQ(setup.WaitForExit(kStartTimeoutMs), 0u) << "boxes shown: " << Narrow(DescribeBoxes(setup.Pid()));
+    }
+    SetupProcess again;
+    ASSERT_TRUE(again.Start(medium.Exe()));
+    HWND window = again.WaitForWindow(L"E2E Hauptmenue");
+    ASSERT_TRUE(window);
+    again.CloseWindowAndExpectExitZero(window);
+}
+
 // The demo medium as it ships: its script compiles, the entry for a prepared network setup stays
 // hidden until the network install dialog's catalogue link (run from an entry's routine, and starting
 // the stand-in installer from inside the modal dialog) has written its file, and then shows.

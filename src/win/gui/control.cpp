@@ -103,6 +103,7 @@ void TComponent::DestroyComponents() {
 TControl::~TControl() {
     Application().ControlDestroyed(this);
     if (parent_) {
+        ForgetAccessibleSource(*parent_, this);
         Invalidate();
         parent_->RemoveChild(this);
     }
@@ -134,6 +135,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     width_ = width;
     height_ = height;
     Invalidate();
+    LayoutChanged();
+}
+
+int TControl::WindowTop() const { return parent_ ? top_ - parent_->scrollPos_ : top_; }
+
+void TControl::LayoutChanged() {
+    if (parent_ && parent_->autoScroll_) parent_->UpdateScrollBar();
 }
 
 void TControl::SetVisible(bool visible) {
@@ -142,6 +150,7 @@ void TControl::SetVisible(bool visible) {
     visible_ = visible;
     if (Application().MouseControl() == this && !visible) Application().SetMouseControl(nullptr);
     Invalidate();
+    LayoutChanged();
 }
 
 bool TControl::Showing() const {
@@ -160,6 +169,7 @@ void TControl::SetCaption(const std::wstring& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     Changed();
+    AccessibleSourceChanged(*this);
 }
 
 const TFont& TControl::Font() const {
@@ -217,6 +227,7 @@ void TControl::Click() {
 void TControl::Invalidate() {
     if (!parent_ || !parent_->hwnd_) return;
     RECT r = BoundsRect();
+    OffsetRect(&r, 0, -parent_->scrollPos_);
     InvalidateRect(parent_->hwnd_, &r, FALSE);
 }
 
@@ -239,6 +250,7 @@ void TControl::ParentFontChanged() {
 TWinControl::TWinControl() : id_(NextControlId()) {}
 
 TWinControl::~TWinControl() {
+    DisconnectAccessible(*this);
     DestroyComponents();
     if (TTntForm* form = ParentForm(); form && form != this && form->ActiveControl() == this)
         form->SetActiveControl(nullptr);
@@ -251,12 +263,14 @@ TWinControl::~TWinControl() {
 void TWinControl::AddChild(TControl* child) {
     children_.push_back(child);
     if (child->IsWinControl()) tabList_.push_back(static_cast<TWinControl*>(child));
+    if (autoScroll_) UpdateScrollBar();
 }
 
 void TWinControl::RemoveChild(TControl* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), child), tabList_.end());
     if (pressed_ == child) pressed_ = nullptr;
+    if (autoScroll_) UpdateScrollBar();
 }
 
 void TWinControl::SetParent(TWinControl* parent) {
@@ -264,7 +278,7 @@ void TWinControl::SetParent(TWinControl* parent) {
     if (!parent_ || !parent_->hwnd_) return;
     if (hwnd_) {
         ::SetParent(hwnd_, parent_->hwnd_);
-        SetWindowPos(hwnd_, nullptr, left_, top_, width_, WindowHeight(height_), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_, nullptr, left_, WindowTop(), width_, WindowHeight(height_), SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
         CreateHandle();
     }
@@ -272,7 +286,7 @@ void TWinControl::SetParent(TWinControl* parent) {
 
 void TWinControl::CreateParams(CreateParamsW& params) {
     params.x = left_;
-    params.y = top_;
+    params.y = WindowTop();
     params.width = width_;
     params.height = WindowHeight(height_);
     params.caption = caption_;
@@ -331,13 +345,24 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
         top_ = top;
         width_ = width;
         height_ = height;
-        if (hwnd_)
-            SetWindowPos(hwnd_, nullptr, left_, top_, width_, WindowHeight(height_),
+        if (hwnd_) {
+            SetWindowPos(hwnd_, nullptr, left_, WindowTop(), width_, WindowHeight(height_),
                          SWP_NOZORDER | SWP_NOACTIVATE);
+            ReadBackBounds();
+        }
+        LayoutChanged();
     }
     int nw, nh;
     ClientSize(nw, nh);
-    if (nw != ow || nh != oh) AnchorChildren(nw - ow, nh - oh);
+    if (nw != ow || nh != oh) {
+        AnchorChildren(nw - ow, nh - oh);
+        if (autoScroll_) UpdateScrollBar();
+    }
+}
+
+void TWinControl::ClientSize(int& width, int& height) const {
+    width = width_ - (vertScrollBar_ ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    height = height_;
 }
 
 void TWinControl::AnchorChildren(int dw, int dh) {
@@ -373,6 +398,7 @@ void TWinControl::SetVisible(bool visible) {
         }
     }
     if (hwnd_ && parent_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    LayoutChanged();
     if (hadFocus) {
         // A hidden control cannot keep the focus: pass it on as Tab would.
         if (TTntForm* form = ParentForm()) form->SelectNext(this, true);
@@ -419,6 +445,7 @@ void TWinControl::SetFocus() {
 }
 
 TControl* TWinControl::ControlAtPos(POINT p) {
+    p.y += scrollPos_;  // window coordinates to content coordinates
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         TControl* c = *it;
         if (c->IsWinControl() || !c->visible_ || !c->enabled_) continue;
@@ -497,6 +524,13 @@ bool TWinControl::KeyDown(WORD& key, TShiftState shift) {
         if (form) form->SelectNext(this, !(shift & ssShift));
         return true;
     }
+    if (!KeepsKey(key) && (ScrollKey(key, shift) || FocusKey(key, shift))) return true;
+    if (key == VK_F4 && (shift & ssAlt)) {
+        // Closed here, before a system control can keep the key to itself (a combo box does under
+        // some systems); the close takes the window's normal way, as the system menu's would.
+        if (form && form->Handle()) SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
     return false;
 }
 
@@ -526,7 +560,10 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(wp);
-        if (KeyDown(key, CurrentShiftState())) return 0;
+        TShiftState shift = CurrentShiftState();
+        // The message's own context bit says whether Alt was down when the key was pressed.
+        if (msg == WM_SYSKEYDOWN && (lp & (1 << 29))) shift |= ssAlt;
+        if (KeyDown(key, shift)) return 0;
         if (key != wp) wp = key;
         break;
     }
@@ -543,9 +580,20 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS: {
         LRESULT r = DefaultHandler(msg, wp, lp);
         if (TTntForm* form = ParentForm(); form && form != this) form->SetActiveControl(this);
+        FocusIntoView();
         DoEnter();
         return r;
     }
+    case WM_GETOBJECT:
+        if (LRESULT r = AnswerGetObject(*this, wp, lp)) return r;
+        break;
+    case WM_VSCROLL:
+        if (!autoScroll_ || lp) break;  // a scroll bar control of its own is not ours
+        OnVScroll(LOWORD(wp));
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wp), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) return 0;
+        break;
     case WM_KILLFOCUS: {
         LRESULT r = DefaultHandler(msg, wp, lp);
         DoExit();
@@ -569,6 +617,10 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     default:
+        if (msg == DefaultActionMessage()) {
+            Click();
+            return 0;
+        }
         break;
     }
     return DefaultHandler(msg, wp, lp);
@@ -632,17 +684,22 @@ bool TWinControl::HandleSetCursor(HWND target, LPARAM lp) {
 void TWinControl::OnPaintMessage() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
-    int w = rc.right, h = rc.bottom;
-    if (w > 0 && h > 0) {
+    // The buffer covers only what is to be painted, never more than the visible client area.
+    RECT client, area;
+    GetClientRect(hwnd_, &client);
+    if (IntersectRect(&area, &client, &ps.rcPaint)) {
+        int w = area.right - area.left, h = area.bottom - area.top;
         MemoryDC mem;
-        UniqueBitmap buffer(CreateCompatibleBitmap(dc, w, h));
-        ScopedSelect sel(mem.Get(), buffer.get());
-        TCanvas canvas(mem.Get());
-        PaintWindow(canvas);
-        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-               ps.rcPaint.bottom - ps.rcPaint.top, mem.Get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        UniqueBitmap buffer(CreateCountedCompatibleBitmap(dc, w, h));
+        if (buffer) {
+            ScopedSelect sel(mem.Get(), buffer.get());
+            SetViewportOrgEx(mem.Get(), -area.left, -area.top, nullptr);
+            {
+                TCanvas canvas(mem.Get());
+                PaintWindow(canvas);
+            }
+            BitBlt(dc, area.left, area.top, w, h, mem.Get(), area.left, area.top, SRCCOPY);
+        }
     }
     EndPaint(hwnd_, &ps);
 }
@@ -655,15 +712,23 @@ void TWinControl::PaintWindow(TCanvas& canvas) {
     canvas.Font = Font();
     Paint(canvas);
     HDC dc = canvas.Handle();
+    RECT clip;
+    GetClipBox(dc, &clip);
     for (TControl* c : children_) {
         if (c->IsWinControl() || !c->visible_) continue;
+        RECT r{c->left_, c->WindowTop(), c->left_ + c->width_, c->WindowTop() + c->height_};
+        RECT visible;
+        if (!IntersectRect(&visible, &r, &clip)) continue;
         int saved = SaveDC(dc);
-        IntersectClipRect(dc, c->left_, c->top_, c->left_ + c->width_, c->top_ + c->height_);
-        SetViewportOrgEx(dc, c->left_, c->top_, nullptr);
-        TCanvas childCanvas(dc);
-        childCanvas.Font = c->Font();
-        childCanvas.BrushColor = c->Color();
-        c->Paint(childCanvas);
+        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        // Relative to the buffer's own origin, which need not be the window's.
+        OffsetViewportOrgEx(dc, r.left, r.top, nullptr);
+        {
+            TCanvas childCanvas(dc);
+            childCanvas.Font = c->Font();
+            childCanvas.BrushColor = c->Color();
+            c->Paint(childCanvas);
+        }
         RestoreDC(dc, saved);
     }
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "win/gui/accessibility.h"
 #include "win/gui/graphics.h"
 
 namespace gui {
@@ -147,7 +148,12 @@ public:
     // Draws a graphic control on its parent's canvas, origin at the control's top-left corner.
     virtual void Paint(TCanvas&) {}
 
+    // The top of the control in its parent's window: its Top less the parent's scroll position.
+    int WindowTop() const;
+
 protected:
+    // Tells a scrolling parent that the room the control takes has changed.
+    void LayoutChanged();
     // Called when something the control's appearance or size depends on has changed.
     virtual void Changed() { Invalidate(); }
     virtual void FontChanged();
@@ -209,13 +215,36 @@ public:
     bool CanFocus() const;
     void SetFocus();
 
-    virtual void ClientSize(int& width, int& height) const {
-        width = width_;
-        height = height_;
-    }
+    // The room for the children: the control's size less a vertical scroll bar while one shows.
+    virtual void ClientSize(int& width, int& height) const;
+
+    // Vertical scrolling of the children (scrolling.cpp). With AutoScroll on, a scroll bar shows
+    // while the content (the lowest bottom of the visible children, or ContentHeight if that is more)
+    // is higher than the control; the children keep their Top in content coordinates and their
+    // windows move by the scroll position. The mouse wheel over the window, Page Up/Down and the
+    // scroll bar scroll; a child that gets the focus is scrolled into view.
+    bool AutoScroll() const { return autoScroll_; }
+    void SetAutoScroll(bool autoScroll);
+    int ContentHeight() const { return contentHeight_; }
+    void SetContentHeight(int height);
+    bool VertScrollBarShown() const { return vertScrollBar_; }
+    int VertScrollPos() const { return scrollPos_; }
+    void SetVertScrollPos(int pos);
+    // The height of the content: what scrolls when it is more than the client height.
+    int ScrollRange() const;
+    // Scrolls so that `control`, a descendant, is wholly in view (its top first when too high).
+    void ScrollInView(const TControl* control);
+    // Batch changes: the scroll bar is brought up to date when the last EnableAlign comes.
+    void DisableAlign() { ++alignDisabled_; }
+    void EnableAlign();
+    // The nearest container at or above this control that scrolls now (shows its scroll bar).
+    TWinControl* ScrollingContainer();
 
     TKeyPressEvent OnKeyPress;
     TKeyEvent OnKeyDown;
+
+    // What a screen reader is told about the control (accessibility.h).
+    AccessibleInfo Accessible;
 
     // The innermost visible graphic child at a client point, else this control.
     TControl* ControlAtPos(POINT p);
@@ -252,6 +281,12 @@ protected:
 
     // Subclasses a window of a system class: the layer's procedure runs first, the class's after.
     void SubclassSystemWindow();
+    bool IsSystemControl() const { return systemProc_ != nullptr; }
+    // A key that the control needs for itself now, so that the layer does not use it to scroll or
+    // move the focus (an open drop-down list keeps its keys, and the mouse wheel, asked as key 0).
+    virtual bool KeepsKey(WORD) const { return false; }
+    // The form reads back the bounds that the system gave its window.
+    virtual void ReadBackBounds() {}
 
     int id_ = 0;
 
@@ -263,6 +298,14 @@ private:
     TWinControl* ChildById(int id);
     TWinControl* ChildByHandle(HWND hwnd);
     void OnPaintMessage();
+    void UpdateScrollBar();
+    void PlaceChildWindows();
+    void ScrollBy(int delta);
+    void OnVScroll(WORD request);
+    bool OnMouseWheel(short delta, POINT screen);
+    bool ScrollKey(WORD key, TShiftState shift);
+    bool FocusKey(WORD key, TShiftState shift);
+    void FocusIntoView();
 
     HWND hwnd_ = nullptr;
     WNDPROC systemProc_ = nullptr;
@@ -270,6 +313,13 @@ private:
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
     TControl* pressed_ = nullptr;
+    bool autoScroll_ = false;
+    bool vertScrollBar_ = false;
+    bool updatingScroll_ = false;
+    int contentHeight_ = 0;
+    int scrollPos_ = 0;
+    int alignDisabled_ = 0;
+    int wheelRemainder_ = 0;
 
     friend class TControl;
 };

@@ -24,6 +24,7 @@ void TTntLabel::SetWordWrap(bool wordWrap) {
 void TTntLabel::SetCaption(const std::wstring& caption) {
     caption_ = caption;
     Changed();
+    AccessibleSourceChanged(*this);
 }
 
 void TTntLabel::Changed() {
@@ -109,6 +110,10 @@ void TTntComboBox::CreateParams(CreateParamsW& params) {
 int TTntComboBox::WindowHeight(int height) const {
     // The window of a drop-down list includes the list below the box.
     return height + ItemHeight * DropDownCount + 2;
+}
+
+bool TTntComboBox::KeepsKey(WORD) const {
+    return Handle() && SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
 void TTntComboBox::HandleCreated() {

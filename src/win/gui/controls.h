@@ -97,6 +97,8 @@ protected:
     void HandleCreated() override;
     bool Reflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     int WindowHeight(int height) const override;
+    // While the list is dropped down, every key is the list's.
+    bool KeepsKey(WORD key) const override;
 
 private:
     struct Item {

@@ -113,11 +113,45 @@ void TTntForm::SetClientHeight(int height) {
     SetBounds(left_, top_, width_, height + dh);
 }
 
+RECT TTntForm::WorkArea() const {
+    if (hasWorkArea_) return workArea_;
+    RECT r{left_, top_, left_ + width_, top_ + height_};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void TTntForm::SetWorkArea(const RECT& area) {
+    hasWorkArea_ = true;
+    workArea_ = area;
+    SetBounds(left_, top_, width_, height_);
+}
+
 void TTntForm::SetBounds(int left, int top, int width, int height) {
-    // The constraints are outer sizes and prevail over what code asks for.
+    // The constraints are outer sizes and prevail over what code asks for; the work area prevails
+    // over both, so that the bottom bar of a long window stays on the screen.
     width = std::max(width, MinWidth);
     height = std::max(height, MinHeight);
+    const RECT area = WorkArea();
+    height = std::min<int>(height, area.bottom - area.top);
+    if (top + height > area.bottom) top = area.bottom - height;
+    if (top < area.top) top = area.top;
+    if (left + width > area.right) left = area.right - width;
+    if (left < area.left) left = area.left;
+    settingBounds_ = true;
     TWinControl::SetBounds(left, top, width, height);
+    settingBounds_ = false;
+}
+
+void TTntForm::ReadBackBounds() {
+    if (!Handle() || IsIconic(Handle())) return;
+    RECT r;
+    if (!GetWindowRect(Handle(), &r)) return;
+    left_ = r.left;
+    top_ = r.top;
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
 }
 
 void TTntForm::SetCaption(const std::wstring& caption) {
@@ -253,11 +287,24 @@ LRESULT TTntForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_WINDOWPOSCHANGED: {
-        // The user moved the window: keep the stored position in step (sizes only change through code).
+        // The user or the system moved or sized the window: keep the stored bounds in step, and the
+        // children anchored to the size the window really has. Changes made by SetBounds are read
+        // back there.
         auto* wpos = reinterpret_cast<WINDOWPOS*>(lp);
-        if (!(wpos->flags & SWP_NOMOVE) && !IsIconic(Handle())) {
-            left_ = wpos->x;
-            top_ = wpos->y;
+        if (!settingBounds_ && !IsIconic(Handle())) {
+            if (!(wpos->flags & SWP_NOMOVE)) {
+                left_ = wpos->x;
+                top_ = wpos->y;
+            }
+            if (!(wpos->flags & SWP_NOSIZE) && (wpos->cx != width_ || wpos->cy != height_)) {
+                int ow, oh;
+                ClientSize(ow, oh);
+                width_ = wpos->cx;
+                height_ = wpos->cy;
+                int nw, nh;
+                ClientSize(nw, nh);
+                AnchorChildren(nw - ow, nh - oh);
+            }
         }
         break;
     }

@@ -1,7 +1,9 @@
 // TTntForm: a top-level window built in code, owned by the application window.
 //
 // Bounds are the outer window; ClientWidth/ClientHeight give and set the client area, and the anchored
-// children follow every change of it. The border is fixed (single frame or dialog frame), so the user
+// children follow every change of it. The size that counts is the one the system gave: the form reads
+// it back after every change, so its children are anchored to the real window. A form is never
+// higher than the work area of its monitor and is moved inside it when it would stick out. The border is fixed (single frame or dialog frame), so the user
 // cannot resize; code can. KeyPreview gives the form's OnKeyDown every key before the focused control,
 // and Tab / Shift+Tab move the focus through the tab order of nested containers. A form shown modally
 // disables the other windows of the program until it is closed.
@@ -28,6 +30,10 @@ public:
 
     int MinWidth = 0;
     int MinHeight = 0;
+    // The work area that bounds the form: its monitor's, unless one is given (tests give one).
+    RECT WorkArea() const;
+    void SetWorkArea(const RECT& area);
+
     bool KeyPreview = false;
     bool CenterOnFirstShow = true;  // poScreenCenter
 
@@ -61,6 +67,7 @@ public:
 protected:
     void CreateParams(CreateParamsW& params) override;
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void ReadBackBounds() override;
 
 private:
     void FrameSize(int& dw, int& dh) const;
@@ -71,6 +78,9 @@ private:
     bool shownOnce_ = false;
     bool destroyed_ = false;
     bool inModalLoop_ = false;
+    bool settingBounds_ = false;
+    bool hasWorkArea_ = false;
+    RECT workArea_{};
     int modalResult_ = mrNone;
     TWinControl* activeControl_ = nullptr;
 };

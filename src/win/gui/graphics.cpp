@@ -28,7 +28,7 @@ struct FontKey {
 class FontCache {
 public:
     ~FontCache() {
-        for (auto& entry : fonts_) DeleteObject(entry.second);
+        for (auto& entry : fonts_) DeleteCountedObject(entry.second);
     }
     HFONT Get(const TFont& f) {
         FontKey key{f.Name, f.Height, f.Bold, f.Italic, f.Underline};
@@ -45,8 +45,9 @@ public:
         lf.lfQuality = DEFAULT_QUALITY;
         lf.lfPitchAndFamily = DEFAULT_PITCH;
         wcsncpy(lf.lfFaceName, f.Name.c_str(), LF_FACESIZE - 1);
-        HFONT font = CreateFontIndirectW(&lf);
-        if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        HFONT font = CreateCountedFont(lf);
+        // A stock font is the system's: used, never cached (the cache deletes what it holds).
+        if (!font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         fonts_.emplace(key, font);
         return font;
     }
@@ -71,7 +72,7 @@ TBitmap::TBitmap(int width, int height, TColor fill) : width_(width), height_(he
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bitmap_.reset(CreateCountedDIBSection(bi, &bits));
     if (!bitmap_) {
         width_ = height_ = 0;
         return;
@@ -111,8 +112,13 @@ void TBitmap::SetPixel(int x, int y, COLORREF rgb) {
     bits_[y * width_ + x] = (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
 }
 
+TCanvas::~TCanvas() {
+    if (oldFont_) SelectObject(dc_, oldFont_);
+}
+
 void TCanvas::SelectFont() {
-    SelectObject(dc_, FontHandle(Font));
+    HGDIOBJ previous = SelectObject(dc_, FontHandle(Font));
+    if (!oldFont_) oldFont_ = previous;
     SetTextColor(dc_, ColorToRGB(Font.Color));
 }
 

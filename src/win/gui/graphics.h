@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "win/gui/gdi_count.h"
+
 namespace gui {
 
 using TColor = std::int32_t;
@@ -42,13 +44,12 @@ struct TFont {
 // The shared GDI font for a font value (colour plays no part); valid until the process ends.
 HFONT FontHandle(const TFont& font);
 
-// Owner of one GDI object.
+// Owner of one counted GDI object (gdi_count.h), deleted with the owner.
 struct GdiObjectDeleter {
-    void operator()(HGDIOBJ h) const {
-        if (h) DeleteObject(h);
-    }
+    void operator()(HGDIOBJ h) const { DeleteCountedObject(h); }
 };
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+using UniqueGdiObject = std::unique_ptr<void, GdiObjectDeleter>;
 
 // A 32-bit top-down device-independent bitmap owned by the object, with direct pixel access.
 class TBitmap {
@@ -80,6 +81,10 @@ private:
 class TCanvas {
 public:
     explicit TCanvas(HDC dc) : dc_(dc) {}
+    // The DC gets its own font back, so that no font of ours stays selected into it.
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
     HDC Handle() const { return dc_; }
 
     TColor BrushColor = clWhite;
@@ -95,6 +100,7 @@ public:
 private:
     void SelectFont();
     HDC dc_;
+    HGDIOBJ oldFont_ = nullptr;
 };
 
 // Selects a GDI object into a DC for one scope.
@@ -110,13 +116,22 @@ private:
     HGDIOBJ old_;
 };
 
+// Owns a GDI object and keeps it selected into a DC for its whole life: on destruction the object
+// is deselected first and deleted after, as the system requires.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : object_(object), select_(dc, object) {}
+
+private:
+    UniqueGdiObject object_;  // declared first, so destroyed last
+    ScopedSelect select_;
+};
+
 // A memory DC compatible with the screen, deleted with the object.
 class MemoryDC {
 public:
-    MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
-    ~MemoryDC() {
-        if (dc_) DeleteDC(dc_);
-    }
+    MemoryDC() : dc_(CreateCountedMemoryDC()) {}
+    ~MemoryDC() { DeleteCountedMemoryDC(dc_); }
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
     HDC Get() const { return dc_; }
@@ -128,10 +143,8 @@ private:
 // The DC of a window (GetDC), released with the object.
 class WindowDC {
 public:
-    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~WindowDC() {
-        if (dc_) ReleaseDC(hwnd_, dc_);
-    }
+    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetCountedWindowDC(hwnd)) {}
+    ~WindowDC() { ReleaseCountedWindowDC(hwnd_, dc_); }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     HDC Get() const { return dc_; }

@@ -88,6 +88,66 @@ TEST_F(ControlTest, MinimumHeightPrevailsOverSmallerRequests) {
     EXPECT_EQ(r.bottom - r.top, 480);
 }
 
+// A form whose window the system keeps lower than asked (as it caps a window at the screen's size).
+class CappedForm : public TTntForm {
+public:
+    int cap = 400;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        LRESULT r = TTntForm::WndProc(msg, wp, lp);
+        if (msg == WM_GETMINMAXINFO) reinterpret_cast<MINMAXINFO*>(lp)->ptMaxTrackSize.y = cap;
+        return r;
+    }
+};
+
+TEST_F(ControlTest, TheSizeTheSystemGaveIsTheOneTheChildrenFollow) {
+    CappedForm capped;
+    capped.SetBounds(0, 0, 300, 200);
+    auto* bottom = Create<TTntPanel>(&capped);
+    bottom->SetBounds(0, capped.ClientHeight() - 40, capped.ClientWidth(), 40);
+    bottom->SetAnchors(akLeft | akRight | akBottom);
+    bottom->SetParent(&capped);
+
+    capped.SetBounds(0, 0, 300, 900);
+    RECT r;
+    GetWindowRect(capped.Handle(), &r);
+    ASSERT_EQ(r.bottom - r.top, 400) << "the system kept the window lower";
+    EXPECT_EQ(capped.Height(), 400);
+    GetClientRect(capped.Handle(), &r);
+    EXPECT_EQ(capped.ClientHeight(), r.bottom);
+    EXPECT_EQ(bottom->Top() + bottom->Height(), r.bottom) << "the bottom bar sits at the real bottom";
+}
+
+TEST_F(ControlTest, AFormStaysInsideItsWorkArea) {
+    const RECT area{100, 50, 900, 650};
+    form->SetWorkArea(area);
+    struct Case {
+        const char* what;
+        RECT asked;
+        RECT given;
+    };
+    const Case cases[] = {
+        {"fits: unchanged", {200, 100, 600, 400}, {200, 100, 600, 400}},
+        {"sticks out below: moved up", {200, 500, 600, 800}, {200, 350, 600, 650}},
+        {"higher than the area: cut to it", {200, 100, 600, 1000}, {200, 50, 600, 650}},
+        {"left of the area: moved right", {0, 100, 400, 400}, {100, 100, 500, 400}},
+        {"sticks out right: moved left", {700, 100, 1000, 400}, {600, 100, 900, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->SetBounds(c.asked.left, c.asked.top, c.asked.right - c.asked.left, c.asked.bottom - c.asked.top);
+        RECT r;
+        GetWindowRect(form->Handle(), &r);
+        EXPECT_EQ(r.left, c.given.left);
+        EXPECT_EQ(r.top, c.given.top);
+        EXPECT_EQ(r.right, c.given.right);
+        EXPECT_EQ(r.bottom, c.given.bottom);
+        EXPECT_EQ(form->Top(), c.given.top);
+        EXPECT_EQ(form->Height(), c.given.bottom - c.given.top);
+    }
+}
+
 // The hover sequences of the focus-aware panel, with the pointer moved by WM_MOUSEMOVE.
 TEST_F(ControlTest, HoverEventsFollowThePointerOverThePanelAndItsChildren) {
     auto* outer = Panel(form.get(), 0, 0, 400, 300);

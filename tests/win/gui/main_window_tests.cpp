@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "win/gui/gdi_count.h"
 #include "core/script/custom_code.h"
 #include "window_test_util.h"
 
@@ -284,6 +286,21 @@ TEST_F(MainWindowTest, TheStoredLanguageIsSelectedAndTheChoiceIsStoredOnClose) {
     ASSERT_EQ(storeLog, std::vector<std::string>{"engb"});
     stored = storeLog.back();
     EXPECT_EQ(Open(ini).Caption(), L"English");
+}
+
+TEST_F(MainWindowTest, AltF4ClosesTheWindowWhicheverControlHasTheFocus) {
+    const LPARAM altDown = 1 | (0x3E << 16) | (1 << 29);  // F4 with the Alt context bit
+    TFMain& w = Open(kLangs + Section(1));
+    for (TWinControl* focused : std::vector<TWinControl*>{w.CBLang, Entry(1).EntryPanel, w.PExit}) {
+        w.Show();
+        focused->SetFocus();
+        ASSERT_EQ(GetFocus(), focused->Handle());
+        SendMessageW(focused->Handle(), WM_SYSKEYDOWN, VK_F4, altDown);
+        EXPECT_FALSE(IsWindowVisible(w.Handle())) << "closed from the control with the focus";
+    }
+    EXPECT_EQ(w.CBLang->ItemIndex(), 0) << "the language box never saw the key";
+    window.reset();
+    EXPECT_EQ(storeLog, std::vector<std::string>{"de"});
 }
 
 TEST_F(MainWindowTest, LanguageItemsShowTheKeyInBracketsAndTheDescription42PxFurther) {
@@ -570,6 +587,208 @@ TEST_F(MainWindowTest, HostRoutinesAreBoundToTheWindowWithTheirOwners) {
     EXPECT_EQ(boxes.boxes[2].kind, BoxKind::MessageDialog);
     EXPECT_EQ(boxes.boxes[2].text, L"de|Wert");
     EXPECT_EQ(boxes.boxes[2].caption, L"Titel") << "the message dialog carries the application's title";
+}
+
+// A work area lower than the list: 11 entries with links ask for a client height of 1173.
+std::string ElevenEntriesWithLinks() {
+    std::string ini = kLangs;
+    for (int n = 1; n <= 11; ++n) ini += Section(n, "", true);
+    return ini;
+}
+
+// The window rectangle of a control's window in screen coordinates.
+RECT ScreenRect(TWinControl* c) {
+    RECT r;
+    GetWindowRect(c->Handle(), &r);
+    return r;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// The visible client area of a control's window, in screen coordinates.
+RECT ClientScreenRect(TWinControl* c) {
+    RECT r;
+    GetClientRect(c->Handle(), &r);
+    MapWindowPoints(c->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST_F(MainWindowTest, AListLongerThanTheWorkAreaScrollsAndTheBottomBarStaysInTheWindow) {
+    const RECT area{0, 0, 1280, 600};
+    TFMain& w = [&]() -> TFMain& {
+        BoxRecorder boxes;
+        WriteFile(L"Setup.ini", ElevenEntriesWithLinks());
+        auto code = std::make_unique<TextCustomCode>("");
+        app::MainWindowOptions options;
+        options.programPath = dir_ + L"\\Setup.exe";
+        options.loadStoredLanguage = [] { return std::string(); };
+        options.storeLanguage = [](const std::string&) {};
+        options.builtInCustomCode = code.get();
+        options.workArea = area;
+        window = std::make_unique<TFMain>(options);
+        return *window;
+    }();
+    w.Show();
+    Pump();
+
+    RECT frame;
+    GetWindowRect(w.Handle(), &frame);
+    EXPECT_EQ(frame.bottom - frame.top, 600) << "as high as the work area, no higher";
+    EXPECT_TRUE(Inside(frame, area)) << "moved inside the work area";
+    EXPECT_EQ(w.Height(), 600);
+    RECT client;
+    GetClientRect(w.Handle(), &client);
+    EXPECT_EQ(w.ClientHeight(), client.bottom) << "the layout uses the size the window has";
+    EXPECT_EQ(w.PBottom->Top() + w.PBottom->Height(), client.bottom);
+    EXPECT_EQ(w.PListItems->Top() + w.PListItems->Height(), client.bottom - 44);
+    EXPECT_TRUE(Inside(ScreenRect(w.PExit), ClientScreenRect(&w))) << "the exit button can be seen and clicked";
+
+    // The entries keep their places in the list, which scrolls.
+    ASSERT_TRUE(w.PListItems->VertScrollBarShown());
+    EXPECT_EQ(w.PListItems->ScrollRange(), 11 * 88 + 7) << "as high as the entry area of a window with room";
+    EXPECT_EQ(Entry(11).EntryPanel->Top(), 880);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(w.PLanguage->Left(), 633 + w.ClientWidth() - 817 - bar) << "the language box makes room for the bar";
+    EXPECT_EQ(Entry(1).EntryPanel->Width(), w.PLanguage->Left() - 58) << "and the entries keep their distance";
+    EXPECT_EQ(Entry(1).LinkPanel->Width(), w.PLanguage->Left() - 89);
+    EXPECT_EQ(Entry(1).DescriptionLabel->Width(), Entry(1).EntryPanel->Width() - 34);
+
+    // The exit button works: a click on it closes the window.
+    testutil::ClickAt(w.PExit);
+    EXPECT_FALSE(IsWindowVisible(w.Handle()));
+}
+
+TEST_F(MainWindowTest, KeysTheWheelAndTheFocusScrollTheEntryArea) {
+    WriteFile(L"Setup.ini", ElevenEntriesWithLinks());
+    app::MainWindowOptions options;
+    options.programPath = dir_ + L"\\Setup.exe";
+    options.loadStoredLanguage = [] { return std::string(); };
+    options.storeLanguage = [](const std::string&) {};
+    TextCustomCode code("");
+    options.builtInCustomCode = &code;
+    options.workArea = RECT{0, 0, 1280, 600};
+    window = std::make_unique<TFMain>(options);
+    TFMain& w = *window;
+    w.Show();
+    Pump();
+    TTntPanel* list = w.PListItems;
+    ASSERT_TRUE(list->VertScrollBarShown());
+    const RECT view = ClientScreenRect(list);
+    auto inView = [&](TWinControl* c) { return Inside(ScreenRect(c), view); };
+
+    // Tab from the first entry down to the last: each one is scrolled into view as it gets the focus.
+    Entry(1).EntryPanel->SetFocus();
+    EXPECT_EQ(list->VertScrollPos(), 0);
+    for (int n = 1; n <= 11; ++n) {
+        SCOPED_TRACE("entry " + std::to_string(n));
+        ASSERT_EQ(GetFocus(), Entry(n).EntryPanel->Handle());
+        EXPECT_TRUE(inView(Entry(n).EntryPanel));
+        testutil::KeyDown(GetFocus(), VK_TAB);
+        ASSERT_EQ(GetFocus(), Entry(n).LinkPanel->Handle());
+        EXPECT_TRUE(inView(Entry(n).LinkPanel));
+        testutil::KeyDown(GetFocus(), VK_TAB);
+    }
+    EXPECT_EQ(GetFocus(), w.PExit->Handle()) << "the bottom bar is never scrolled away";
+    EXPECT_EQ(list->VertScrollPos(), 880 + 60 + 20 + 8 - list->Height()) << "the last link in view, 8 px above the edge";
+
+    // The arrow keys move the focus as Tab does, here upwards, and scroll as well.
+    Entry(11).LinkPanel->SetFocus();
+    for (int i = 0; i < 21; ++i) testutil::KeyDown(GetFocus(), VK_UP);
+    EXPECT_EQ(GetFocus(), Entry(1).EntryPanel->Handle());
+    EXPECT_TRUE(inView(Entry(1).EntryPanel));
+    testutil::KeyDown(GetFocus(), VK_LEFT);
+    EXPECT_EQ(GetFocus(), w.PShowInfo->Handle());
+    testutil::KeyDown(GetFocus(), VK_RIGHT);
+    EXPECT_EQ(GetFocus(), Entry(1).EntryPanel->Handle());
+
+    // Page Down and Page Up scroll by a page, also from the language box, which keeps its language.
+    list->SetVertScrollPos(0);
+    w.CBLang->SetFocus();
+    testutil::KeyDown(w.CBLang->Handle(), VK_NEXT);
+    const int page = list->VertScrollPos();
+    EXPECT_GT(page, list->Height() / 2);
+    EXPECT_LT(page, list->Height());
+    EXPECT_EQ(w.CBLang->ItemIndex(), 0);
+    testutil::KeyDown(w.CBLang->Handle(), VK_NEXT);
+    const int end = list->ScrollRange() - list->Height();
+    EXPECT_EQ(list->VertScrollPos(), std::min(2 * page, end)) << "no further than the end";
+    testutil::KeyDown(w.CBLang->Handle(), VK_PRIOR);
+    EXPECT_EQ(list->VertScrollPos(), std::min(2 * page, end) - page);
+
+    // The wheel over the window scrolls the entry area: three lines a notch, down for a negative turn.
+    list->SetVertScrollPos(0);
+    RECT bottom = ClientScreenRect(w.PBottom);
+    POINT over{bottom.left + 5, bottom.top + 5};  // over the bottom bar, while the language box has the focus
+    SendMessageW(w.CBLang->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 MAKELPARAM(over.x, over.y));
+    const int notch = list->VertScrollPos();
+    EXPECT_GT(notch, 0);
+    EXPECT_EQ(w.CBLang->ItemIndex(), 0) << "the wheel scrolls rather than changing the language";
+    SendMessageW(Entry(1).EntryPanel->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)),
+                 MAKELPARAM(over.x, over.y));
+    EXPECT_EQ(list->VertScrollPos(), notch) << "half a notch waits for the other half";
+    SendMessageW(Entry(1).EntryPanel->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)),
+                 MAKELPARAM(over.x, over.y));
+    EXPECT_EQ(list->VertScrollPos(), 2 * notch);
+    SendMessageW(w.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(10 * WHEEL_DELTA)),
+                 MAKELPARAM(over.x, over.y));
+    EXPECT_EQ(list->VertScrollPos(), 0) << "no further than the top";
+
+    // A click lands on what is shown under the pointer, whatever the scroll position.
+    BoxRecorder boxes;
+    Entry(9).EntryPanel->SetFocus();
+    ASSERT_TRUE(inView(Entry(9).EntryPanel));
+    RECT r = ScreenRect(Entry(9).EntryPanel);
+    POINT p{r.left + 100, r.top + 30};
+    ScreenToClient(list->Handle(), &p);
+    EXPECT_EQ(ChildWindowFromPoint(list->Handle(), p), Entry(9).EntryPanel->Handle());
+    testutil::ClickAt(Entry(9).DescriptionLabel);
+    EXPECT_EQ(Messages(boxes), std::vector<std::wstring>{L"click 9"});
+}
+
+TEST_F(MainWindowTest, AWindowWithRoomDoesNotScrollAndKeysKeepTheirOldMeaning) {
+    std::string ini = kLangs;
+    for (int n = 1; n <= 7; ++n) ini += Section(n, "", true);
+    TFMain& w = Open(ini);
+    w.Show();
+    Pump();
+    EXPECT_EQ(w.ClientHeight(), 154 + 7 * 88 + 51);
+    EXPECT_FALSE(w.PListItems->VertScrollBarShown());
+    EXPECT_EQ(w.PListItems->Height(), 7 * 88 + 7);
+    EXPECT_EQ(w.PLanguage->Left(), 633 + w.ClientWidth() - 817);
+    LONG style = GetWindowLongW(w.PListItems->Handle(), GWL_STYLE);
+    EXPECT_FALSE(style & WS_VSCROLL);
+    // Page Down in the language box is the box's own key again when nothing scrolls.
+    w.CBLang->SetFocus();
+    testutil::KeyDown(w.CBLang->Handle(), VK_NEXT);
+    EXPECT_EQ(w.CBLang->ItemIndex(), 1);
+}
+
+// A hundred entries are some 7,800 px of content; the window and its paint buffers stay screen-sized.
+TEST_F(MainWindowTest, AHundredEntriesPaintNoMoreThanTheVisibleArea) {
+    std::string ini = kLangs;
+    for (int n = 1; n <= 100; ++n) ini += Section(n, "", n % 2 == 0);
+    TFMain& w = Open(ini);
+    w.Show();
+    Pump();
+    RECT frame;
+    GetWindowRect(w.Handle(), &frame);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(w.Handle(), MONITOR_DEFAULTTONEAREST), &info);
+    EXPECT_TRUE(Inside(frame, info.rcWork)) << "the monitor's own work area bounds the window";
+    EXPECT_EQ(w.PListItems->ScrollRange(), 50 * 68 + 50 * 88 + 7);
+    EXPECT_EQ(w.PBottom->Top() + w.PBottom->Height(), w.ClientHeight());
+
+    ResetLargestBitmap();
+    RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    w.ListControls().back().EntryPanel->SetFocus();  // scrolled to the end, painted again
+    RedrawWindow(w.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_GT(LargestBitmapPixels(), 0);
+    EXPECT_LE(LargestBitmapPixels(), static_cast<long long>(w.ClientWidth()) * w.ClientHeight());
 }
 
 }  // namespace

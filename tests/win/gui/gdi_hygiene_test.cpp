@@ -1,0 +1,201 @@
+// GDI hygiene: the layer's own count of fonts, brushes, pens, bitmaps and device contexts, the rule
+// that an object is deselected before it is deleted, and the main window driven through thousands of
+// language changes, layouts and openings of the network install dialog with the count back where it
+// started. The system's own count is of no help here: it reads 0 under Wine.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/network_install.h"
+#include "app/pictures.h"
+#include "win/gui/gdi_count.h"
+#include "win/gui/graphics.h"
+#include "window_test_util.h"
+
+using namespace gui;
+using testutil::Pump;
+
+namespace {
+
+std::string Describe(const GdiCounts& c) {
+    const char* names[kGdiKinds] = {"fonts", "brushes", "pens", "bitmaps", "memory DCs", "window DCs"};
+    std::string text;
+    for (std::size_t i = 0; i < kGdiKinds; ++i) text += std::string(names[i]) + " " + std::to_string(c.live[i]) + ", ";
+    return text + "failed deletions " + std::to_string(c.failedDeletes);
+}
+
+std::vector<std::string>& Failures() {
+    static std::vector<std::string> failures;
+    return failures;
+}
+
+// Records failed deletions instead of the build's own reaction, for as long as it lives.
+class FailureRecorder {
+public:
+    FailureRecorder() : previous_(SetGdiFailureHandler([](const char* what) { Failures().push_back(what); })) {
+        Failures().clear();
+    }
+    ~FailureRecorder() { SetGdiFailureHandler(previous_); }
+
+private:
+    GdiFailureHandler previous_;
+};
+
+TEST(GdiCount, AnObjectStillSelectedIsNotDeletedAndCountsAsAFailure) {
+    FailureRecorder recorder;
+    const GdiCounts before = CountedGdiObjects();
+    {
+        MemoryDC dc;
+        HBRUSH brush = CreateCountedBrush(RGB(1, 2, 3));
+        ASSERT_TRUE(brush);
+        EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Brush), before.Live(GdiKind::Brush) + 1);
+        EXPECT_EQ(CountedGdiObjects().Live(GdiKind::MemoryDC), before.Live(GdiKind::MemoryDC) + 1);
+        HGDIOBJ old = SelectObject(dc.Get(), brush);
+        EXPECT_FALSE(DeleteCountedObject(brush)) << "Windows refuses to delete a selected object";
+        ASSERT_EQ(Failures().size(), 1u);
+        EXPECT_EQ(CountedGdiObjects().failedDeletes, before.failedDeletes + 1);
+        EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Brush), before.Live(GdiKind::Brush) + 1) << "still counted: leaked";
+        SelectObject(dc.Get(), old);
+
+        // The same done in the right order: deselected first, then deleted.
+        { SelectedObject pen(dc.Get(), CreateCountedPen(PS_SOLID, 1, RGB(4, 5, 6))); }
+        EXPECT_EQ(Failures().size(), 1u);
+        EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Pen), before.Live(GdiKind::Pen));
+    }
+    EXPECT_EQ(CountedGdiObjects().Live(GdiKind::MemoryDC), before.Live(GdiKind::MemoryDC));
+    // The leaked brush stays on the count (it may or may not still exist, depending on the system).
+    EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Brush), before.Live(GdiKind::Brush) + 1);
+}
+
+TEST(GdiCount, DrawnPicturesLeaveNothingBehind) {
+    FailureRecorder recorder;
+    const GdiCounts before = CountedGdiObjects();
+    for (int i = 0; i < 3; ++i) {
+        app::LogoPicture();
+        app::EntryArrowPicture();
+        app::LinkArrowPicture();
+        app::ButtonFacePicture(159, 19, clWhite, true);
+    }
+    const GdiCounts after = CountedGdiObjects();
+    EXPECT_EQ(after.live, before.live) << Describe(before) << " / " << Describe(after);
+    EXPECT_TRUE(Failures().empty()) << Failures().front();
+}
+
+class GdiHygieneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testutil::InitApplication();
+        wchar_t cwd[MAX_PATH];
+        GetCurrentDirectoryW(MAX_PATH, cwd);
+        savedCwd_ = cwd;
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        dir_ = std::filesystem::path(tmp) / ("gdi-hygiene-" + std::to_string(GetCurrentProcessId()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        window.reset();
+        Pump();
+        SetCurrentDirectoryW(savedCwd_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<app::TFMain> window;
+
+private:
+    std::wstring savedCwd_;
+};
+
+// Closes the network install dialog as soon as its modal loop runs (after it has painted).
+void CloseTheDialogOnceShown() {
+    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (!app::FNetworkInstall) return;
+        // Over a link first, so that its hover font is made too.
+        testutil::MouseMove(app::FNetworkInstall->LInfo);
+        testutil::MouseMove(app::FNetworkInstall->LTitle);
+        SendMessageW(app::FNetworkInstall->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+}
+
+TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhereItStarted) {
+    FailureRecorder recorder;
+    std::ofstream(dir_ / "Setup.ini", std::ios::binary)
+        << "[Langs]\r\nLangKey1=de\r\nLangKey2=engb\r\n"
+           "[List_1]\r\nTitle=t1\r\nDescription=d1\r\nInfoLinkTitle=l1\r\nOnClick=ExtractSetups\r\n"
+           "[List_2]\r\nTitle=t2\r\nDescription=d2\r\nVisible=FileExists('show.txt')\r\n"
+           "[Texts_de]\r\ntxtTitle=Titel\r\nt1=Netz\r\nd1=Eins\\nZwei\r\nl1=Mehr\r\ntxtExit=Ende\r\n"
+           "[Texts_engb]\r\ntxtTitle=Title\r\nt1=Network\r\nd1=One\\nTwo\r\nl1=More\r\ntxtExit=Exit\r\n";
+    app::MainWindowOptions options;
+    options.programPath = (dir_ / "Setup.exe").wstring();
+    options.loadStoredLanguage = [] { return std::string("de"); };
+    options.storeLanguage = [](const std::string&) {};
+    window = std::make_unique<app::TFMain>(options);
+    app::TFMain& w = *window;
+    w.Show();
+    Pump();
+
+    HWND languages = w.CBLang->Handle();
+    auto changeLanguage = [&](int i) {
+        w.CBLang->SetFocus();
+        testutil::KeyDown(languages, i % 2 == 0 ? VK_DOWN : VK_UP);
+    };
+    auto layOut = [&](int i) {
+        // Every other layout shows the second entry, so that the window's height changes too.
+        if (i % 2 == 0) std::ofstream(dir_ / "show.txt") << "x";
+        else std::filesystem::remove(dir_ / "show.txt");
+        testutil::KeyDown(languages, VK_F5);
+    };
+    auto openDialog = [&] {
+        CloseTheDialogOnceShown();
+        testutil::ClickAt(w.ListControls().at(0).TitleLabel);
+        ASSERT_EQ(app::FNetworkInstall, nullptr);
+    };
+    auto paint = [&] { RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); };
+
+    // One round first: fonts are made once per face, size and style and kept for the process.
+    changeLanguage(0);
+    changeLanguage(1);
+    layOut(0);
+    layOut(1);
+    openDialog();
+    paint();
+    const GdiCounts start = CountedGdiObjects();
+
+    for (int i = 0; i < 1000; ++i) {
+        changeLanguage(i);
+        if (i % 50 == 0) paint();
+    }
+    ASSERT_EQ(w.GetCurrentLangKey(), "de");
+    for (int i = 0; i < 1000; ++i) {
+        layOut(i);
+        if (i % 50 == 0) paint();
+    }
+    for (int i = 0; i < 100; ++i) openDialog();
+    paint();
+    Pump();
+
+    const GdiCounts end = CountedGdiObjects();
+    EXPECT_EQ(end.live, start.live) << "start: " << Describe(start) << "\nend:   " << Describe(end);
+    EXPECT_EQ(end.failedDeletes, start.failedDeletes);
+    EXPECT_TRUE(Failures().empty()) << Failures().front();
+
+    window.reset();
+    Pump();
+    const GdiCounts closed = CountedGdiObjects();
+    EXPECT_LE(closed.Live(GdiKind::Bitmap), start.Live(GdiKind::Bitmap)) << "the window's pictures went with it";
+    EXPECT_EQ(closed.Live(GdiKind::MemoryDC), 0);
+    EXPECT_EQ(closed.Live(GdiKind::WindowDC), 0);
+}
+
+}  // namespace
