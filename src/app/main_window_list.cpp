@@ -3,7 +3,7 @@
 #include <typeinfo>
 
 #include "app/main_window.h"
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 #include "win/platform/ansi_codepage.h"
 
 namespace app {

@@ -1,11 +1,11 @@
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "core/script/custom_code.h"
+#include "core/setup/custom_code.h"
 #include "ini_cases.h"
 
 namespace {

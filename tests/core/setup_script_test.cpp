@@ -1,4 +1,4 @@
-#include "core/script/setup_script.h"
+#include "core/setup/setup_script.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 #include "ini_cases.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config/ini_file.h"
-#include "core/script/setup_script.h"
+#include "core/setup/setup_script.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/custom_code_win.h"
 #include "win/platform/wide_file_source.h"

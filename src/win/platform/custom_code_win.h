@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/script/custom_code.h"
+#include "core/setup/custom_code.h"
 
 namespace platform {
 

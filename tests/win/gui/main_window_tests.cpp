@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "core/script/custom_code.h"
+#include "core/setup/custom_code.h"
 #include "window_test_util.h"
 
 using namespace gui;

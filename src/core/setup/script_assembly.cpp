@@ -1,4 +1,4 @@
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 
 #include "core/text/lines.h"
 

@@ -1,4 +1,4 @@
-#include "core/script/custom_code.h"
+#include "core/setup/custom_code.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "core/script/setup_script.h"
+#include "core/setup/setup_script.h"
 
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 
 namespace script {
 

@@ -16,7 +16,7 @@
 
 #include "core/config/ini_file.h"
 #include "core/menu/list_item_info.h"
-#include "core/script/custom_code.h"
+#include "core/setup/custom_code.h"
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
 
