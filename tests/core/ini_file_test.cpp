@@ -95,3 +95,48 @@ TEST(IniFile, StdFileSourceReadsRealFilesAndMissingOnesAsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A snapshot reads the file once: an edit after it is made does not reach it, while a plain reader
+// sees the edit at its next read; both read by the same rules.
+TEST(TTntIniFileSnapshot, ReadsTheFileAsItWasWhenTaken) {
+    config::MemoryFileSource files;
+    files.Set(u"Setup.ini", "[List_1]\r\nTitle = \"txtA\"\r\n");
+    config::TTntIniFile live(u"Setup.ini", files, text::Windows1252());
+    config::TTntIniFile snapshot = config::TTntIniFile::Snapshot(u"Setup.ini", files, text::Windows1252());
+    files.Set(u"Setup.ini", "[List_2]\r\nTitle=txtB\r\n");
+    EXPECT_EQ(snapshot.ReadString(u"list_1", u"TITLE"), u"txtA");
+    EXPECT_TRUE(snapshot.SectionExists(u"List_1"));
+    EXPECT_FALSE(snapshot.SectionExists(u"List_2"));
+    EXPECT_EQ(live.ReadString(u"List_2", u"Title"), u"txtB");
+    EXPECT_FALSE(live.SectionExists(u"List_1"));
+    files.Remove(u"Setup.ini");
+    EXPECT_EQ(snapshot.ReadString(u"List_1", u"Title"), u"txtA");
+}
+
+TEST(ShapeValue, SaysWhatTheReadChanged) {
+    struct Case {
+        std::u16string held, value;
+        bool quotesRemoved, cut;
+    };
+    const Case cases[] = {
+        {u"plain", u"plain", false, false},
+        {u"\"quoted\"", u"quoted", true, false},
+        {u"'single'", u"single", true, false},
+        {u"'mixed\"", u"'mixed\"", false, false},
+        {u"\"", u"\"", false, false},
+        {std::u16string(2047, u'x'), std::u16string(2047, u'x'), false, false},
+        {std::u16string(2048, u'x'), std::u16string(2047, u'x'), false, true},
+        {u"'" + std::u16string(2048, u'x') + u"'", std::u16string(2047, u'x'), true, true},
+        {std::u16string(u"ab\0cd", 5), u"ab", false, false},
+    };
+    for (const Case& c : cases) {
+        config::ShapedValue shaped = config::ShapeValue(c.held);
+        EXPECT_EQ(shaped.value, c.value);
+        EXPECT_EQ(shaped.quotesRemoved, c.quotesRemoved);
+        EXPECT_EQ(shaped.cut, c.cut);
+    }
+}
+
+}  // namespace

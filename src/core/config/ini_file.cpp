@@ -20,36 +20,50 @@ const IniSection* FindSection(const std::vector<IniSection>& sections, std::u16s
     return nullptr;
 }
 
-// The value as a read gives it: up to a NUL, without one pair of enclosing quotes, at most 2047 long.
-std::u16string ShapeValue(std::u16string_view value) {
+}  // namespace
+
+ShapedValue ShapeValue(std::u16string_view value) {
+    ShapedValue shaped;
     value = value.substr(0, value.find(u'\0'));
     if (value.size() > 1 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0]) {
         value = value.substr(1, value.size() - 2);
+        shaped.quotesRemoved = true;
     }
-    return std::u16string(value.substr(0, kMaxValueLength));
+    shaped.cut = value.size() > kMaxValueLength;
+    shaped.value = value.substr(0, kMaxValueLength);
+    return shaped;
 }
-
-}  // namespace
 
 TTntIniFile::TTntIniFile(std::u16string fileName, const FileSource& files, const text::CodePage& ansi)
     : fileName_(std::move(fileName)), files_(files), ansi_(ansi) {}
 
+TTntIniFile TTntIniFile::Snapshot(std::u16string fileName, const FileSource& files, const text::CodePage& ansi) {
+    TTntIniFile ini(std::move(fileName), files, ansi);
+    ini.snapshot_ = std::make_shared<const std::vector<IniSection>>(Load(files, ini.fileName_, ansi));
+    return ini;
+}
+
+std::shared_ptr<const std::vector<IniSection>> TTntIniFile::Sections() const {
+    if (snapshot_) return snapshot_;
+    return std::make_shared<const std::vector<IniSection>>(Load(files_, fileName_, ansi_));
+}
+
 std::u16string TTntIniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                        std::u16string_view def) const {
-    std::vector<IniSection> sections = Load(files_, fileName_, ansi_);
-    if (const IniSection* s = FindSection(sections, section)) {
+    std::shared_ptr<const std::vector<IniSection>> sections = Sections();
+    if (const IniSection* s = FindSection(*sections, section)) {
         key = text::TrimBlanks(key);
         for (const IniKey& k : s->keys) {
-            if (text::EqualsIgnoreCase(k.name, key)) return ShapeValue(k.value);
+            if (text::EqualsIgnoreCase(k.name, key)) return ShapeValue(k.value).value;
         }
     }
     return std::u16string(def);
 }
 
 std::vector<std::u16string> TTntIniFile::ReadSection(std::u16string_view section) const {
-    std::vector<IniSection> sections = Load(files_, fileName_, ansi_);
+    std::shared_ptr<const std::vector<IniSection>> sections = Sections();
     std::vector<std::u16string> names;
-    if (const IniSection* s = FindSection(sections, section)) {
+    if (const IniSection* s = FindSection(*sections, section)) {
         for (const IniKey& k : s->keys) {
             if (k.name.empty()) break;
             names.push_back(k.name);

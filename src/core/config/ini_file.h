@@ -19,11 +19,13 @@
 // runs reach the next read. A missing or unreadable file reads as empty everywhere, never as an error.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/config/file_source.h"
+#include "core/config/ini_parse.h"
 #include "core/text/codepage.h"
 
 namespace config {
@@ -31,10 +33,23 @@ namespace config {
 // The longest value a read can give; longer ones are cut without notice.
 inline constexpr size_t kMaxValueLength = 2047;
 
+// A value as a read gives it, from the value as the file holds it: up to a NUL, without one pair of
+// enclosing quotes, at most kMaxValueLength long; and what of that changed it.
+struct ShapedValue {
+    std::u16string value;
+    bool quotesRemoved = false;
+    bool cut = false;  // longer than kMaxValueLength
+};
+ShapedValue ShapeValue(std::u16string_view held);
+
 class TTntIniFile {
 public:
     // files and ansi must outlive the reader.
     TTntIniFile(std::u16string fileName, const FileSource& files, const text::CodePage& ansi);
+
+    // A reader of the file as it is now: read and parsed once, so later edits do not reach it. For a
+    // tool that looks at a whole medium at one moment and reads every value of a large file.
+    static TTntIniFile Snapshot(std::u16string fileName, const FileSource& files, const text::CodePage& ansi);
 
     const std::u16string& FileName() const { return fileName_; }
 
@@ -53,10 +68,16 @@ public:
     // True when key is among the section's listed keys, whatever its value (an empty one included).
     bool ValueExists(std::u16string_view section, std::u16string_view key) const;
 
+    // The parsed file as it holds its sections and keys, duplicates kept and values not yet shaped:
+    // the snapshot, or the file read afresh.
+    std::shared_ptr<const std::vector<IniSection>> Sections() const;
+
 private:
+
     std::u16string fileName_;
     const FileSource& files_;
     const text::CodePage& ansi_;
+    std::shared_ptr<const std::vector<IniSection>> snapshot_;
 };
 
 }  // namespace config
