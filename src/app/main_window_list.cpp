@@ -146,9 +146,9 @@ void TFMain::UpdateListItems() {
     SetClientHeight(PListItems->Top() + y + PBottom->Height() + 8);
 }
 
-void TFMain::ListItemClick(TComponent* sender) { RunScriptProc(script::ListItemOnClickName(sender->Tag)); }
+void TFMain::ListItemClick(TComponent* sender) { RunScriptProc(setup::ListItemOnClickName(sender->Tag)); }
 
-void TFMain::InfoLinkClick(TComponent* sender) { RunScriptProc(script::InfoLinkOnClickName(sender->Tag)); }
+void TFMain::InfoLinkClick(TComponent* sender) { RunScriptProc(setup::InfoLinkOnClickName(sender->Tag)); }
 
 void TFMain::PanelKeyPress(TComponent* sender, char& key) {
     if (key != ' ' && key != '\r') return;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using script::SetupScript;
+using setup::SetupScript;
 
 std::string BuiltInCustomCode() {
     std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../../resources/CustomCode.txt";
@@ -19,13 +19,13 @@ std::string BuiltInCustomCode() {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct GivenCode : script::CustomCodeSource {
+struct GivenCode : setup::CustomCodeSource {
     explicit GivenCode(std::optional<std::string> c) : code(std::move(c)) {}
     std::optional<std::string> code;
     std::optional<std::string> Read() const override { return code; }
 };
 
-struct FailingFile : script::CustomCodeSource {
+struct FailingFile : setup::CustomCodeSource {
     std::optional<std::string> Read() const override { throw std::runtime_error("CustomCode.txt is locked"); }
 };
 
@@ -77,7 +77,7 @@ protected:
         files.Set(u"Setup.ini", ini);
         config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
         items = menu::ReadListItems(file, text::Windows1252());
-        setup.BuildScript(file, items, GivenCode(std::move(customCode)), script::NoCustomCode());
+        setup.BuildScript(file, items, GivenCode(std::move(customCode)), setup::NoCustomCode());
     }
 
     config::MemoryFileSource files;
@@ -108,7 +108,7 @@ TEST_F(ScriptFixture, AssembledConfigurationsCompile) {
         files.Set(u"Setup.ini", ini);
         config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
         fresh.BuildScript(file, menu::ReadListItems(file, text::Windows1252()), GivenCode(BuiltInCustomCode()),
-                          script::NoCustomCode());
+                          setup::NoCustomCode());
         EXPECT_TRUE(fresh.ScriptCompiled()) << ini << (errorBoxes.empty() ? "" : errorBoxes.back());
     }
     EXPECT_TRUE(errorBoxes.empty());
@@ -131,7 +131,7 @@ TEST_F(ScriptFixture, GetCadSetupParamsMapsCatalogueKeysToCadArguments) {
     n = 0;
     for (const auto& c : cases) {
         calls.clear();
-        setup.RunScriptProc(script::ListItemOnClickName(++n));
+        setup.RunScriptProc(setup::ListItemOnClickName(++n));
         EXPECT_EQ(calls, std::vector<std::string>{"Note(" + std::string(c.second) + ")"}) << "'" << c.first << "'";
     }
 }
@@ -163,7 +163,7 @@ TEST_F(ScriptFixture, CallsByNameWithTheirDefaults) {
     setup.RunScriptProc("listitem1onclick");
     setup.RunScriptProc("LISTITEM2ONCLICK");  // empty body
     setup.RunScriptProc("NOSUCHPROC");
-    setup.RunScriptProc(script::InfoLinkOnClickName(1));
+    setup.RunScriptProc(setup::InfoLinkOnClickName(1));
     EXPECT_EQ(calls, std::vector<std::string>{"RunExe(a.exe,1)"});
 }
 
@@ -188,7 +188,7 @@ TEST_F(ScriptFixture, CompileFailureShowsScriptAndMessagesOnceAndLeavesDefaults)
         messages.push_back(setup.Engine().CompilerMessageText(i));
     }
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(errorBoxes[0], script::CompileErrorText(setup.ScriptLines(), messages));
+    EXPECT_EQ(errorBoxes[0], setup::CompileErrorText(setup.ScriptLines(), messages));
     EXPECT_NE(errorBoxes[0].find("procedure ListItem1OnClick;\r\nbegin\r\nNoSuchRoutine;\r\nend;\r\n"), std::string::npos);
     EXPECT_NE(errorBoxes[0].find("\r\n\r\n[Error] "), std::string::npos);
     EXPECT_TRUE(setup.IsListItemVisible(1));
@@ -217,7 +217,7 @@ TEST_F(ScriptFixture, CharactersOutsideTheCodePageArriveReplaced) {
 TEST_F(ScriptFixture, CustomCodeFileErrorEndsBuildScriptBeforeCompiling) {
     files.Set(u"Setup.ini", "[Info]\r\nOnClick=Note('x');\r\n");
     config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
-    EXPECT_THROW(setup.BuildScript(file, {}, script::NoCustomCode(), FailingFile()), std::runtime_error);
+    EXPECT_THROW(setup.BuildScript(file, {}, setup::NoCustomCode(), FailingFile()), std::runtime_error);
     EXPECT_FALSE(setup.ScriptCompiled());
     EXPECT_EQ(compilations, 0);
     EXPECT_EQ(setup.Engine().FindRoutine("INFOONCLICK"), nullptr);
@@ -229,7 +229,7 @@ TEST_F(ScriptFixture, CustomCodeFileThatIsAFolderIsNoCustomCode) {
     fs::create_directories(dir / "CustomCode.txt");
     files.Set(u"Setup.ini", "");
     config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
-    setup.BuildScript(file, {}, script::NoCustomCode(), script::CustomCodeFile(dir / "CustomCode.txt"));
+    setup.BuildScript(file, {}, setup::NoCustomCode(), setup::CustomCodeFile(dir / "CustomCode.txt"));
     EXPECT_TRUE(setup.ScriptCompiled());
     EXPECT_EQ(setup.ScriptLines().size(), 4u + 16u);
     fs::remove_all(dir);

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace script {
+namespace setup {
 
 std::optional<std::string> CustomCodeFile::Read() const {
     std::error_code error;
@@ -22,4 +22,4 @@ std::optional<std::string> LoadCustomCode(const CustomCodeSource& builtIn, const
     return file.Read();
 }
 
-}  // namespace script
+}  // namespace setup

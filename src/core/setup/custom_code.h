@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace script {
+namespace setup {
 
 class CustomCodeSource {
 public:
@@ -41,4 +41,4 @@ inline constexpr const char* kCustomCodeFileName = "CustomCode.txt";
 // The code of the first source that has one, or nullopt.
 std::optional<std::string> LoadCustomCode(const CustomCodeSource& builtIn, const CustomCodeSource& file);
 
-}  // namespace script
+}  // namespace setup

@@ -2,59 +2,109 @@
 
 #include "core/text/lines.h"
 
-namespace script {
+namespace setup {
 namespace {
 
-void AppendRoutine(std::vector<std::string>& lines, std::string header, std::string body) {
-    lines.push_back(std::move(header));
-    lines.push_back("begin");
-    lines.push_back(std::move(body));
-    lines.push_back("end;");
-}
+class Assembly {
+public:
+    void AddGenerated(std::string line) { Add(std::move(line), LineOrigin{}); }
+
+    void AddValue(std::string prefix, std::string value, std::string suffix, std::u16string section,
+                  std::u16string key) {
+        LineOrigin origin;
+        origin.kind = LineOrigin::Kind::Value;
+        origin.section = std::move(section);
+        origin.key = std::move(key);
+        origin.offset = prefix.size();
+        origin.length = value.size();
+        Add(prefix + value + suffix, std::move(origin));
+    }
+
+    void AddCustomCode(const std::string& code) {
+        std::int32_t number = 0;
+        for (std::string& line : text::SplitLines(code)) {
+            LineOrigin origin;
+            origin.kind = LineOrigin::Kind::CustomCode;
+            origin.customLine = ++number;
+            Add(std::move(line), std::move(origin));
+        }
+    }
+
+    // header, "begin", the value with its prefix and suffix, "end;"
+    void AddRoutine(std::string header, std::string prefix, std::string value, std::string suffix,
+                    std::u16string section, std::u16string key) {
+        AddGenerated(std::move(header));
+        AddGenerated("begin");
+        AddValue(std::move(prefix), std::move(value), std::move(suffix), std::move(section), std::move(key));
+        AddGenerated("end;");
+    }
+
+    AssembledScript Take() { return std::move(script_); }
+
+private:
+    void Add(std::string line, LineOrigin origin) {
+        script_.lines.push_back(std::move(line));
+        script_.origins.push_back(std::move(origin));
+    }
+    AssembledScript script_;
+};
 
 }  // namespace
 
-std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
-                                        const std::vector<menu::TListItemInfo>& items,
-                                        const std::optional<std::string>& customCode,
-                                        const text::CodePage& ansi) {
+AssembledScript AssembleScriptWithOrigins(const config::TTntIniFile& ini,
+                                          const std::vector<menu::TListItemInfo>& items,
+                                          const std::optional<std::string>& customCode,
+                                          const text::CodePage& ansi) {
     auto read = [&](std::u16string_view section, std::u16string_view key) {
         return ansi.FromWide(ini.ReadString(section, key));
     };
-    std::vector<std::string> lines = {"const", "WAIT_NONE=0;", "WAIT_FOR_EXIT=1;", "WAIT_FOR_INPUT_IDLE=2;"};
-
-    if (customCode) {
-        for (std::string& line : text::SplitLines(*customCode)) lines.push_back(std::move(line));
+    Assembly script;
+    for (const char* line : {"const", "WAIT_NONE=0;", "WAIT_FOR_EXIT=1;", "WAIT_FOR_INPUT_IDLE=2;"}) {
+        script.AddGenerated(line);
     }
+
+    if (customCode) script.AddCustomCode(*customCode);
 
     for (std::int32_t n = 1;; ++n) {
         std::u16string section = menu::ListItemSection(n);
         if (!ini.SectionExists(section)) break;
         std::string visible = read(section, u"Visible");
         if (visible.empty()) continue;
-        AppendRoutine(lines, "function ListItem" + std::to_string(n) + "Visible: Boolean;",
-                      "  Result := " + visible + ";");
+        script.AddRoutine("function ListItem" + std::to_string(n) + "Visible: Boolean;", "  Result := ", visible,
+                          ";", section, u"Visible");
     }
 
-    AppendRoutine(lines, "procedure InfoOnClick;", read(u"Info", u"OnClick"));
+    script.AddRoutine("procedure InfoOnClick;", "", read(u"Info", u"OnClick"), "", u"Info", u"OnClick");
 
     for (const menu::TListItemInfo& item : items) {
-        AppendRoutine(lines, "procedure ListItem" + std::to_string(item.Number) + "OnClick;", item.OnClickCode);
+        script.AddRoutine("procedure ListItem" + std::to_string(item.Number) + "OnClick;", "", item.OnClickCode, "",
+                          menu::ListItemSection(item.Number), u"OnClick");
     }
     for (const menu::TListItemInfo& item : items) {
         if (item.InfoLinkClickCode.empty()) continue;
-        AppendRoutine(lines, "procedure InfoLink" + std::to_string(item.Number) + "OnClick;",
-                      item.InfoLinkClickCode);
+        script.AddRoutine("procedure InfoLink" + std::to_string(item.Number) + "OnClick;", "",
+                          item.InfoLinkClickCode, "", menu::ListItemSection(item.Number), u"InfoLinkClick");
     }
 
-    AppendRoutine(lines, "procedure ExtractCatOnClick;", read(u"NetworkInstall", u"ExtractCat"));
+    script.AddRoutine("procedure ExtractCatOnClick;", "", read(u"NetworkInstall", u"ExtractCat"), "",
+                      u"NetworkInstall", u"ExtractCat");
     std::string catVisible = read(u"NetworkInstall", u"ExtractCatVisible");
     if (!catVisible.empty()) {
-        AppendRoutine(lines, "function ExtractCatVisible: Boolean;", "Result := " + catVisible);
+        script.AddRoutine("function ExtractCatVisible: Boolean;", "Result := ", catVisible, "", u"NetworkInstall",
+                          u"ExtractCatVisible");
     }
-    AppendRoutine(lines, "procedure ExtractCADOnClick;", read(u"NetworkInstall", u"ExtractCAD"));
-    AppendRoutine(lines, "procedure NetInstInfo;", read(u"NetworkInstall", u"Info"));
-    return lines;
+    script.AddRoutine("procedure ExtractCADOnClick;", "", read(u"NetworkInstall", u"ExtractCAD"), "",
+                      u"NetworkInstall", u"ExtractCAD");
+    script.AddRoutine("procedure NetInstInfo;", "", read(u"NetworkInstall", u"Info"), "", u"NetworkInstall",
+                      u"Info");
+    return script.Take();
+}
+
+std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
+                                        const std::vector<menu::TListItemInfo>& items,
+                                        const std::optional<std::string>& customCode,
+                                        const text::CodePage& ansi) {
+    return AssembleScriptWithOrigins(ini, items, customCode, ansi).lines;
 }
 
 std::string CompileErrorText(const std::vector<std::string>& lines, const std::vector<std::string>& messages) {
@@ -69,4 +119,4 @@ std::string ListItemVisibleName(std::int32_t n) { return "LISTITEM" + std::to_st
 std::string ListItemOnClickName(std::int32_t n) { return "LISTITEM" + std::to_string(n) + "ONCLICK"; }
 std::string InfoLinkOnClickName(std::int32_t n) { return "INFOLINK" + std::to_string(n) + "ONCLICK"; }
 
-}  // namespace script
+}  // namespace setup

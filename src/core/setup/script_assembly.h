@@ -15,8 +15,13 @@
 // Every snippet is one configuration value and so one line (an empty snippet an empty line). Snippets
 // are converted to the ANSI code page as they are read; the custom code is taken byte for byte. This
 // part needs no engine; SetupScript compiles the result.
+//
+// The assembly also records where each line came from, so that a position that the compiler reports
+// in the whole script can be shown where the author wrote it: a key of a section, and the column in
+// its value, or a line of the custom code.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +30,34 @@
 #include "core/menu/list_item_info.h"
 #include "core/text/codepage.h"
 
-namespace script {
+namespace setup {
 
+// Where one line of the assembled script came from.
+struct LineOrigin {
+    enum class Kind {
+        Generated,   // written by the assembly itself (const, begin, end;, routine headers)
+        CustomCode,  // a line of the custom code
+        Value,       // a configuration value, with generated text around it
+    };
+    Kind kind = Kind::Generated;
+    std::u16string section;       // Value: the section as the program asks for it ("List_3", "Info")
+    std::u16string key;           // Value: the key ("OnClick", "Visible", ...)
+    std::size_t offset = 0;       // Value: bytes of generated text ahead of the value on its line
+    std::size_t length = 0;       // Value: bytes of the value
+    std::int32_t customLine = 0;  // CustomCode: the line of the custom code, from 1
+};
+
+struct AssembledScript {
+    std::vector<std::string> lines;
+    std::vector<LineOrigin> origins;  // one per line
+};
+
+AssembledScript AssembleScriptWithOrigins(const config::TTntIniFile& ini,
+                                          const std::vector<menu::TListItemInfo>& items,
+                                          const std::optional<std::string>& customCode,
+                                          const text::CodePage& ansi);
+
+// The lines of AssembleScriptWithOrigins.
 std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
                                         const std::vector<menu::TListItemInfo>& items,
                                         const std::optional<std::string>& customCode,
@@ -41,4 +72,4 @@ std::string ListItemVisibleName(std::int32_t n);   // LISTITEM<n>VISIBLE
 std::string ListItemOnClickName(std::int32_t n);   // LISTITEM<n>ONCLICK
 std::string InfoLinkOnClickName(std::int32_t n);   // INFOLINK<n>ONCLICK
 
-}  // namespace script
+}  // namespace setup

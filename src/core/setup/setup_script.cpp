@@ -2,10 +2,10 @@
 
 #include "core/setup/script_assembly.h"
 
-namespace script {
+namespace setup {
 
 SetupScript::SetupScript(const text::CodePage& ansi) : ansi_(ansi), PSScript(ansi) {
-    PSScript.OnCompile = [this](TPSScript& engine) {
+    PSScript.OnCompile = [this](script::TPSScript& engine) {
         if (OnCompile) OnCompile(engine);
     };
 }
@@ -30,11 +30,11 @@ void SetupScript::CompileScript(const std::vector<std::string>& lines) {
 }
 
 void SetupScript::RunScriptProc(std::string_view name) {
-    if (const Routine* routine = PSScript.FindRoutine(name)) PSScript.CallProc(*routine);
+    if (const script::Routine* routine = PSScript.FindRoutine(name)) PSScript.CallProc(*routine);
 }
 
 bool SetupScript::RunScriptBoolFunc(std::string_view name, bool def) {
-    if (const Routine* routine = PSScript.FindRoutine(name)) return PSScript.CallBoolFunc(*routine);
+    if (const script::Routine* routine = PSScript.FindRoutine(name)) return PSScript.CallBoolFunc(*routine);
     return def;
 }
 
@@ -42,4 +42,4 @@ bool SetupScript::IsListItemVisible(std::int32_t n) {
     return RunScriptBoolFunc(ListItemVisibleName(n), true);
 }
 
-}  // namespace script
+}  // namespace setup

@@ -20,7 +20,7 @@
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
 
-namespace script {
+namespace setup {
 
 class SetupScript {
 public:
@@ -30,7 +30,7 @@ public:
     SetupScript& operator=(const SetupScript&) = delete;
 
     // Raised while the script compiles; the window registers its host routines here.
-    std::function<void(TPSScript&)> OnCompile;
+    std::function<void(script::TPSScript&)> OnCompile;
     // Shows the text of a failed compilation (the window: MessageBoxA, caption "Script Compile Error",
     // MB_ICONERROR, owned by the application window). Nothing is shown when it is not set.
     std::function<void(const std::string& text)> OnCompileError;
@@ -51,13 +51,13 @@ public:
     bool ScriptCompiled() const { return FScriptCompiled; }
     // The menu entries were rebuilt: the script must be compiled again to be trusted.
     void ClearScriptCompiled() { FScriptCompiled = false; }
-    TPSScript& Engine() { return PSScript; }
+    script::TPSScript& Engine() { return PSScript; }
 
 private:
     const text::CodePage& ansi_;
     std::vector<std::string> FScriptLines;
     bool FScriptCompiled = false;
-    TPSScript PSScript;
+    script::TPSScript PSScript;
 };
 
-}  // namespace script
+}  // namespace setup

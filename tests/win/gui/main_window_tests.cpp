@@ -26,7 +26,7 @@ using testutil::Pump;
 
 namespace {
 
-class TextCustomCode final : public script::CustomCodeSource {
+class TextCustomCode final : public setup::CustomCodeSource {
 public:
     explicit TextCustomCode(std::string text) : text_(std::move(text)) {}
     std::optional<std::string> Read() const override { return text_; }
@@ -35,7 +35,7 @@ private:
     std::string text_;
 };
 
-class UnreadableCustomCode final : public script::CustomCodeSource {
+class UnreadableCustomCode final : public setup::CustomCodeSource {
 public:
     std::optional<std::string> Read() const override { throw std::runtime_error("CustomCode is locked"); }
 };
@@ -70,7 +70,7 @@ protected:
 
     // Writes Setup.ini and opens the window over it, as the program would from that folder.
     TFMain& Open(const std::string& ini, const std::string& customCode = "",
-                 std::unique_ptr<script::CustomCodeSource> code = nullptr) {
+                 std::unique_ptr<setup::CustomCodeSource> code = nullptr) {
         if (!ini.empty()) WriteFile(L"Setup.ini", ini);
         code_ = code ? std::move(code) : std::make_unique<TextCustomCode>(customCode);
         app::TFMainOptions options;
@@ -92,7 +92,7 @@ protected:
 private:
     std::wstring savedCwd_;
     std::vector<std::wstring> created_;
-    std::unique_ptr<script::CustomCodeSource> code_;
+    std::unique_ptr<setup::CustomCodeSource> code_;
 };
 
 // Entries whose click shows "click <n>" and whose link shows "link <n>", so a test sees which ran.
