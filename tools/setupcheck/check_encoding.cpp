@@ -1,6 +1,7 @@
 // How the file and its values are stored, and what the reader makes of them.
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "checks.h"
 #include "core/text/wide.h"
@@ -93,17 +94,13 @@ void CheckEncoding(const Medium& medium, Findings& findings) {
     }
 
     auto sections = medium.Ini().Sections();
-    std::vector<std::u16string> seen;
+    std::set<std::u16string> seen;
     for (const config::IniSection& s : *sections) {
-        std::u16string folded = FoldPath(s.name);
-        if (std::find(seen.begin(), seen.end(), folded) != seen.end()) continue;
-        seen.push_back(folded);
+        if (!seen.insert(FoldPath(s.name)).second) continue;
         bool texts = s.name.size() > 6 && text::EqualsIgnoreCase(std::u16string_view(s.name).substr(0, 6), u"Texts_");
-        std::vector<std::u16string> keys;
+        std::set<std::u16string> keys;
         for (const config::IniKey& k : s.keys) {
-            std::u16string foldedKey = FoldPath(k.name);
-            if (std::find(keys.begin(), keys.end(), foldedKey) != keys.end()) continue;  // never read
-            keys.push_back(foldedKey);
+            if (!keys.insert(FoldPath(k.name)).second) continue;  // never read
             config::ShapedValue shaped = config::ShapeValue(k.value);
             if (shaped.cut) {
                 findings.Add(Severity::Error, "encoding", findings.At(s.name, k.name),

@@ -167,13 +167,23 @@ void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Find
         }
     }
 
+    // Every text named, read once per language; nullopt when the language lacks the key.
+    std::map<std::pair<std::string, std::string>, std::optional<std::u16string>> read;
+    auto textOf = [&](const std::string& lang, const std::string& key) -> const std::optional<std::u16string>& {
+        auto [it, added] = read.emplace(std::make_pair(lang, key), std::nullopt);
+        if (added) {
+            std::u16string value = medium.Ini().ReadString(config::TextsSection(lang, ansi), ansi.ToWide(key), u"\x01");
+            if (value != u"\x01") it->second = std::move(value);
+        }
+        return it->second;
+    };
+
     // Keys that a language lacks although something names them.
     std::map<std::string, std::set<std::u16string>> reported;  // language -> folded keys
     for (const Use& use : uses) {
         std::vector<std::string> missing;
         for (const config::TLangInfo& lang : medium.Langs()) {
-            std::u16string section = config::TextsSection(lang.Key, ansi);
-            if (medium.Ini().ReadString(section, ansi.ToWide(use.key), u"\x01") != u"\x01") continue;
+            if (textOf(lang.Key, use.key)) continue;
             if (!reported[lang.Key].insert(FoldPath(ansi.ToWide(use.key))).second && use.place.section.empty()) continue;
             missing.push_back(lang.Key);
         }
@@ -216,8 +226,9 @@ void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Find
     for (const config::TLangInfo& lang : medium.Langs()) {
         for (const Use& use : uses) {
             if (!use.room || !measured.insert({lang.Key, use.key + "\n" + use.room->name}).second) continue;
-            std::u16string text = config::ReadText(medium.Ini(), lang.Key, use.key, ansi);
-            CheckRoom(findings, medium, lang.Key, use.key, text, *use.room, use.what);
+            if (const std::optional<std::u16string>& text = textOf(lang.Key, use.key)) {
+                CheckRoom(findings, medium, lang.Key, use.key, *text, *use.room, use.what);
+            }
         }
     }
 }

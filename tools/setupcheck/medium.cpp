@@ -92,7 +92,7 @@ Medium::Medium(const fs::path& path, const Options& options) {
 
     for (auto it = fs::recursive_directory_iterator(folder_, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::u16string relative = WindowsForm(text::Utf8ToWide(fs::relative(it->path(), folder_, ec).u8string()));
+        std::u16string relative = WindowsForm(text::Utf8ToWide(it->path().lexically_relative(folder_).u8string()));
         files_[FoldPath(relative)] = !it->is_directory(ec);
     }
     for (const std::string& name : options.extraFiles) {
