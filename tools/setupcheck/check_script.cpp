@@ -69,7 +69,7 @@ ScriptPlace ScriptSession::PlaceOf(int line, int column) const {
         // The end of the script: a comment or string that a snippet opened and never closed.
         for (size_t i = 0; i < lines.size(); ++i) {
             const setup::LineOrigin& o = origins[i];
-            if (o.kind != setup::LineOrigin::Kind::Value) continue;
+            if (o.kind != setup::LineOrigin::Kind::Value || neutralised_.count(static_cast<int>(i))) continue;
             if (std::optional<int> at = UnclosedAt(lines[i].substr(o.offset, o.length))) {
                 result.line = static_cast<int>(i);
                 result.place = findings_.At(o.section, o.key, *at);
@@ -119,7 +119,7 @@ ScriptSession::ScriptSession(const Medium& medium, const setup::AssembledScript&
 bool ScriptSession::Compile(bool report) {
     constexpr int kMostErrors = 100;
     std::vector<std::string> lines = assembled_.lines;
-    std::set<int> neutralised;
+    neutralised_.clear();
     compiledAsIs_ = false;
     for (int round = 0;; ++round) {
         script_.CompileScript(lines);
@@ -146,7 +146,7 @@ bool ScriptSession::Compile(bool report) {
         if (report) findings_.Add(Severity::Error, "compile", at.place, text + at.note);
         // Go on without the snippet at fault, so that the errors of the others show too. The custom
         // code cannot be left out: the snippets may call it.
-        if (at.custom || at.line < 0 || !neutralised.insert(at.line).second || round + 1 >= kMostErrors) {
+        if (at.custom || at.line < 0 || !neutralised_.insert(at.line).second || round + 1 >= kMostErrors) {
             if (report && !at.custom && round + 1 >= kMostErrors) {
                 findings_.Add(Severity::Note, "compile", Place{medium_.IniName()},
                               "more errors were not looked for after the first " + std::to_string(kMostErrors));

@@ -3,6 +3,7 @@
 // in the assembled script to the place where the author wrote it.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "checks.h"
@@ -45,6 +46,7 @@ private:
     MediumHost host_;
     setup::SetupScript script_;
     bool compiledAsIs_ = false;
+    std::set<int> neutralised_;  // lines of snippets left out after an error
 };
 
 // "custom code (built in)" or the file's name.
