@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check.h"
+#include "snippet_scan.h"
 
 namespace {
 
@@ -139,6 +140,46 @@ TEST(SetupCheck, UnreadableInput) {
     EXPECT_THROW(setupcheck::CheckMedium(fs::path(SETUPCHECK_MEDIA) / "no-such-medium", {}),
                  setupcheck::UnreadableMedium);
     EXPECT_THROW(setupcheck::CheckMedium(fs::path(SETUPCHECK_MEDIA), {}), setupcheck::UnreadableMedium);
+}
+
+// The texts that name files and text keys, read from a snippet the way the compiler reads literals.
+TEST(SnippetScan, TextArgumentsOfTheHostRoutines) {
+    struct Case {
+        const char* snippet;
+        std::string routine, text;
+        int column;
+        bool complete, expanded, anyExpanded;
+    };
+    const Case cases[] = {
+        {"RunExe('a.exe', 0);", "RunExe", "a.exe", 8, true, false, false},
+        {"runexe ( ExpandEnvVars('%MYDIR%\\x.exe') , WAIT_NONE)", "RunExe", "%MYDIR%\\x.exe", 24, true, true, true},
+        {"RunExe('\"' + ExpandEnvVars('%MYDIR%\\a b.exe') + '\" /l=' + GetCadSetupParams('x'), 1)", "RunExe",
+         "\"%MYDIR%\\a b.exe\" /l=", 8, false, false, true},
+        {"ShellExec('it''s.txt', '', 0)", "ShellExec", "it's.txt", 11, true, false, false},
+        {"ShowMessage('a'#13#10'b'); FileExists(#$41'.txt')", "FileExists", "A.txt", 39, true, false, false},
+        {"{ RunExe('hidden.exe', 0) } GetText('txtA')", "GetText", "txtA", 37, true, false, false},
+        {"RunExe(S, 0); // RunExe('comment.exe', 0)", "", "", 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snippet);
+        std::vector<setupcheck::TextArgument> found = setupcheck::ScanTextArguments(c.snippet);
+        if (c.routine.empty()) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].routine, c.routine);
+        EXPECT_EQ(found[0].text, c.text);
+        EXPECT_EQ(found[0].column, c.column);
+        EXPECT_EQ(found[0].complete, c.complete);
+        EXPECT_EQ(found[0].expanded, c.expanded);
+        EXPECT_EQ(found[0].anyExpanded, c.anyExpanded);
+    }
+    EXPECT_EQ(setupcheck::UnclosedAt("ShowMessage('a'); { open"), 19);
+    EXPECT_EQ(setupcheck::UnclosedAt("ShowMessage('open);"), 13);
+    EXPECT_EQ(setupcheck::UnclosedAt("ShowMessage('a'); { closed } (* too *)"), std::nullopt);
+    EXPECT_TRUE(setupcheck::UsesIdentifier("if x then extractsetups;", "ExtractSetups"));
+    EXPECT_FALSE(setupcheck::UsesIdentifier("ShowMessage('ExtractSetups') { ExtractSetups }", "ExtractSetups"));
 }
 
 // The program: exit codes 0, 1 and 2, and JSON for build scripts.

@@ -13,7 +13,7 @@
 namespace setupcheck {
 
 struct TextArgument {
-    std::string routine;     // "RunExe", "ShellExec", "FileExists" or "GetText", as spelt here
+    std::string routine;     // "RunExe", "ShellExec", "FileExists" or "GetText", whatever the case written
     int column = 0;          // where the first string literal of the argument starts, from 1
     std::string text;        // the literals of the argument joined, up to the first part that is not one
     // The same literals one by one, each with whether it is inside ExpandEnvVars(...).
