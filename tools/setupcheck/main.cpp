@@ -108,6 +108,10 @@ int Run(const std::vector<std::string>& args) {
     } catch (const std::invalid_argument& e) {
         std::cerr << "setupcheck: " << e.what() << "\n";
         return 2;
+    } catch (const std::exception& e) {
+        // A folder that cannot be listed, a file system that fails while it is read.
+        std::cerr << "setupcheck: cannot read the medium: " << e.what() << "\n";
+        return 2;
     }
 }
 
