@@ -148,7 +148,7 @@ bool ScriptSession::Compile(bool report) {
         // code cannot be left out: the snippets may call it.
         if (at.custom || at.line < 0 || !neutralised_.insert(at.line).second || round + 1 >= kMostErrors) {
             if (report && !at.custom && round + 1 >= kMostErrors) {
-                findings_.Add(Severity::Note, "compile", Place{medium_.IniName()},
+                findings_.Add(Severity::Note, "compile", findings_.File(),
                               "more errors were not looked for after the first " + std::to_string(kMostErrors));
             }
             return false;
@@ -164,7 +164,7 @@ void CheckScript(const Medium& medium, const Options& options, const setup::Asse
     ScriptSession session(medium, script, findings, CustomCodeName(options));
     bool compiled = session.Compile(true);
     if (compiled && !session.CompiledAsIs()) {
-        findings.Add(Severity::Note, "compile", Place{medium.IniName()},
+        findings.Add(Severity::Note, "compile", findings.File(),
                      "with these errors Setup.exe runs without any script: every entry shows and no click does "
                      "anything; the checks below leave the faulty snippets out");
     }

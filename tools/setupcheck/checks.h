@@ -17,6 +17,8 @@ public:
     void Add(Severity severity, const char* check, Place place, std::string message) {
         report_.findings.push_back(Finding{severity, check, std::move(place), std::move(message)});
     }
+    // The configuration file as a whole.
+    Place File() const { return At(u""); }
     // A key of a section of the configuration file; column 0 for the whole value.
     Place At(std::u16string_view section, std::u16string_view key = u"", int column = 0) const;
     const Medium& medium() const { return medium_; }

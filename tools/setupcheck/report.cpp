@@ -57,7 +57,7 @@ std::string FormatHuman(const Report& report) {
 std::string FormatScript(const Report& report) {
     std::string out;
     for (std::size_t i = 0; i < report.script.size(); ++i) {
-        char number[16];
+        char number[32];
         std::snprintf(number, sizeof number, "%5zu  ", i + 1);
         out += number + report.script[i] + "\n";
     }
