@@ -172,20 +172,24 @@ void CheckScript(const Medium& medium, const Options& options, const setup::Asse
 
     // Visible: errors while it runs, and conditions that hold in no language whatever files exist.
     if (compiled) {
+        // Without any language Setup.exe runs with the empty key.
+        std::vector<std::string> langs;
+        for (const config::TLangInfo& lang : medium.Langs()) langs.push_back(lang.Key);
+        if (langs.empty()) langs.push_back("");
         for (const menu::TListItemInfo& item : medium.Items()) {
             if (!session.Script().Engine().FindRoutine(setup::ListItemVisibleName(item.Number))) continue;
             bool ever = false;
             bool failed = false;
-            for (const config::TLangInfo& lang : medium.Langs()) {
+            for (const std::string& lang : langs) {
                 for (std::optional<bool> files : {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
-                    session.Host().LangKey = lang.Key;
+                    session.Host().LangKey = lang;
                     session.Host().AssumeFiles = files;
                     try {
                         ever = session.Script().IsListItemVisible(item.Number) || ever;
                     } catch (const script::RuntimeError& e) {
                         ScriptPlace at = session.PlaceOf(e.Line(), e.Column());
                         findings.Add(Severity::Error, "script", at.place,
-                                     "run-time error in the language " + AnsiUtf8(medium, lang.Key) + ": " +
+                                     "run-time error in the language " + AnsiUtf8(medium, lang) + ": " +
                                          e.Message() + "; Setup.exe shows it in an error box when it lays the "
                                          "entries out");
                         failed = true;
