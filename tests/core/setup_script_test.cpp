@@ -14,7 +14,8 @@ namespace {
 using setup::SetupScript;
 
 std::string BuiltInCustomCode() {
-    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../../resources/CustomCode.txt";
+    // Not beside __FILE__: with ccache's base_dir that path is relative to the build folder.
+    std::filesystem::path path = std::filesystem::path(SETUP_RESOURCES_DIR) / "CustomCode.txt";
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
