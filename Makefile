@@ -24,6 +24,7 @@ test-win64: win64
 bench: native
 	build/native/benchmarks/script_benchmarks
 	build/native/benchmarks/setupcheck_benchmarks
+	build/native/benchmarks/startup_benchmarks
 
 demo: deps win64
 	scripts/with-display.sh scripts/demo.sh

@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "win/gui/application.h"
+#include "win/gui/platform_feedback.h"
 #include "win/platform/dll_search.h"
 #include "win/platform/os_check.h"
 #include "win/platform/single_instance.h"
@@ -16,7 +17,7 @@ namespace {
 void RunProgram() {
     platform::HardenDllSearch();
     platform::CheckSingleInstance();  // ends the process when a running instance takes over
-    if (!platform::CheckRunningWindowsVersion()) return;
+    if (!platform::CheckRunningWindowsVersion(gui::PlatformFeedback())) return;
 
     gui::TApplication& application = gui::Application();
     application.SafeCall([&] {

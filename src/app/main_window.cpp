@@ -5,10 +5,13 @@
 
 #include <stdexcept>
 
+#include "app/form_parts.h"
 #include "app/pictures.h"
 #include "core/config/program_paths.h"
 #include "win/platform/ansi_codepage.h"
+#include "win/platform/module_path.h"
 #include "win/platform/wide_file_source.h"
+#include "win/platform/wide_string.h"
 #include "win/gui/application.h"
 #include "win/gui/message_box.h"
 
@@ -20,48 +23,23 @@ TFMain* FMain = nullptr;
 
 namespace {
 
-const wchar_t kFontName[] = L"Arial Unicode MS";
-
-TFont MakeFont(int height, TColor color, bool bold = false) {
-    TFont f;
-    f.Name = kFontName;
-    f.Height = height;
-    f.Color = color;
-    f.Bold = bold;
-    return f;
-}
-
-std::wstring ModuleFileName() {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    return std::wstring(buffer, n);
-}
-
-template <class T>
-T* Place(TComponent* owner, TWinControl* parent, int left, int top, int width, int height,
-         TAnchors anchors = akLeft | akTop) {
-    T* c = Create<T>(owner);
-    c->SetBounds(left, top, width, height);
-    c->SetAnchors(anchors);
-    c->SetParent(parent);
-    return c;
-}
-
-// A label of fixed size: AutoSize goes off before the stored bounds apply.
-TTntLabel* PlaceFixedLabel(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
-    TTntLabel* label = Create<TTntLabel>(owner);
-    label->SetAutoSize(false);
-    label->SetBounds(left, top, width, height);
-    label->SetParent(parent);
-    return label;
-}
+// The client width of the stored layout. FormCreate widens the window to an outer width of
+// kRunTimeWidth before anything else, so this width is never seen; the stored layout keeps it because
+// every anchored control's position below is written against it.
+constexpr int kStoredClientWidth = 817;
+constexpr int kRunTimeWidth = 900;
 
 }  // namespace
 
-TFMain::TFMain(TFMainOptions options)
+TFMain::TFMain(MainWindowOptions options)
     : TTntForm(TBorderStyle::bsSingle, true), PSScript(platform::Ansi()), options_(std::move(options)) {
     FMain = this;
-    programPath_ = options_.ProgramPath.empty() ? ModuleFileName() : options_.ProgramPath;
+    if (options_.programPath.empty()) {
+        std::u16string path = platform::ProgramFilePath();
+        programPath_.assign(path.begin(), path.end());
+    } else {
+        programPath_ = options_.programPath;
+    }
     CreateComponents();
     OnDestroy = [this](TComponent* s) { FormDestroy(s); };
     FormCreate(this);
@@ -75,7 +53,7 @@ TFMain::~TFMain() {
 
 void TFMain::CreateComponents() {
     Name = L"FMain";
-    SetClientWidth(817);
+    SetClientWidth(kStoredClientWidth);
     SetClientHeight(566);
     MinWidth = 640;
     MinHeight = 480;
@@ -84,33 +62,28 @@ void TFMain::CreateComponents() {
     KeyPreview = true;
     SetCaption(L"~Setup");
     OnKeyDown = [this](TComponent* s, WORD& k, TShiftState sh) { TntFormKeyDown(s, k, sh); };
+    auto showInfoClick = [this](TComponent* s) { PShowInfoClick(s); };
+    auto exitClick = [this](TComponent* s) { PExitClick(s); };
 
-    ImgTop = Place<TTntImage>(this, this, 0, -32, 717, 118, akLeft | akTop | akRight);
-    ImgTop->Stretch = true;
-    ImgTop->SetPicture(BannerPicture());
-    Image2 = Place<TTntImage>(this, this, 717, -32, 100, 118, akTop | akRight);
-    Image2->SetPicture(LogoPicture());
+    ImgTop = CreateImage(this, {.parent = this, .bounds = {0, -32, 717, 118}, .anchors = akLeft | akTop | akRight,
+                                .picture = BannerPicture(), .stretch = true});
+    Image2 = CreateImage(this, {.parent = this, .bounds = {717, -32, 100, 118}, .anchors = akTop | akRight,
+                                .picture = LogoPicture()});
 
-    PTitle = Place<TTntPanel>(this, this, 0, 87, 818, 67, akLeft | akTop | akRight);
-    PTitle->SetColor(clWhite);
-    PTitle->SetFont(MakeFont(-27, clWhite));
-    PTitle->SetTabOrder(0);
-    LTitle = Place<TTntLabel>(this, PTitle, 80, 15, 468, 36);
-    LTitle->SetFont(MakeFont(-27, clBlack));
-    LTitle->SetCaption(L"~Willkommen bei den Quendra Produkten");
+    PTitle = CreatePanel(this, {.parent = this, .bounds = {0, 87, 818, 67}, .anchors = akLeft | akTop | akRight,
+                                .colour = clWhite, .font = MakeFont(-27, clWhite), .tabOrder = 0});
+    LTitle = CreateLabel(this, {.parent = PTitle, .bounds = {80, 15, 468, 36}, .font = MakeFont(-27, clBlack),
+                                .caption = L"~Willkommen bei den Quendra Produkten"});
 
-    PListItems = Place<TTntPanel>(this, this, -1, 154, 818, 368, akLeft | akTop | akRight | akBottom);
-    PListItems->SetColor(clWhite);
-    PListItems->SetFont(MakeFont(-27, clWhite));
-    PListItems->SetTabOrder(1);
+    PListItems = CreatePanel(this, {.parent = this, .bounds = {-1, 154, 818, 368},
+                                    .anchors = akLeft | akTop | akRight | akBottom, .colour = clWhite,
+                                    .font = MakeFont(-27, clWhite), .tabOrder = 1});
 
-    PLanguage = Place<TTntPanel>(this, PListItems, 633, 11, 176, 80, akTop | akRight);
-    PLanguage->SetColor(16247773);
-    PLanguage->SetTabOrder(0);
-    LLanguage = PlaceFixedLabel(this, PLanguage, 8, 5, 161, 33);
-    LLanguage->SetFont(MakeFont(-20, clGray));
-    LLanguage->SetCaption(L"~Sprache");
-    CBLang = Place<TTntComboBox>(this, PLanguage, 8, 46, 159, 24);
+    PLanguage = CreatePanel(this, {.parent = PListItems, .bounds = {633, 11, 176, 80}, .anchors = akTop | akRight,
+                                   .colour = 16247773, .tabOrder = 0});
+    LLanguage = CreateLabel(this, {.parent = PLanguage, .bounds = {8, 5, 161, 33}, .autoSize = false,
+                                   .font = MakeFont(-20, clGray), .caption = L"~Sprache"});
+    CBLang = Place<TTntComboBox>(this, PLanguage, {8, 46, 159, 24});
     CBLang->ItemHeight = 18;
     CBLang->SetColor(clWhite);
     CBLang->SetFont(MakeFont(-13, clBlack));
@@ -120,47 +93,29 @@ void TFMain::CreateComponents() {
     CBLang->AddItem(L"(de) Deutsch", nullptr);
     CBLang->AddItem(L"(engb) Englisch", nullptr);
 
-    PInfo = Place<TTntPanel>(this, PListItems, 633, 100, 176, 148, akTop | akRight);
-    PInfo->SetColor(16247773);
-    PInfo->SetTabOrder(1);
-    LInfoTitle = PlaceFixedLabel(this, PInfo, 8, 5, 161, 33);
-    LInfoTitle->SetFont(MakeFont(-20, clGray));
-    LInfoTitle->SetCaption(L"~Info");
-    LInfoText = PlaceFixedLabel(this, PInfo, 8, 37, 160, 76);
-    LInfoText->SetWordWrap(true);
-    LInfoText->SetFont(MakeFont(-12, clBlack));
-    LInfoText->SetCaption(L"~Informationen zur Installation und Benutzung des Quendra Produktkatalogs.");
-    ImgShowInfo = Place<TTntImage>(this, PInfo, 10, 118, 161, 21);
-    ImgShowInfo->Center = true;
-    ImgShowInfo->SetCursor(TCursor::crHandPoint);
-    ImgShowInfo->OnClick = [this](TComponent* s) { PShowInfoClick(s); };
-    ImgShowInfo->SetPicture(ButtonFacePicture(159, 19, 16247773, true));
-    PShowInfo = Place<TTntPanel>(this, PInfo, 32, 119, 137, 19);
-    PShowInfo->SetColor(kAccentColor);
-    PShowInfo->SetFont(MakeFont(-12, clWhite));
-    PShowInfo->SetCursor(TCursor::crHandPoint);
-    PShowInfo->SetTabStop(true);
-    PShowInfo->SetTabOrder(0);
-    PShowInfo->OnClick = [this](TComponent* s) { PShowInfoClick(s); };
-    PShowInfo->SetCaption(L"~Anzeigen");
+    PInfo = CreatePanel(this, {.parent = PListItems, .bounds = {633, 100, 176, 148}, .anchors = akTop | akRight,
+                               .colour = 16247773, .tabOrder = 1});
+    LInfoTitle = CreateLabel(this, {.parent = PInfo, .bounds = {8, 5, 161, 33}, .autoSize = false,
+                                    .font = MakeFont(-20, clGray), .caption = L"~Info"});
+    LInfoText = CreateLabel(this, {.parent = PInfo, .bounds = {8, 37, 160, 76}, .autoSize = false, .wordWrap = true,
+                                   .font = MakeFont(-12, clBlack),
+                                   .caption = L"~Informationen zur Installation und Benutzung des Quendra "
+                                              L"Produktkatalogs."});
+    ImgShowInfo = CreateImage(this, {.parent = PInfo, .bounds = {10, 118, 161, 21},
+                                     .picture = ButtonFacePicture(159, 19, 16247773, true), .center = true,
+                                     .onClick = showInfoClick});
+    PShowInfo = CreatePanel(this, {.parent = PInfo, .bounds = {32, 119, 137, 19}, .colour = kAccentColor,
+                                   .font = MakeFont(-12, clWhite), .caption = L"~Anzeigen", .tabOrder = 0,
+                                   .onClick = showInfoClick});
 
-    PBottom = Place<TTntPanel>(this, this, 0, 523, 818, 43, akLeft | akRight | akBottom);
-    PBottom->SetColor(15921906);
-    PBottom->SetFont(MakeFont(-27, clWhite));
-    PBottom->SetTabOrder(2);
-    ImgExit = Place<TTntImage>(this, PBottom, 662, 12, 142, 21, akTop | akRight);
-    ImgExit->Center = true;
-    ImgExit->SetCursor(TCursor::crHandPoint);
-    ImgExit->OnClick = [this](TComponent* s) { PExitClick(s); };
-    ImgExit->SetPicture(ButtonFacePicture(136, 19, 15921906, false));
-    PExit = Place<TTntPanel>(this, PBottom, 666, 13, 131, 19, akTop | akRight);
-    PExit->SetColor(kAccentColor);
-    PExit->SetFont(MakeFont(-12, clWhite));
-    PExit->SetCursor(TCursor::crHandPoint);
-    PExit->SetTabStop(true);
-    PExit->SetTabOrder(0);
-    PExit->OnClick = [this](TComponent* s) { PExitClick(s); };
-    PExit->SetCaption(L"~Beenden");
+    PBottom = CreatePanel(this, {.parent = this, .bounds = {0, 523, 818, 43}, .anchors = akLeft | akRight | akBottom,
+                                 .colour = 15921906, .font = MakeFont(-27, clWhite), .tabOrder = 2});
+    ImgExit = CreateImage(this, {.parent = PBottom, .bounds = {662, 12, 142, 21}, .anchors = akTop | akRight,
+                                 .picture = ButtonFacePicture(136, 19, 15921906, false), .center = true,
+                                 .onClick = exitClick});
+    PExit = CreatePanel(this, {.parent = PBottom, .bounds = {666, 13, 131, 19}, .anchors = akTop | akRight,
+                               .colour = kAccentColor, .font = MakeFont(-12, clWhite), .caption = L"~Beenden",
+                               .tabOrder = 0, .onClick = exitClick});
 
     ImageList1 = Create<TImageList>(this, 16, 16);
     ImageList1->Add(EntryArrowPicture());
@@ -177,14 +132,14 @@ void TFMain::CreateComponents() {
 void TFMain::FormCreate(TComponent*) {
     // Each step is its own error boundary: a failing step is reported and the next one still runs.
     auto step = [](auto&& fn) { Application().SafeCall(fn); };
-    step([&] { SetWidth(900); });
+    step([&] { SetWidth(kRunTimeWidth); });
     step([&] {
-        if (!options_.ChangeCurrentDirectory) return;
-        std::u16string folder = config::StartupFolder(std::u16string(programPath_.begin(), programPath_.end()));
-        SetCurrentDirectoryW(std::wstring(folder.begin(), folder.end()).c_str());  // a failure is ignored
+        if (!options_.changeCurrentDirectory) return;
+        std::u16string folder = config::StartupFolder(platform::ToU16String(programPath_));
+        SetCurrentDirectoryW(platform::WideArg(folder));  // a failure is ignored
     });
     step([&] {
-        std::u16string path = config::ConfigFilePath(std::u16string(programPath_.begin(), programPath_.end()));
+        std::u16string path = config::ConfigFilePath(platform::ToU16String(programPath_));
         FIniFile = std::make_unique<config::TTntIniFile>(path, platform::WideFiles(), platform::Ansi());
     });
     step([&] { BuildListItems(); });

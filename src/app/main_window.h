@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/network_install.h"
+#include "app/script_runner.h"
 #include "core/config/ini_file.h"
 #include "core/config/languages.h"
 #include "core/menu/list_item_info.h"
@@ -31,24 +31,24 @@
 namespace app {
 
 // What the window needs from its surroundings; the defaults are the real program's.
-struct TFMainOptions {
+struct MainWindowOptions {
     // The program file's full path; the configuration file and MYDIR derive from it. Empty: the
     // module file name of the running program.
-    std::wstring ProgramPath;
+    std::wstring programPath;
     // Make the program's folder the current directory (the real program does; tests need not).
-    bool ChangeCurrentDirectory = true;
+    bool changeCurrentDirectory = true;
     // The stored language key (empty when none) and the store for it at the end: the registry.
-    std::function<std::string()> LoadStoredLanguage = [] { return platform::LoadStoredLanguage(); };
-    std::function<void(const std::string& key)> StoreLanguage = [](const std::string& key) {
+    std::function<std::string()> loadStoredLanguage = [] { return platform::LoadStoredLanguage(); };
+    std::function<void(const std::string& key)> storeLanguage = [](const std::string& key) {
         platform::SaveStoredLanguage(key);
     };
     // The built-in custom code; null: the program's resource.
-    const setup::CustomCodeSource* BuiltInCustomCode = nullptr;
+    const setup::CustomCodeSource* builtInCustomCode = nullptr;
 };
 
 // The controls of one menu entry, parallel to its record in FListItems. The window owns the controls;
 // this only refers to them. The link's controls are null for an entry without an information link.
-struct TListItemControls {
+struct ListItemControls {
     gui::TTntPanel* EntryPanel = nullptr;
     gui::TTntImage* EntryImage = nullptr;
     gui::TTntLabel* TitleLabel = nullptr;
@@ -60,7 +60,7 @@ struct TListItemControls {
 
 class TFMain : public gui::TTntForm, public TScriptRunner, private setup::SetupHost {
 public:
-    explicit TFMain(TFMainOptions options = {});
+    explicit TFMain(MainWindowOptions options = {});
     ~TFMain() override;
 
     // Stored components.
@@ -129,23 +129,25 @@ public:
 
     config::TTntIniFile* IniFile() const { return FIniFile.get(); }
     const std::vector<menu::TListItemInfo>& ListItems() const { return FListItems; }
-    const std::vector<TListItemControls>& ListControls() const { return FListControls; }
+    const std::vector<ListItemControls>& ListControls() const { return FListControls; }
     const std::vector<config::TLangInfo>& Langs() const { return FLangs; }
     const std::wstring& ProgramPath() const { return programPath_; }
 
 private:
     void CreateComponents();
+    // Creates an entry's controls and appends them to FListControls; on an error none of them stays.
     void CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder);
+    void FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, ListItemControls& c);
     // The configuration reader; an error when the start step that opens it failed.
     const config::TTntIniFile& Ini() const;
     // The text `key` of the language `langKey` from the configuration file.
     std::u16string Text(const std::string& langKey, const std::string& key) const;
 
-    TFMainOptions options_;
+    MainWindowOptions options_;
     std::wstring programPath_;
     std::unique_ptr<config::TTntIniFile> FIniFile;
     std::vector<menu::TListItemInfo> FListItems;
-    std::vector<TListItemControls> FListControls;
+    std::vector<ListItemControls> FListControls;
     std::vector<config::TLangInfo> FLangs;
 };
 

@@ -1,10 +1,13 @@
 // The menu entry list of the main window: the controls of each entry, their layout from the entries'
 // visibility, activation by mouse and keyboard, hover colours and F5.
+#include <optional>
 #include <typeinfo>
 
+#include "app/form_parts.h"
 #include "app/main_window.h"
 #include "core/setup/script_assembly.h"
 #include "win/platform/ansi_codepage.h"
+#include "win/platform/wide_string.h"
 
 namespace app {
 
@@ -16,117 +19,100 @@ constexpr int kEntryHeight = 60;
 constexpr int kLinkHeight = 20;
 constexpr int kEntryGap = 8;
 
-std::wstring Wide(const std::string& ansi) {
-    std::u16string w = platform::Ansi().ToWide(ansi);
-    return std::wstring(w.begin(), w.end());
-}
+std::wstring Wide(const std::string& ansi) { return platform::ToWString(platform::Ansi().ToWide(ansi)); }
 
 }  // namespace
 
 void TFMain::BuildListItems() {
     FListItems.clear();
     FListControls.clear();
-    int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
-    FListItems = menu::ReadListItems(Ini(), platform::Ansi(), [&](const menu::TListItemInfo& item) {
-        CreateEntryControls(item, tabOrder);
-    });
     PSScript.ClearScriptCompiled();
+    int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
+    // A record joins the list only once its controls exist, so records and controls stay parallel when
+    // creating them fails part-way (the system refuses further windows): the error ends the list there
+    // and goes on to the error box, while the later start steps serve the entries built so far.
+    for (std::int32_t n = 1;; ++n) {
+        std::optional<menu::TListItemInfo> item = menu::ReadListItem(Ini(), platform::Ansi(), n);
+        if (!item) break;
+        CreateEntryControls(*item, tabOrder);
+        FListItems.push_back(std::move(*item));
+    }
 }
 
 void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder) {
-    TListItemControls c;
+    ListItemControls c;
+    try {
+        FillEntryControls(item, tabOrder, c);
+    } catch (...) {
+        // None of the entry's controls stay behind, newest first so that children go before parents.
+        TComponent* created[] = {c.LinkLabel, c.LinkImage, c.LinkPanel, c.DescriptionLabel,
+                                 c.TitleLabel, c.EntryImage, c.EntryPanel};
+        for (TComponent* control : created) {
+            if (control) FreeComponent(control);
+        }
+        throw;
+    }
+    FListControls.push_back(c);
+}
+
+void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, ListItemControls& c) {
     const int n = item.Number;
     auto onClick = [this](TComponent* s) { ListItemClick(s); };
     auto onLinkClick = [this](TComponent* s) { InfoLinkClick(s); };
+    // The entry and its link are panels of the entry area alike, each a tab stop of its own; both end
+    // 10 px left of the language box.
+    auto entryAreaPanel = [&](int left, int height, TNotifyEvent click) {
+        return CreatePanel(this, {.parent = PListItems, .bounds = {left, 0, PLanguage->Left() - left - 10, height},
+                                  .colour = PListItems->Color(), .tabOrder = tabOrder++, .tag = n,
+                                  .showFocusRect = true, .onClick = std::move(click),
+                                  .onKeyPress = [this](TComponent* s, char& k) { PanelKeyPress(s, k); },
+                                  .onMouseEnter = [this](TComponent* s) { ItemMouseEnter(s); },
+                                  .onMouseLeave = [this](TComponent* s) { ItemMouseLeave(s); }});
+    };
+    // The entry's texts start in the grey of an entry not under the pointer.
+    const TFont listFont = PListItems->Font();
+    auto greyText = [&](int height) {
+        TFont font = listFont;
+        font.Color = clGray;
+        font.Height = height;
+        return font;
+    };
 
-    c.EntryPanel = Create<TTntPanel>(this);
-    c.EntryPanel->SetParent(PListItems);
-    c.EntryPanel->SetBounds(48, 0, PLanguage->Left() - 48 - 10, kEntryHeight);
-    c.EntryPanel->SetShowFocusRect(true);
-    c.EntryPanel->SetCursor(TCursor::crHandPoint);
-    c.EntryPanel->SetTabStop(true);
-    c.EntryPanel->SetTabOrder(tabOrder++);
-    c.EntryPanel->SetColor(PListItems->Color());
-    c.EntryPanel->OnKeyPress = [this](TComponent* s, char& k) { PanelKeyPress(s, k); };
-    c.EntryPanel->OnClick = onClick;
-    c.EntryPanel->OnMouseEnter = [this](TComponent* s) { ItemMouseEnter(s); };
-    c.EntryPanel->OnMouseLeave = [this](TComponent* s) { ItemMouseLeave(s); };
-    c.EntryPanel->Tag = n;
-
-    c.EntryImage = Create<TTntImage>(this);
-    c.EntryImage->SetParent(c.EntryPanel);
-    c.EntryImage->SetBounds(1, 1, 0, 0);
-    c.EntryImage->SetPicture(ImageList1->GetBitmap(0));
-    c.EntryImage->SetBounds(1, 1, c.EntryImage->Picture().Width(), c.EntryImage->Picture().Height());
-    c.EntryImage->OnClick = onClick;
-    c.EntryImage->Tag = n;
-
-    c.TitleLabel = Create<TTntLabel>(this);
-    c.TitleLabel->SetCaption(Wide(item.TitleKey));
-    c.TitleLabel->SetBounds(c.EntryImage->Left() + c.EntryImage->Width() + 15, 1, 0, 0);
-    c.TitleLabel->SetParent(c.EntryPanel);
-    c.TitleLabel->SetAutoSize(true);
-    c.TitleLabel->SetFontColor(clGray);
-    c.TitleLabel->SetFontHeight(-20);
-    c.TitleLabel->SetWordWrap(false);
-    c.TitleLabel->Tag = n;
-    c.TitleLabel->OnClick = onClick;
-
+    c.EntryPanel = entryAreaPanel(48, kEntryHeight, onClick);
+    const TBitmap arrow = ImageList1->GetBitmap(0);
+    c.EntryImage = CreateImage(this, {.parent = c.EntryPanel, .bounds = {1, 1, arrow.Width(), arrow.Height()},
+                                      .picture = arrow, .tag = n, .onClick = onClick});
+    c.TitleLabel = CreateLabel(this, {.parent = c.EntryPanel,
+                                      .bounds = {c.EntryImage->Left() + c.EntryImage->Width() + 15, 1, 0, 0},
+                                      .font = greyText(-20), .caption = Wide(item.TitleKey), .tag = n,
+                                      .onClick = onClick});
     // The arrow sits beside the title line, 3 px below its centre (integer division toward zero).
     c.EntryImage->SetTop((c.TitleLabel->Height() - c.EntryImage->Height()) / 2 + 3);
 
-    c.DescriptionLabel = Create<TTntLabel>(this);
-    c.DescriptionLabel->SetCaption(Wide(item.DescriptionKey));
-    c.DescriptionLabel->SetAutoSize(false);
-    int top = c.TitleLabel->Top() + c.TitleLabel->Height();
-    int left = c.TitleLabel->Left();
-    c.DescriptionLabel->SetBounds(left, top, c.EntryPanel->Width() - 2 - left, c.EntryPanel->Height() - top - 1);
-    c.DescriptionLabel->SetParent(c.EntryPanel);
-    c.DescriptionLabel->OnClick = onClick;
-    c.DescriptionLabel->SetFontColor(clGray);
-    c.DescriptionLabel->SetFontHeight(-12);
-    c.DescriptionLabel->Tag = n;
-    c.DescriptionLabel->SetWordWrap(true);
+    const int top = c.TitleLabel->Top() + c.TitleLabel->Height();
+    const int left = c.TitleLabel->Left();
+    c.DescriptionLabel = CreateLabel(
+        this, {.parent = c.EntryPanel,
+               .bounds = {left, top, c.EntryPanel->Width() - 2 - left, c.EntryPanel->Height() - top - 1},
+               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = Wide(item.DescriptionKey),
+               .tag = n, .onClick = onClick});
 
     if (item.HasInfoLink()) {
-        c.LinkPanel = Create<TTntPanel>(this);
-        c.LinkPanel->SetParent(PListItems);
-        c.LinkPanel->SetBounds(79, 0, PLanguage->Left() - 79 - 10, kLinkHeight);
-        c.LinkPanel->SetShowFocusRect(true);
-        c.LinkPanel->SetCursor(TCursor::crHandPoint);
-        c.LinkPanel->SetTabStop(true);
-        c.LinkPanel->SetTabOrder(tabOrder++);
-        c.LinkPanel->SetColor(PListItems->Color());
-        c.LinkPanel->OnKeyPress = [this](TComponent* s, char& k) { PanelKeyPress(s, k); };
-        c.LinkPanel->OnClick = onLinkClick;
-        c.LinkPanel->OnMouseEnter = [this](TComponent* s) { ItemMouseEnter(s); };
-        c.LinkPanel->OnMouseLeave = [this](TComponent* s) { ItemMouseLeave(s); };
-        c.LinkPanel->Tag = n;
-
-        c.LinkImage = Create<TTntImage>(this);
-        c.LinkImage->SetParent(c.LinkPanel);
-        c.LinkImage->SetPicture(ImageList2->GetBitmap(0));
-        c.LinkImage->SetBounds(1, 6, c.LinkImage->Picture().Width(), c.LinkImage->Picture().Height());
-        c.LinkImage->OnClick = onLinkClick;
-        c.LinkImage->Tag = n;
-
-        c.LinkLabel = Create<TTntLabel>(this);
-        c.LinkLabel->SetBounds(c.LinkImage->Left() + c.LinkImage->Width() + 5, 1, 0, 0);
-        c.LinkLabel->SetParent(c.LinkPanel);
-        c.LinkLabel->SetAutoSize(true);
-        c.LinkLabel->SetFontColor(clGray);
-        c.LinkLabel->SetFontHeight(-12);
-        c.LinkLabel->SetWordWrap(false);
-        c.LinkLabel->Tag = n;
-        c.LinkLabel->OnClick = onLinkClick;
+        c.LinkPanel = entryAreaPanel(79, kLinkHeight, onLinkClick);
+        const TBitmap linkArrow = ImageList2->GetBitmap(0);
+        c.LinkImage = CreateImage(this, {.parent = c.LinkPanel,
+                                         .bounds = {1, 6, linkArrow.Width(), linkArrow.Height()},
+                                         .picture = linkArrow, .tag = n, .onClick = onLinkClick});
+        c.LinkLabel = CreateLabel(this, {.parent = c.LinkPanel,
+                                         .bounds = {c.LinkImage->Left() + c.LinkImage->Width() + 5, 1, 0, 0},
+                                         .font = greyText(-12), .tag = n, .onClick = onLinkClick});
     }
-    FListControls.push_back(c);
 }
 
 void TFMain::UpdateListItems() {
     int y = 0;
     for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
-        const TListItemControls& c = FListControls[i];
+        const ListItemControls& c = FListControls[i];
         // The script decides anew on every pass; an error here ends the pass at this entry.
         if (IsListItemVisible(static_cast<int>(i) + 1)) {
             c.EntryPanel->SetTop(y);
@@ -150,11 +136,7 @@ void TFMain::ListItemClick(TComponent* sender) { RunScriptProc(setup::ListItemOn
 
 void TFMain::InfoLinkClick(TComponent* sender) { RunScriptProc(setup::InfoLinkOnClickName(sender->Tag)); }
 
-void TFMain::PanelKeyPress(TComponent* sender, char& key) {
-    if (key != ' ' && key != '\r') return;
-    auto* panel = dynamic_cast<TTntPanel*>(sender);
-    if (panel && panel->OnClick) panel->OnClick(panel);
-}
+void TFMain::PanelKeyPress(TComponent* sender, char& key) { ClickOnKey(sender, key); }
 
 namespace {
 

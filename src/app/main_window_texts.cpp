@@ -3,23 +3,20 @@
 #include "app/main_window.h"
 #include "core/config/texts.h"
 #include "win/platform/ansi_codepage.h"
+#include "win/platform/wide_string.h"
 #include "win/gui/application.h"
 
 namespace app {
 
 using namespace gui;
 
-namespace {
-
-std::wstring ToW(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-
-}  // namespace
-
 void TFMain::LoadLanguages() {
     CBLang->Clear();
     FLangs = config::ReadLanguages(Ini(), platform::Ansi());
-    for (config::TLangInfo& lang : FLangs) CBLang->AddItem(ToW(platform::Ansi().ToWide(lang.Key)), &lang);
-    std::string stored = options_.LoadStoredLanguage ? options_.LoadStoredLanguage() : std::string();
+    for (config::TLangInfo& lang : FLangs) {
+        CBLang->AddItem(platform::ToWString(platform::Ansi().ToWide(lang.Key)), &lang);
+    }
+    std::string stored = options_.loadStoredLanguage ? options_.loadStoredLanguage() : std::string();
     // Selecting from code fires no change; FormCreate applies the texts next.
     CBLang->SetItemIndex(config::ChooseLanguageIndex(FLangs, stored));
 }
@@ -28,8 +25,8 @@ std::string TFMain::GetCurrentLangKey() const { return config::LangKeyAt(FLangs,
 
 void TFMain::SaveLanguage() {
     // Without any language there is no choice to remember; a stored one stays for the next start.
-    if (FLangs.empty() || !options_.StoreLanguage) return;
-    options_.StoreLanguage(GetCurrentLangKey());
+    if (FLangs.empty() || !options_.storeLanguage) return;
+    options_.storeLanguage(GetCurrentLangKey());
 }
 
 void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, UINT) {
@@ -40,8 +37,8 @@ void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, 
     canvas.BrushColor = control.Color();
     canvas.FillRect(rect);
     canvas.Font.Color = control.Font().Color;
-    canvas.TextOut(rect.left, rect.top, L"(" + ToW(platform::Ansi().ToWide(lang.Key)) + L")");
-    canvas.TextOut(rect.left + 42, rect.top, ToW(lang.Description));
+    canvas.TextOut(rect.left, rect.top, L"(" + platform::ToWString(platform::Ansi().ToWide(lang.Key)) + L")");
+    canvas.TextOut(rect.left + 42, rect.top, platform::ToWString(lang.Description));
 }
 
 void TFMain::CBLangChange(TComponent*) { ApplyTexts(); }
@@ -53,10 +50,10 @@ std::u16string TFMain::Text(const std::string& langKey, const std::string& key) 
 
 void TFMain::ApplyTexts() {
     const std::string lang = GetCurrentLangKey();
-    auto text = [&](const std::string& key) { return ToW(Text(lang, key)); };
+    auto text = [&](const std::string& key) { return platform::ToWString(Text(lang, key)); };
     // Only the entries' descriptions turn "\n" into line breaks.
     auto description = [&](const std::string& key) {
-        return ToW(config::ExpandLineBreaks(Text(lang, key)));
+        return platform::ToWString(config::ExpandLineBreaks(Text(lang, key)));
     };
     SetCaption(text("txtTitle"));
     LTitle->SetCaption(Caption());
@@ -68,7 +65,7 @@ void TFMain::ApplyTexts() {
     PExit->SetCaption(text("txtExit"));
     for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
         const menu::TListItemInfo& item = FListItems[i];
-        const TListItemControls& c = FListControls[i];
+        const ListItemControls& c = FListControls[i];
         c.TitleLabel->SetCaption(text(item.TitleKey));
         c.DescriptionLabel->SetCaption(description(item.DescriptionKey));
         if (c.LinkLabel) c.LinkLabel->SetCaption(text(item.InfoLinkTitleKey));

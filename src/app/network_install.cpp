@@ -4,22 +4,23 @@
 #include <typeinfo>
 #include <utility>
 
+#include "app/form_parts.h"
 #include "app/pictures.h"
 #include "win/gui/application.h"
-#include "win/platform/ansi_codepage.h"
 #include "win/platform/write_probe.h"
+
+namespace app {
+
+using namespace gui;
 
 TFNetworkInstall* FNetworkInstall = nullptr;
 
 namespace {
 
-using namespace gui;
-using app::kAccentColor;
-
 constexpr TColor kBulletBackground = clWhite;
 
-TWriteProbe& WriteProbe() {
-    static TWriteProbe probe = [] { return platform::CanWriteToSetupFolder(); };
+WriteProbe& CurrentWriteProbe() {
+    static WriteProbe probe = [] { return platform::CanWriteToSetupFolder(); };
     return probe;
 }
 
@@ -36,26 +37,6 @@ TBitmap BulletPicture() {
     return bitmap;
 }
 
-TFont MakeFont(const wchar_t* name, int height, TColor color, bool bold = false) {
-    TFont font;
-    font.Name = name;
-    font.Height = height;
-    font.Color = color;
-    font.Bold = bold;
-    return font;
-}
-
-template <class T>
-T* Place(TTntForm* form, int left, int top, int width, int height, TAnchors anchors) {
-    T* control = Create<T>(form);
-    control->SetBounds(left, top, width, height);
-    control->SetAnchors(anchors);
-    control->SetParent(form);
-    return control;
-}
-
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-
 // Hover and keyboard handlers are attached only to the dialog's links and button; anything else is
 // a programming error, reported like a failed checked conversion.
 TTntStaticText& AsStaticText(TComponent* sender) {
@@ -64,30 +45,24 @@ TTntStaticText& AsStaticText(TComponent* sender) {
     return *link;
 }
 
+// A hovered link is underlined in the accent colour; the other font styles stay.
+void ShowHover(TTntStaticText& link, bool hovered) {
+    TFont font = link.Font();
+    font.Underline = hovered;
+    font.Color = hovered ? kAccentColor : clBlack;
+    link.SetFont(font);
+}
+
 }  // namespace
 
-std::wstring ExpandLineBreaks(const std::wstring& Text) {
-    std::wstring result;
-    result.reserve(Text.size());
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        if (Text[i] == L'\\' && i + 1 < Text.size() && Text[i + 1] == L'n') {
-            result += L"\r\n";
-            ++i;
-        } else {
-            result += Text[i];
-        }
-    }
-    return result;
+ScopedWriteProbe::ScopedWriteProbe(WriteProbe probe) : previous_(std::move(CurrentWriteProbe())) {
+    CurrentWriteProbe() = std::move(probe);
 }
 
-ScopedWriteProbe::ScopedWriteProbe(TWriteProbe Probe) : previous_(std::move(WriteProbe())) {
-    WriteProbe() = std::move(Probe);
-}
+ScopedWriteProbe::~ScopedWriteProbe() { CurrentWriteProbe() = std::move(previous_); }
 
-ScopedWriteProbe::~ScopedWriteProbe() { WriteProbe() = std::move(previous_); }
-
-TFNetworkInstall::TFNetworkInstall(TScriptRunner& Script)
-    : TTntForm(TBorderStyle::bsDialog, false), script_(Script) {
+TFNetworkInstall::TFNetworkInstall(TScriptRunner& script)
+    : TTntForm(TBorderStyle::bsDialog, false), script_(script) {
     BuildStoredForm();
     Application().SafeCall([&] { TntFormCreate(this); });
 }
@@ -101,61 +76,46 @@ void TFNetworkInstall::BuildStoredForm() {
     Name = L"FNetworkInstall";
     SetCaption(L"~Prepare Network Install");
     SetColor(clWhite);
-    SetFont(MakeFont(L"Arial Unicode MS", -13, clWindowText));
+    SetFont(MakeFont(-13, clWindowText));
     CenterOnFirstShow = true;
     SetClientWidth(546);
     SetClientHeight(268);
 
     const TBitmap bullet = BulletPicture();
-    const TFont text = MakeFont(L"Arial Unicode MS", -13, clBlack);
-    const TFont boldText = MakeFont(L"Arial Unicode MS", -13, clBlack, true);
+    const TFont text = MakeFont(-13, clBlack);
+    const TFont boldText = MakeFont(-13, clBlack, true);
+    auto closeClick = [this](TComponent* s) { PCloseClick(s); };
 
-    LTitle = Place<TTntLabel>(this, 8, 8, 203, 24, akLeft | akTop);
-    LTitle->SetFont(MakeFont(L"MS Sans Serif", -19, clBlack));
-    LTitle->SetCaption(L"~Prepare Network Install");
+    LTitle = CreateLabel(this, {.parent = this, .bounds = {8, 8, 203, 24},
+                                .font = MakeFont(-19, clBlack, false, L"MS Sans Serif"),
+                                .caption = L"~Prepare Network Install"});
+    LDescription = CreateLabel(this, {.parent = this, .bounds = {8, 40, 530, 41}, .anchors = akLeft | akTop | akRight,
+                                      .autoSize = false, .font = text,
+                                      .caption = L"~Extract Product Catalogue and ModelHarbor into the current "
+                                                 L"directory."});
+    LHint = CreateLabel(
+        this, {.parent = this, .bounds = {8, 112, 530, 81}, .anchors = akLeft | akTop | akRight | akBottom,
+               .autoSize = false, .wordWrap = true, .font = boldText,
+               .caption = L"~Please note: This process requires write access to the current folder, so you need "
+                          L"to copy the contents of the installation DVD to a writable location (hard disk, "
+                          L"network folder, USB stick etc.)"});
 
-    LDescription = Place<TTntLabel>(this, 8, 40, 530, 41, akLeft | akTop | akRight);
-    LDescription->SetAutoSize(false);
-    LDescription->SetBounds(8, 40, 530, 41);
-    LDescription->SetWordWrap(false);
-    LDescription->SetFont(text);
-    LDescription->SetCaption(L"~Extract Product Catalogue and ModelHarbor into the current directory.");
-
-    LHint = Place<TTntLabel>(this, 8, 112, 530, 81, akLeft | akTop | akRight | akBottom);
-    LHint->SetAutoSize(false);
-    LHint->SetBounds(8, 112, 530, 81);
-    LHint->SetWordWrap(true);
-    LHint->SetFont(boldText);
-    LHint->SetCaption(
-        L"~Please note: This process requires write access to the current folder, so you need to copy the "
-        L"contents of the installation DVD to a writable location (hard disk, network folder, USB stick etc.)");
-
-    ImgClose = Place<TTntImage>(this, 396, 242, 142, 21, akRight | akBottom);
-    ImgClose->Center = true;
     // The main window's exit button face, on the dialog's white.
-    ImgClose->SetPicture(app::ButtonFacePicture(136, 19, clWhite, false));
-    ImgClose->SetCursor(TCursor::crHandPoint);
-    ImgClose->OnClick = [this](TComponent* s) { PCloseClick(s); };
+    ImgClose = CreateImage(this, {.parent = this, .bounds = {396, 242, 142, 21}, .anchors = akRight | akBottom,
+                                  .picture = ButtonFacePicture(136, 19, clWhite, false), .center = true,
+                                  .onClick = closeClick});
+    PClose = CreatePanel(this, {.parent = this, .bounds = {400, 243, 134, 19}, .anchors = akRight | akBottom,
+                                .colour = kAccentColor, .font = MakeFont(-13, clWhite), .caption = L"~Close",
+                                .onClick = closeClick});
 
-    PClose = Place<TTntPanel>(this, 400, 243, 134, 19, akRight | akBottom);
-    PClose->SetColor(kAccentColor);
-    PClose->SetFont(MakeFont(L"Arial Unicode MS", -13, clWhite));
-    PClose->SetCaption(L"~Close");
-    PClose->SetCursor(TCursor::crHandPoint);
-    PClose->SetTabStop(true);
-    PClose->OnClick = [this](TComponent* s) { PCloseClick(s); };
-
-    ImgExtractCatalog = Place<TTntImage>(this, 16, 198, 16, 13, akLeft | akBottom);
-    ImgExtractCatalog->AutoSize = true;
-    ImgExtractCatalog->SetPicture(bullet);
-
-    ImgExtractCAD = Place<TTntImage>(this, 16, 222, 16, 13, akLeft | akBottom);
-    ImgExtractCAD->AutoSize = true;
-    ImgExtractCAD->SetPicture(bullet);
+    ImgExtractCatalog = CreateImage(this, {.parent = this, .bounds = {16, 198, 16, 13}, .anchors = akLeft | akBottom,
+                                           .picture = bullet, .autoSize = true});
+    ImgExtractCAD = CreateImage(this, {.parent = this, .bounds = {16, 222, 16, 13}, .anchors = akLeft | akBottom,
+                                       .picture = bullet, .autoSize = true});
 
     auto link = [&](int left, int top, int width, TAnchors anchors, const TFont& font, const wchar_t* caption,
                     void (TFNetworkInstall::*click)(TComponent*)) {
-        auto* l = Place<TTntStaticText>(this, left, top, width, 22, anchors);
+        auto* l = Place<TTntStaticText>(this, this, {left, top, width, 22}, anchors);
         l->SetFont(font);
         l->SetCaption(caption);
         l->SetCursor(TCursor::crHandPoint);
@@ -171,9 +131,7 @@ void TFNetworkInstall::BuildStoredForm() {
     LInfo = link(40, 85, 294, akLeft | akTop | akRight, text, L"~Further information about the network installation",
                  &TFNetworkInstall::LInfoClick);
 
-    Image1 = Place<TTntImage>(this, 16, 87, 16, 13, akLeft | akTop);
-    Image1->AutoSize = true;
-    Image1->SetPicture(bullet);
+    Image1 = CreateImage(this, {.parent = this, .bounds = {16, 87, 16, 13}, .picture = bullet, .autoSize = true});
 
     LInfo->SetTabOrder(0);
     LExtractCatalog->SetTabOrder(1);
@@ -216,20 +174,18 @@ void TFNetworkInstall::TntFormCreate(TComponent*) {
     }
 }
 
-bool TFNetworkInstall::CanWriteToSetupFolder() { return WriteProbe()(); }
+bool TFNetworkInstall::CanWriteToSetupFolder() { return CurrentWriteProbe()(); }
 
-void TFNetworkInstall::ApplyTexts(const config::TTntIniFile& IniFile, const std::string& LangKey) {
-    const std::u16string section = u"Texts_" + platform::Ansi().ToWide(LangKey);
-    auto text = [&](const char16_t* key) { return Wide(IniFile.ReadString(section, key, u"")); };
-
-    SetCaption(text(u"txtNetInst"));
+void TFNetworkInstall::ApplyTexts(const config::TTntIniFile& ini, const std::string& langKey) {
+    auto text = [&](const char* key) { return ReadCaption(ini, langKey, key); };
+    SetCaption(text("txtNetInst"));
     LTitle->SetCaption(Caption());
-    LInfo->SetCaption(text(u"txtNetInstMoreInfo"));
-    LDescription->SetCaption(ExpandLineBreaks(text(u"txtNetInstDesc")));
-    LHint->SetCaption(ExpandLineBreaks(text(u"txtNetInstHint")));
-    LExtractCatalog->SetCaption(text(u"txtNetInstCat"));
-    LExtractCAD->SetCaption(text(u"txtNetInstCad"));
-    PClose->SetCaption(text(u"txtClose"));
+    LInfo->SetCaption(text("txtNetInstMoreInfo"));
+    LDescription->SetCaption(ReadMultiLineCaption(ini, langKey, "txtNetInstDesc"));
+    LHint->SetCaption(ReadMultiLineCaption(ini, langKey, "txtNetInstHint"));
+    LExtractCatalog->SetCaption(text("txtNetInstCat"));
+    LExtractCAD->SetCaption(text("txtNetInstCad"));
+    PClose->SetCaption(text("txtClose"));
 }
 
 void TFNetworkInstall::PCloseClick(TComponent*) { Close(); }
@@ -240,33 +196,15 @@ void TFNetworkInstall::LExtractCADClick(TComponent*) { script_.RunScriptProc("EX
 
 void TFNetworkInstall::LInfoClick(TComponent*) { script_.RunScriptProc("NETINSTINFO"); }
 
-void TFNetworkInstall::LinkMouseEnter(TComponent* Sender) {
-    TTntStaticText& link = AsStaticText(Sender);
-    TFont font = link.Font();
-    font.Underline = true;
-    font.Color = kAccentColor;
-    link.SetFont(font);
-}
+void TFNetworkInstall::LinkMouseEnter(TComponent* sender) { ShowHover(AsStaticText(sender), true); }
 
-void TFNetworkInstall::LinkMouseLeave(TComponent* Sender) {
-    TTntStaticText& link = AsStaticText(Sender);
-    TFont font = link.Font();
-    font.Underline = false;
-    font.Color = clBlack;
-    link.SetFont(font);
-}
+void TFNetworkInstall::LinkMouseLeave(TComponent* sender) { ShowHover(AsStaticText(sender), false); }
 
-void TFNetworkInstall::LinkKeyPress(TComponent* Sender, char& Key) {
-    if (Key != ' ' && Key != '\r') return;
-    TNotifyEvent click;
-    if (auto* panel = dynamic_cast<TTntPanel*>(Sender)) click = panel->OnClick;
-    else if (auto* text = dynamic_cast<TTntStaticText*>(Sender)) click = text->OnClick;
-    if (click) click(Sender);
-}
+void TFNetworkInstall::LinkKeyPress(TComponent* sender, char& key) { ClickOnKey(sender, key); }
 
-void ShowNetworkInstall(TScriptRunner& Script, const config::TTntIniFile& IniFile,
-                        const std::function<std::string()>& GetCurrentLangKey,
-                        const std::function<void()>& UpdateListItems) {
+void ShowNetworkInstall(TScriptRunner& script, const config::TTntIniFile& ini,
+                        const std::function<std::string()>& getCurrentLangKey,
+                        const std::function<void()>& updateListItems) {
     struct Reference {
         std::unique_ptr<TFNetworkInstall> dialog;
         ~Reference() {
@@ -274,10 +212,12 @@ void ShowNetworkInstall(TScriptRunner& Script, const config::TTntIniFile& IniFil
             FNetworkInstall = nullptr;
         }
     } reference;
-    reference.dialog = std::make_unique<TFNetworkInstall>(Script);
+    reference.dialog = std::make_unique<TFNetworkInstall>(script);
     FNetworkInstall = reference.dialog.get();
-    const std::string langKey = GetCurrentLangKey();
-    FNetworkInstall->ApplyTexts(IniFile, langKey);
+    const std::string langKey = getCurrentLangKey();
+    FNetworkInstall->ApplyTexts(ini, langKey);
     FNetworkInstall->ShowModal();
-    UpdateListItems();
+    updateListItems();
 }
+
+}  // namespace app

@@ -11,27 +11,20 @@
 #include <functional>
 #include <string>
 
+#include "app/script_runner.h"
 #include "core/config/ini_file.h"
 #include "win/gui/controls.h"
 #include "win/gui/enhanced_controls.h"
 #include "win/gui/form.h"
 
-// What the dialog needs of the main window: its compiled script, called by routine name.
-class TScriptRunner {
-public:
-    virtual ~TScriptRunner() = default;
-    // Runs the parameterless procedure; does nothing when the script has none of that name.
-    virtual void RunScriptProc(const std::string& Name) = 0;
-    // The result of the Boolean function, or Default when the script has none of that name.
-    virtual bool RunScriptBoolFunc(const std::string& Name, bool Default) = 0;
-};
+namespace app {
 
 class TFNetworkInstall : public gui::TTntForm {
 public:
-    // Builds the stored form and runs the creation handler, which already asks Script and the write
+    // Builds the stored form and runs the creation handler, which already asks the script and the write
     // probe. An error in the creation handler is shown in the standard error box and ends the handler;
     // the dialog is still usable.
-    explicit TFNetworkInstall(TScriptRunner& Script);
+    explicit TFNetworkInstall(TScriptRunner& script);
     ~TFNetworkInstall() override;
 
     // Components, in declaration order.
@@ -47,21 +40,21 @@ public:
     gui::TTntStaticText* LInfo = nullptr;
     gui::TTntImage* Image1 = nullptr;
 
-    // Sets every caption from the section "Texts_" + LangKey; a missing key gives an empty caption.
-    void ApplyTexts(const config::TTntIniFile& IniFile, const std::string& LangKey);
+    // Sets every caption from the section "Texts_" + langKey; a missing key gives an empty caption.
+    void ApplyTexts(const config::TTntIniFile& ini, const std::string& langKey);
 
     // True when a file can be created in the program file's folder.
     bool CanWriteToSetupFolder();
 
     // Handlers.
-    void TntFormCreate(gui::TComponent* Sender);
-    void PCloseClick(gui::TComponent* Sender);
-    void LExtractCatalogClick(gui::TComponent* Sender);
-    void LExtractCADClick(gui::TComponent* Sender);
-    void LInfoClick(gui::TComponent* Sender);
-    void LinkMouseEnter(gui::TComponent* Sender);
-    void LinkMouseLeave(gui::TComponent* Sender);
-    void LinkKeyPress(gui::TComponent* Sender, char& Key);
+    void TntFormCreate(gui::TComponent* sender);
+    void PCloseClick(gui::TComponent* sender);
+    void LExtractCatalogClick(gui::TComponent* sender);
+    void LExtractCADClick(gui::TComponent* sender);
+    void LInfoClick(gui::TComponent* sender);
+    void LinkMouseEnter(gui::TComponent* sender);
+    void LinkMouseLeave(gui::TComponent* sender);
+    void LinkKeyPress(gui::TComponent* sender, char& key);
 
 private:
     void BuildStoredForm();
@@ -76,23 +69,22 @@ extern TFNetworkInstall* FNetworkInstall;
 // handler), take the current language key, apply the texts, show the dialog modally, then lay the menu
 // entries out again. The dialog is freed on every path; an error passes on to the calling script after
 // that, and the entries are then not laid out.
-void ShowNetworkInstall(TScriptRunner& Script, const config::TTntIniFile& IniFile,
-                        const std::function<std::string()>& GetCurrentLangKey,
-                        const std::function<void()>& UpdateListItems);
-
-// Every backslash followed by a lower-case n becomes CR LF, left to right.
-std::wstring ExpandLineBreaks(const std::wstring& Text);
+void ShowNetworkInstall(TScriptRunner& script, const config::TTntIniFile& ini,
+                        const std::function<std::string()>& getCurrentLangKey,
+                        const std::function<void()>& updateListItems);
 
 // The write probe that CanWriteToSetupFolder uses; tests put another in place for as long as the
 // guard lives, since a folder cannot be made unwritable for a process that may write anywhere.
-using TWriteProbe = std::function<bool()>;
+using WriteProbe = std::function<bool()>;
 class ScopedWriteProbe {
 public:
-    explicit ScopedWriteProbe(TWriteProbe Probe);
+    explicit ScopedWriteProbe(WriteProbe probe);
     ~ScopedWriteProbe();
     ScopedWriteProbe(const ScopedWriteProbe&) = delete;
     ScopedWriteProbe& operator=(const ScopedWriteProbe&) = delete;
 
 private:
-    TWriteProbe previous_;
+    WriteProbe previous_;
 };
+
+}  // namespace app

@@ -14,10 +14,13 @@ using config::MemoryFileSource;
 using config::TTntIniFile;
 
 const std::u16string kPath = u"/media/Setup.ini";
+constexpr std::int64_t kSecond = config::kTicksPerSecond;
+constexpr std::int64_t kLongAgo = 1000 * kSecond;
 
 void RunCase(const ini_cases::Case& c) {
     MemoryFileSource files;
-    if (c.bytes) files.Set(kPath, *c.bytes);
+    if (c.bytes) files.Set(kPath, *c.bytes, 0);
+    files.SetNow(kLongAgo);  // a medium copied long before it is read
     TTntIniFile ini(kPath, files, text::Windows1252());
     for (const ini_cases::Query& q : c.queries) {
         SCOPED_TRACE(text::WideToUtf8(u"[" + q.section + u"] " + q.key));
@@ -56,12 +59,83 @@ TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
     MemoryFileSource files;
     TTntIniFile ini(kPath, files, text::Windows1252());
     EXPECT_FALSE(ini.SectionExists(u"Texts_de"));
-    files.Set(kPath, "[Texts_de]\r\ntxtTitle=Alt\r\n");
+    files.SetNow(kLongAgo);
+    files.Set(kPath, "[Texts_de]\r\ntxtTitle=Alt\r\n", 0);
     EXPECT_EQ(ini.ReadString(u"Texts_de", u"txtTitle"), u"Alt");
-    files.Set(kPath, "[Texts_de]\r\ntxtTitle=Neu\r\n");
-    EXPECT_EQ(ini.ReadString(u"Texts_de", u"txtTitle"), u"Neu");
+    files.Set(kPath, "[Texts_de]\r\ntxtTitle=Neuer\r\n", kLongAgo);  // another size and time
+    EXPECT_EQ(ini.ReadString(u"Texts_de", u"txtTitle"), u"Neuer");
+    files.SetNow(kLongAgo + kSecond);
+    files.Set(kPath, "[Texts_de]\r\ntxtTitle=Jetzt\r\n", kLongAgo);  // same size and time, moments later
+    EXPECT_EQ(ini.ReadString(u"Texts_de", u"txtTitle"), u"Jetzt");
     files.Remove(kPath);
     EXPECT_EQ(ini.ReadString(u"Texts_de", u"txtTitle"), u"");
+    EXPECT_FALSE(ini.SectionExists(u"Texts_de"));
+    files.Set(kPath, "[Texts_de]\r\ntxtTitle=Jetzt\r\n", kLongAgo);  // back with the stamp it had
+    EXPECT_EQ(ini.ReadString(u"Texts_de", u"txtTitle"), u"Jetzt");
+}
+
+TEST(IniFile, SettledFileIsReadOncePerVersion) {
+    MemoryFileSource files;
+    files.Set(kPath, "[List_1]\r\nTitle=a\r\n[Langs]\r\nLangKey1=de\r\n", 0);
+    files.SetNow(kLongAgo);
+    TTntIniFile ini(kPath, files, text::Windows1252());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ini.ReadString(u"List_1", u"Title"), u"a");
+        EXPECT_TRUE(ini.ValueExists(u"Langs", u"LangKey1"));
+    }
+    EXPECT_EQ(files.Reads(), 1);
+    files.Set(kPath, "[List_1]\r\nTitle=b\r\n", kSecond);
+    EXPECT_EQ(ini.ReadString(u"List_1", u"Title"), u"b");
+    EXPECT_FALSE(ini.ValueExists(u"Langs", u"LangKey1"));
+    EXPECT_EQ(files.Reads(), 2);
+}
+
+TEST(IniFile, RecentlyWrittenFileIsReadAgainUntilItSettles) {
+    // Write times in whole seconds may come from FAT and settle late; finer ones settle soon.
+    const struct {
+        std::int64_t writeTime;
+        std::int64_t settle;
+    } cases[] = {{5 * kSecond, 3 * kSecond}, {5 * kSecond + 1234567, kSecond / 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writeTime);
+        MemoryFileSource files;
+        files.Set(kPath, "[S]\r\nk=1\r\n", c.writeTime);
+        TTntIniFile ini(kPath, files, text::Windows1252());
+        // Within the settle time an edit may keep size and write time: every read looks at the bytes.
+        files.SetNow(c.writeTime + c.settle);
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"1");
+        files.Set(kPath, "[S]\r\nk=2\r\n", c.writeTime);
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"2");
+        EXPECT_EQ(files.Reads(), 2);
+        // Later, the stamp alone tells: one more read finds the same bytes, then none is needed.
+        files.SetNow(c.writeTime + c.settle + 1);
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"2");
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"2");
+        EXPECT_EQ(files.Reads(), 3);
+    }
+}
+
+// A file that is there but cannot be read for a moment (an editor holds it locked while saving).
+class LockableFiles final : public config::FileSource {
+public:
+    MemoryFileSource files;
+    bool locked = false;
+    std::optional<std::string> ReadAll(const std::u16string& path) const override {
+        return locked ? std::nullopt : files.ReadAll(path);
+    }
+    std::optional<config::FileStamp> Stamp(const std::u16string& path) const override { return files.Stamp(path); }
+    std::int64_t Now() const override { return files.Now(); }
+};
+
+TEST(IniFile, FileThatCouldNotBeReadIsTriedAgain) {
+    LockableFiles source;
+    source.files.Set(kPath, "[S]\r\nk=v\r\n", 0);
+    source.files.SetNow(kLongAgo);
+    source.locked = true;
+    TTntIniFile ini(kPath, source, text::Windows1252());
+    EXPECT_FALSE(ini.SectionExists(u"S"));
+    source.locked = false;
+    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"v");
 }
 
 TEST(IniFile, ListsKeyNamesInFileOrder) {
@@ -88,6 +162,11 @@ TEST(IniFile, StdFileSourceReadsRealFilesAndMissingOnesAsEmpty) {
     config::StdFileSource files;
     TTntIniFile ini(text::Utf8ToWide(path), files, text::Windows1252());
     EXPECT_EQ(ini.ReadString(u"S", u"k"), u"v");
+    {
+        std::ofstream out(path, std::ios::binary);  // same size, most likely within the same clock tick
+        out << "[S]\r\nk=w\r\n";
+    }
+    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"w");
     std::remove(path.c_str());
     EXPECT_FALSE(ini.SectionExists(u"S"));
     TTntIniFile folder(text::Utf8ToWide(testing::TempDir()), files, text::Windows1252());
@@ -98,21 +177,26 @@ TEST(IniFile, StdFileSourceReadsRealFilesAndMissingOnesAsEmpty) {
 
 namespace {
 
-// A snapshot reads the file once: an edit after it is made does not reach it, while a plain reader
-// sees the edit at its next read; both read by the same rules.
-TEST(TTntIniFileSnapshot, ReadsTheFileAsItWasWhenTaken) {
+// The parsed sections list every section and key as the file holds them, duplicates and unshaped values
+// included; a list taken before an edit stays as it was, while reads see the edit.
+TEST(TTntIniFileSections, ListsTheParsedFileAndOutlivesAnEdit) {
     config::MemoryFileSource files;
-    files.Set(u"Setup.ini", "[List_1]\r\nTitle = \"txtA\"\r\n");
-    config::TTntIniFile live(u"Setup.ini", files, text::Windows1252());
-    config::TTntIniFile snapshot = config::TTntIniFile::Snapshot(u"Setup.ini", files, text::Windows1252());
+    files.Set(u"Setup.ini", "[List_1]\r\nTitle = \"txtA\"\r\n[ list_1 ]\r\nTitle=dup\r\n");
+    config::TTntIniFile ini(u"Setup.ini", files, text::Windows1252());
+    std::shared_ptr<const std::vector<config::IniSection>> before = ini.Sections();
     files.Set(u"Setup.ini", "[List_2]\r\nTitle=txtB\r\n");
-    EXPECT_EQ(snapshot.ReadString(u"list_1", u"TITLE"), u"txtA");
-    EXPECT_TRUE(snapshot.SectionExists(u"List_1"));
-    EXPECT_FALSE(snapshot.SectionExists(u"List_2"));
-    EXPECT_EQ(live.ReadString(u"List_2", u"Title"), u"txtB");
-    EXPECT_FALSE(live.SectionExists(u"List_1"));
+    EXPECT_EQ(ini.ReadString(u"List_2", u"Title"), u"txtB");
+    EXPECT_FALSE(ini.SectionExists(u"List_1"));
+    ASSERT_EQ(before->size(), 2u);
+    EXPECT_EQ((*before)[0].name, u"List_1");
+    ASSERT_EQ((*before)[0].keys.size(), 1u);
+    EXPECT_EQ((*before)[0].keys[0].value, u"\"txtA\"");
+    EXPECT_EQ((*before)[1].name, u"list_1");
+    std::shared_ptr<const std::vector<config::IniSection>> after = ini.Sections();
+    ASSERT_EQ(after->size(), 1u);
+    EXPECT_EQ((*after)[0].name, u"List_2");
     files.Remove(u"Setup.ini");
-    EXPECT_EQ(snapshot.ReadString(u"List_1", u"Title"), u"txtA");
+    EXPECT_TRUE(ini.Sections()->empty());
 }
 
 TEST(ShapeValue, SaysWhatTheReadChanged) {

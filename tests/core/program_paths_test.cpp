@@ -37,6 +37,17 @@ TEST(ProgramPaths, DerivedFromTheProgramFile) {
     }
 }
 
+TEST(ProgramPaths, LongPathsKeepTheirWholeName) {
+    // Longer than the 260 characters of the old fixed buffer; the dots in folder names are no extension.
+    std::u16string folder = u"E:\\Media";
+    while (folder.size() < 400) folder += u"\\deep.folder";
+    const std::u16string program = folder + u"\\Setup.exe";
+    EXPECT_EQ(config::StartupFolder(program), folder);
+    EXPECT_EQ(config::MyDirFolder(program), folder);
+    EXPECT_EQ(config::ConfigFilePath(program), folder + u"\\Setup.ini");
+    EXPECT_EQ(config::ConfigFilePath(folder + u"\\Setup"), folder + u"\\Setup.ini");
+}
+
 TEST(ProgramPaths, MyDirStopsAtTheFirstNul) {
     EXPECT_EQ(config::MyDirFolder(std::u16string(u"D:\\Media\\Setup.exe\0\\x\\y", 24)), u"D:\\Media");
 }

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "core/setup/builtin_custom_code.h"
 #include "core/setup/custom_code.h"
 #include "ini_cases.h"
 
@@ -176,6 +178,25 @@ TEST(CustomCode, FileIsReadWholeAFolderOrNothingCountsAsAbsent) {
     }
     EXPECT_EQ(setup::CustomCodeFile(dir / "Code.txt").Read(), std::string("\xEF\xBB\xBFline\r\n\0x", 11));
     fs::remove_all(dir);
+}
+
+// Tools start their scripts with the prelude; it must be the program's own head, with the very custom
+// code the program's resource is compiled from (a stale or hand-made copy would pass snippets that the
+// program rejects).
+TEST(ScriptPrelude, IsTheHeadOfEveryAssembledScriptWithTheBuiltInCode) {
+    std::ifstream in(SETUP_RESOURCES_DIR "/CustomCode.txt", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(setup::BuiltInCustomCodeText(), file);
+
+    const std::string code(setup::BuiltInCustomCodeText());
+    Lines prelude = setup::ScriptPrelude(code);
+    ASSERT_GT(prelude.size(), kConstants.size());
+    EXPECT_EQ(Lines(prelude.begin(), prelude.begin() + 4), kConstants);
+    EXPECT_EQ(prelude[4], "function GetCadSetupParams(const ATulLang: String): String;");
+    Lines assembled = Assemble("[Info]\nOnClick=ShowMessage('x')\n", code);
+    EXPECT_EQ(Lines(assembled.begin(), assembled.begin() + prelude.size()), prelude);
+    EXPECT_EQ(setup::ScriptPrelude(std::nullopt), kConstants);
 }
 
 }  // namespace

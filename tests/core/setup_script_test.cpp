@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/config/languages.h"
+#include "core/config/texts.h"
+#include "core/setup/builtin_custom_code.h"
 #include "core/setup/script_assembly.h"
 #include "ini_cases.h"
 
@@ -13,12 +16,7 @@ namespace {
 
 using setup::SetupScript;
 
-std::string BuiltInCustomCode() {
-    // Not beside __FILE__: with ccache's base_dir that path is relative to the build folder.
-    std::filesystem::path path = std::filesystem::path(SETUP_RESOURCES_DIR) / "CustomCode.txt";
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string BuiltInCustomCode() { return std::string(setup::BuiltInCustomCodeText()); }
 
 struct GivenCode : setup::CustomCodeSource {
     explicit GivenCode(std::optional<std::string> c) : code(std::move(c)) {}
@@ -234,6 +232,59 @@ TEST_F(ScriptFixture, CustomCodeFileThatIsAFolderIsNoCustomCode) {
     EXPECT_TRUE(setup.ScriptCompiled());
     EXPECT_EQ(setup.ScriptLines().size(), 4u + 16u);
     fs::remove_all(dir);
+}
+
+// The media that authors copy from: stored as UTF-16LE with byte-order mark and CR LF, every language
+// has every text that the window and the entries show, and the assembled script compiles with the
+// program's own custom code. A template that fails here would greet its first user with the
+// "Script Compile Error" box.
+TEST_F(ScriptFixture, ShippedMediaAreUtf16CompileAndHaveEveryTextInEveryLanguage) {
+    for (const char* medium : {"template", "demo-medium"}) {
+        SCOPED_TRACE(medium);
+        std::ifstream in(std::string(SETUP_EXAMPLES_DIR) + "/" + medium + "/Setup.ini", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 2u);
+        ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE") << "not UTF-16LE with byte-order mark";
+        std::u16string text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                 (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\n') {
+                ASSERT_TRUE(i > 0 && text[i - 1] == u'\r') << "a line ends in LF alone";
+            }
+        }
+
+        files.Set(u"Setup.ini", bytes);
+        config::TTntIniFile ini(u"Setup.ini", files, text::Windows1252());
+        const std::vector<config::TLangInfo> langs = config::ReadLanguages(ini, text::Windows1252());
+        const std::vector<menu::TListItemInfo> entries = menu::ReadListItems(ini, text::Windows1252());
+        EXPECT_GE(langs.size(), 2u);
+        EXPECT_GE(entries.size(), 4u);
+        std::vector<std::string> keys = {"txtTitle", "txtLang", "txtInfo", "txtInfoLong", "txtShow",
+                                         "txtExit", "txtNetInst", "txtNetInstMoreInfo", "txtNetInstDesc",
+                                         "txtNetInstHint", "txtNetInstCat", "txtNetInstCad", "txtClose", "txtAbout"};
+        for (const menu::TListItemInfo& entry : entries) {
+            keys.push_back(entry.TitleKey);
+            keys.push_back(entry.DescriptionKey);
+            if (!entry.InfoLinkTitleKey.empty()) keys.push_back(entry.InfoLinkTitleKey);
+        }
+        for (const config::TLangInfo& lang : langs) {
+            for (const std::string& key : keys) {
+                EXPECT_NE(config::ReadText(ini, lang.Key, key, text::Windows1252()), u"") << lang.Key << " lacks " << key;
+            }
+        }
+
+        SetupScript fresh(text::Windows1252());
+        fresh.OnCompile = setup.OnCompile;
+        fresh.OnCompileError = setup.OnCompileError;
+        fresh.BuildScript(ini, entries, GivenCode(BuiltInCustomCode()), setup::NoCustomCode());
+        EXPECT_TRUE(fresh.ScriptCompiled()) << (errorBoxes.empty() ? "" : errorBoxes.back());
+        for (std::size_t n = 1; n <= entries.size(); ++n) {
+            EXPECT_TRUE(fresh.Engine().FindRoutine(setup::ListItemOnClickName(static_cast<std::int32_t>(n))));
+        }
+    }
 }
 
 }  // namespace

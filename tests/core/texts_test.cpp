@@ -16,6 +16,7 @@ TEST(ExpandLineBreaks, BackslashLowerNOnly) {
         {u"end\\", u"end\\"},
         {u"\\n\\n", u"\r\n\r\n"},
         {u"", u""},
+        {u"\\t\\x", u"\\t\\x"},  // no other escape is one
     };
     for (const Case& c : cases) EXPECT_EQ(config::ExpandLineBreaks(c.text), c.expected) << text::WideToUtf8(c.text);
 }

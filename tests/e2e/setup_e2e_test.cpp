@@ -416,4 +416,30 @@ TEST_F(SetupEndToEnd, DemoMediumPreparesANetworkSetupThroughTheDialog) {
     setup.CloseWindowAndExpectExitZero(window);
 }
 
+// The template that authors start from, copied as it is beside Setup.exe: the window comes up with its
+// English title and no box (its script compiles), the CAD entry hides while CAD\Setup.exe is missing,
+// and after the stand-in is put there F5 shows it.
+TEST_F(SetupEndToEnd, TemplateMediumStartsAndItsCadEntryFollowsItsFile) {
+    Medium medium("template");
+    fs::copy_file(HostPath(E2E_TEMPLATE_DIR) / "Setup.ini", medium.Dir() / "Setup.ini",
+                  fs::copy_options::overwrite_existing);
+
+    SetupProcess setup;
+    ASSERT_TRUE(setup.Start(medium.Exe()));
+    HWND window = setup.WaitForWindow(L"Product Catalogue 2026");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+    // Entry 1 with its link and entries 2 to 4 make 497 px; without entry 2 the window keeps its
+    // minimum height (455 px of client area) instead.
+    const int withCad = 154 + 88 + 3 * 68 + 43 + 8;
+    EXPECT_LT(ClientHeight(window), withCad) << "the CAD entry shows without its setup";
+
+    fs::create_directories(medium.Dir() / "CAD");
+    fs::copy_file(HostPath(E2E_DEMO_INSTALLER_EXE), medium.Dir() / "CAD" / "Setup.exe");
+    PostMessageW(window, WM_KEYDOWN, VK_F5, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ClientHeight(window) == withCad; }, kStepTimeoutMs))
+        << "F5 did not show the CAD entry once its setup was there";
+    setup.CloseWindowAndExpectExitZero(window);
+}
+
 }  // namespace

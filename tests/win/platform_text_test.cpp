@@ -75,4 +75,50 @@ TEST(OsError, WithoutACodeDoesNotReadAsSuccess) {
     }
 }
 
+TEST(SystemMessageText, FillMessageInserts) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"Bad EXE format for %1.\r\n", L"Bad EXE format for D:\\CAD\\Setup.exe.\r\n"},
+        {L"%1 is not a valid Win32 application.\r\n", L"D:\\CAD\\Setup.exe is not a valid Win32 application.\r\n"},
+        {L"Cannot run %1!s! here.", L"Cannot run D:\\CAD\\Setup.exe here."},
+        // Nothing fills a second insert: it is left out, never shown raw.
+        {L"Message 0x%1 not found in file %2.", L"Message 0xD:\\CAD\\Setup.exe not found in file ."},
+        {L"%2!d! of %12 left", L" of  left"},
+        {L"%123", L"3"},
+        {L"100%% sure", L"100% sure"},
+        {L"File not found.\r\n", L"File not found.\r\n"},
+        {L"odd %a and % and %0 and %", L"odd %a and % and %0 and %"},
+        {L"%1!unclosed", L"D:\\CAD\\Setup.exe!unclosed"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::FillMessageInserts(c.text, L"D:\\CAD\\Setup.exe"), c.expected) << c.text;
+    }
+    // The subject is copied as it is, not scanned for inserts itself.
+    EXPECT_EQ(platform::FillMessageInserts(L"%1.", L"a%2b%%"), L"a%2b%%.");
+    EXPECT_EQ(platform::FillMessageInserts(L"Bad EXE format for %1.", L""), L"Bad EXE format for .");
+}
+
+// The system's own text for ERROR_BAD_EXE_FORMAT has an insert ("%1 is not a valid Win32 application."
+// on Windows, "Bad EXE format for %1." on Wine); the one for ERROR_FILE_NOT_FOUND has none.
+TEST(SystemMessageText, NamesTheSubjectWhereTheSystemsTextHasAnInsert) {
+    auto raw = [](DWORD code) {
+        wchar_t buffer[256] = {};
+        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                 buffer, 256, nullptr);
+        return std::wstring(buffer, n);
+    };
+    ASSERT_NE(raw(ERROR_BAD_EXE_FORMAT).find(L"%1"), std::wstring::npos) << "the system's text has no insert to test";
+    const std::wstring text = platform::SystemMessageText(ERROR_BAD_EXE_FORMAT, L"D:\\CAD\\Setup.exe");
+    EXPECT_NE(text.find(L"D:\\CAD\\Setup.exe"), std::wstring::npos) << text.c_str();
+    EXPECT_EQ(text.find(L'%'), std::wstring::npos) << text.c_str();
+    EXPECT_EQ(text, platform::FillMessageInserts(raw(ERROR_BAD_EXE_FORMAT), L"D:\\CAD\\Setup.exe"));
+
+    ASSERT_EQ(raw(ERROR_FILE_NOT_FOUND).find(L'%'), std::wstring::npos);
+    EXPECT_EQ(platform::SystemMessageText(ERROR_FILE_NOT_FOUND, L"D:\\CAD\\Setup.exe"), raw(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(platform::SystemMessageText(ERROR_FILE_NOT_FOUND), raw(ERROR_FILE_NOT_FOUND));
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
-// psrun FILE [ROUTINE ...]: compiles a script file and calls routines by name (see psrun_host.h).
+// psrun [--setup-prelude] FILE [ROUTINE ...]: compiles a script file and calls routines by name (see
+// psrun_host.h). --setup-prelude compiles the file behind what every setup script starts with (the
+// wait-mode constants and GetCadSetupParams), so a snippet can be tried as the program would run it.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -13,24 +16,43 @@
 #include <io.h>
 #endif
 
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: psrun [--setup-prelude] FILE [ROUTINE ...]\n"
+                 "  --setup-prelude  start the script with WAIT_NONE, WAIT_FOR_EXIT, WAIT_FOR_INPUT_IDLE\n"
+                 "                   and GetCadSetupParams, as Setup.exe does; line numbers stay the file's\n");
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: psrun FILE [ROUTINE ...]\n");
-        return 2;
+    bool setupPrelude = false;
+    int first = 1;
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (std::strcmp(argv[first], "--setup-prelude") == 0) {
+            setupPrelude = true;
+        } else {
+            std::fprintf(stderr, "psrun: unknown option %s\n", argv[first]);
+            return Usage();
+        }
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    if (first >= argc) return Usage();
+    std::ifstream in(argv[first], std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "psrun: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "psrun: cannot read %s\n", argv[first]);
         return 2;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> routines(argv + 2, argv + argc);
+    std::vector<std::string> routines(argv + first + 1, argv + argc);
 #ifdef _WIN32
     // The output is bytes with LF line ends, the same on every platform.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::string out;
-    int rc = psrun::RunScriptFile(bytes, routines, out);
+    int rc = psrun::RunScriptFile(bytes, routines, out, setupPrelude ? psrun::SetupPrelude() : std::vector<std::string>());
     std::fwrite(out.data(), 1, out.size(), stdout);
     return rc;
 }

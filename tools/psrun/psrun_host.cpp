@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "core/setup/builtin_custom_code.h"
 #include "core/script/engine.h"
+#include "core/setup/script_assembly.h"
 #include "core/text/codepage.h"
 #include "core/text/wide.h"
 
@@ -81,13 +83,38 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out) {
+std::vector<std::string> SetupPrelude() { return setup::ScriptPrelude(std::string(setup::BuiltInCustomCodeText())); }
+
+std::string ShiftMessageLine(const std::string& message, int offset) {
+    if (offset == 0) return message;
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t open = message.find('('); open != std::string::npos; open = message.find('(', open + 1)) {
+        std::size_t p = open + 1;
+        std::size_t lineStart = p;
+        while (p < message.size() && isDigit(message[p])) ++p;
+        if (p == lineStart || p - lineStart > 9 || p >= message.size() || message[p] != ':') continue;
+        std::size_t colon = p++;
+        std::size_t colStart = p;
+        while (p < message.size() && isDigit(message[p])) ++p;
+        if (p == colStart || p >= message.size() || message[p] != ')') continue;
+        int line = std::stoi(message.substr(lineStart, colon - lineStart));
+        std::string place = line > offset ? std::to_string(line - offset) : "setup prelude " + std::to_string(line);
+        return message.substr(0, lineStart) + place + message.substr(colon);
+    }
+    return message;
+}
+
+int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
+                  const std::vector<std::string>& prelude) {
     script::TPSScript engine(text::Windows1252());
-    engine.Script = SplitLines(fileBytes);
+    engine.Script = prelude;
+    for (std::string& line : SplitLines(fileBytes)) engine.Script.push_back(std::move(line));
+    const int offset = static_cast<int>(prelude.size());
     engine.OnCompile = [&out](script::TPSScript& e) { RegisterHostRoutines(e, out); };
     if (!engine.Compile()) {
         out += "COMPILE ERROR\n";
-        for (std::size_t i = 0; i < engine.CompilerMessageCount(); ++i) out += engine.CompilerMessageText(i) + "\n";
+        for (std::size_t i = 0; i < engine.CompilerMessageCount(); ++i)
+            out += ShiftMessageLine(engine.CompilerMessageText(i), offset) + "\n";
         return 1;
     }
     out += "COMPILED\n";
@@ -101,6 +128,8 @@ int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& ro
         try {
             script::Value v = engine.Call(*r);
             if (r->Result != script::ResultKind::None) out += "RESULT " + Format(v) + "\n";
+        } catch (const script::RuntimeError& e) {
+            out += "RUNTIME ERROR: " + ShiftMessageLine(e.what(), offset) + "\n";
         } catch (const std::exception& e) {
             out += std::string("RUNTIME ERROR: ") + e.what() + "\n";
         }

@@ -26,6 +26,20 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 
 // Runs the script text (the bytes of a file) and calls the routines in order; everything printed is
 // appended to `out`. Returns the exit code: 1 when the script did not compile, else 0.
-int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out);
+//
+// prelude lines, when given, are compiled ahead of the file's lines, as the program puts its constants
+// and custom code ahead of the configuration's snippets (SetupPrelude). Line numbers in compiler
+// messages and run-time errors are then counted from the file's first line, so that they point into the
+// file the author wrote; a place inside the prelude keeps its number and says so.
+int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
+                  const std::vector<std::string>& prelude = {});
+
+// What every setup script starts with: the wait-mode constants and the built-in custom code
+// (GetCadSetupParams), exactly as the program assembles them.
+std::vector<std::string> SetupPrelude();
+
+// A message with its first "(LINE:COL)" moved `offset` lines up; a LINE inside the first `offset`
+// lines becomes "(setup prelude LINE:COL)". Other text is left as it is.
+std::string ShiftMessageLine(const std::string& message, int offset);
 
 }  // namespace psrun

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "builtin_custom_code.h"
 #include "checks.h"
+#include "core/setup/builtin_custom_code.h"
 #include "core/text/wide.h"
 #include "script_session.h"
 
@@ -42,7 +42,7 @@ std::string CustomCodeName(const Options& options) {
 }
 
 std::optional<std::string> CustomCodeOf(const Options& options) {
-    if (!options.customCodeFile) return BuiltInCustomCode();
+    if (!options.customCodeFile) return std::string(setup::BuiltInCustomCodeText());
     std::ifstream in(*options.customCodeFile, std::ios::binary);
     if (!in) throw UnreadableMedium{"cannot open " + options.customCodeFile->u8string()};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -82,8 +82,11 @@ Medium::Medium(const fs::path& path, const Options& options) {
     std::error_code ec;
     folder_ = fs::absolute(*iniPath, ec).parent_path();
     iniName_ = iniPath->filename().u8string();
-    source_.Set(u"Setup.ini", bytes_);
-    ini_ = std::make_unique<config::TTntIniFile>(config::TTntIniFile::Snapshot(u"Setup.ini", source_, Ansi()));
+    // The bytes are held here and never change: stamped as written long before now, the reader parses
+    // them once and trusts its copy on every later read.
+    source_.Set(u"Setup.ini", bytes_, 0);
+    source_.SetNow(config::kSettleTimeCoarse + 1);
+    ini_ = std::make_unique<config::TTntIniFile>(u"Setup.ini", source_, Ansi());
     items_ = menu::ReadListItems(*ini_, Ansi());
     langs_ = config::ReadLanguages(*ini_, Ansi());
 

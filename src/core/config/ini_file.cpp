@@ -4,24 +4,6 @@
 #include "core/text/wide.h"
 
 namespace config {
-namespace {
-
-std::vector<IniSection> Load(const FileSource& files, const std::u16string& path, const text::CodePage& ansi) {
-    std::optional<std::string> bytes = files.ReadAll(path);
-    if (!bytes) return {};
-    return ParseIni(DecodeIniText(*bytes, ansi));
-}
-
-const IniSection* FindSection(const std::vector<IniSection>& sections, std::u16string_view name) {
-    name = text::TrimBlanks(name);
-    for (const IniSection& s : sections) {
-        if (text::EqualsIgnoreCase(s.name, name)) return &s;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 ShapedValue ShapeValue(std::u16string_view value) {
     ShapedValue shaped;
     value = value.substr(0, value.find(u'\0'));
@@ -34,53 +16,80 @@ ShapedValue ShapeValue(std::u16string_view value) {
     return shaped;
 }
 
+// One version of the file: what its stamp was, its bytes and their parsed form.
+struct TTntIniFile::Snapshot {
+    std::optional<FileStamp> stamp;     // nullopt: there was no file
+    std::optional<std::string> bytes;   // nullopt: no file, or it could not be read
+    // Shared, so that the sections a caller holds outlive a later version.
+    std::shared_ptr<const IniIndex> parsed = std::make_shared<const IniIndex>();
+    bool trusted = false;               // an equal stamp alone proves the file unchanged
+};
+
 TTntIniFile::TTntIniFile(std::u16string fileName, const FileSource& files, const text::CodePage& ansi)
     : fileName_(std::move(fileName)), files_(files), ansi_(ansi) {}
 
-TTntIniFile TTntIniFile::Snapshot(std::u16string fileName, const FileSource& files, const text::CodePage& ansi) {
-    TTntIniFile ini(std::move(fileName), files, ansi);
-    ini.snapshot_ = std::make_shared<const std::vector<IniSection>>(Load(files, ini.fileName_, ansi));
-    return ini;
+TTntIniFile::~TTntIniFile() = default;
+
+const IniIndex& TTntIniFile::Current() const {
+    // The time first and the stamp before the bytes: an edit that lands in between then leaves a newer
+    // stamp than the one kept, or a write time too recent to trust, and the next read looks again.
+    const std::int64_t now = files_.Now();
+    std::optional<FileStamp> stamp = files_.Stamp(fileName_);
+    if (snapshot_ && snapshot_->trusted && snapshot_->stamp == stamp) return *snapshot_->parsed;
+
+    std::optional<std::string> bytes = stamp ? files_.ReadAll(fileName_) : std::nullopt;
+    // Settled: no file at all (one that appears brings a stamp), or one last written long enough ago
+    // that a later edit must carry a later write time. A file that is there but could not be read is
+    // tried again on the next read.
+    const bool trusted = !stamp || (bytes && stamp->writeTime + SettleTime(stamp->writeTime) < now);
+    if (!snapshot_ || snapshot_->bytes != bytes) {
+        auto fresh = std::make_unique<Snapshot>();
+        if (bytes) fresh->parsed = std::make_shared<const IniIndex>(ParseIni(DecodeIniText(*bytes, ansi_)));
+        fresh->bytes = std::move(bytes);
+        snapshot_ = std::move(fresh);
+    }
+    snapshot_->stamp = stamp;
+    snapshot_->trusted = trusted;
+    return *snapshot_->parsed;
 }
 
 std::shared_ptr<const std::vector<IniSection>> TTntIniFile::Sections() const {
-    if (snapshot_) return snapshot_;
-    return std::make_shared<const std::vector<IniSection>>(Load(files_, fileName_, ansi_));
+    Current();
+    const std::shared_ptr<const IniIndex>& parsed = snapshot_->parsed;
+    return std::shared_ptr<const std::vector<IniSection>>(parsed, &parsed->Sections());
 }
 
 std::u16string TTntIniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                        std::u16string_view def) const {
-    std::shared_ptr<const std::vector<IniSection>> sections = Sections();
-    if (const IniSection* s = FindSection(*sections, section)) {
-        key = text::TrimBlanks(key);
-        for (const IniKey& k : s->keys) {
-            if (text::EqualsIgnoreCase(k.name, key)) return ShapeValue(k.value).value;
-        }
+    const IniIndex& file = Current();
+    if (const IniSection* s = file.FindSection(text::TrimBlanks(section))) {
+        if (const IniKey* k = file.FindKey(*s, text::TrimBlanks(key))) return ShapeValue(k->value).value;
     }
     return std::u16string(def);
 }
 
 std::vector<std::u16string> TTntIniFile::ReadSection(std::u16string_view section) const {
-    std::shared_ptr<const std::vector<IniSection>> sections = Sections();
+    const IniIndex& file = Current();
     std::vector<std::u16string> names;
-    if (const IniSection* s = FindSection(*sections, section)) {
-        for (const IniKey& k : s->keys) {
-            if (k.name.empty()) break;
-            names.push_back(k.name);
-        }
+    if (const IniSection* s = file.FindSection(text::TrimBlanks(section))) {
+        for (std::size_t i = 0; i < file.ListedKeys(*s); ++i) names.push_back(s->keys[i].name);
     }
     return names;
 }
 
 bool TTntIniFile::SectionExists(std::u16string_view section) const {
-    return !ReadSection(section).empty();
+    const IniIndex& file = Current();
+    const IniSection* s = file.FindSection(text::TrimBlanks(section));
+    return s && file.ListedKeys(*s) > 0;
 }
 
 bool TTntIniFile::ValueExists(std::u16string_view section, std::u16string_view key) const {
-    for (const std::u16string& name : ReadSection(section)) {
-        if (text::EqualsIgnoreCase(name, key)) return true;
-    }
-    return false;
+    const IniIndex& file = Current();
+    const IniSection* s = file.FindSection(text::TrimBlanks(section));
+    if (!s) return false;
+    // Only the listed keys count; an equal name after an empty one is not in the system's list.
+    const IniKey* k = file.FindKey(*s, key);
+    return k && file.Position(*s, *k) < file.ListedKeys(*s);
 }
 
 }  // namespace config

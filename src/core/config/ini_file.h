@@ -12,11 +12,21 @@
 //   page.
 // - Lines end at CR LF, CR or LF. A line whose first non-blank character is ";" is a comment. A line
 //   that begins with "[" starts a section whose name runs to the first "]" (or to the end of the line
-//   when there is none); text after the "]" is ignored. Keys before the first section belong to none.
-//   A line without "=" is no key at all. When a section or key occurs twice, the first counts.
+//   when there is none), blanks at both ends of the name removed; text after the "]" is ignored. Keys
+//   before the first section belong to none. A line without "=" is no key at all. When a section or
+//   key occurs twice, the first counts.
 //
-// The file is read afresh for every call, as the profile functions do, so edits made while the program
-// runs reach the next read. A missing or unreadable file reads as empty everywhere, never as an error.
+// Every read sees the file as it is now, as with the profile functions, so edits made while the program
+// runs reach the next read; but the file is parsed once per version. Each read first takes the file's
+// stamp (size and last write time) and parses again only when the stamp differs from that of the kept
+// copy or the file is gone or back. A write time says nothing about an edit made within the same tick
+// of the clock that stamps the file, and such an edit may keep the size too. So a copy is trusted on its
+// stamp alone only once its write time lies SettleTime before the moment the file was read; until then
+// each read reads the bytes again and parses again when they differ. A medium that was copied or burnt,
+// or a file saved more than SettleTime before the program starts, is settled from the first read. What
+// this cannot see: a tool that writes other bytes of the same size and then sets the old write time
+// back, and a share whose clock runs more than SettleTime behind this machine's.
+// A missing or unreadable file reads as empty everywhere, never as an error; nothing is ever written.
 #pragma once
 
 #include <memory>
@@ -42,14 +52,25 @@ struct ShapedValue {
 };
 ShapedValue ShapeValue(std::u16string_view held);
 
+// How long after its last write a file is trusted on its stamp alone. The write time's own digits tell
+// the file system's resolution: one with digits below the second comes from fine times (NTFS, ext4,
+// exFAT: 100 ns to 10 ms, taken from a clock that ticks every 1 to 16 ms), where 100 ms is ample; one
+// in whole seconds may come from FAT (2 s, possibly rounded up), a CD or a share with coarse times.
+inline constexpr std::int64_t kSettleTimeFine = kTicksPerSecond / 10;
+inline constexpr std::int64_t kSettleTimeCoarse = 3 * kTicksPerSecond;
+inline constexpr std::int64_t SettleTime(std::int64_t writeTime) {
+    return writeTime % kTicksPerSecond == 0 ? kSettleTimeCoarse : kSettleTimeFine;
+}
+
+class IniIndex;
+
 class TTntIniFile {
 public:
     // files and ansi must outlive the reader.
     TTntIniFile(std::u16string fileName, const FileSource& files, const text::CodePage& ansi);
-
-    // A reader of the file as it is now: read and parsed once, so later edits do not reach it. For a
-    // tool that looks at a whole medium at one moment and reads every value of a large file.
-    static TTntIniFile Snapshot(std::u16string fileName, const FileSource& files, const text::CodePage& ansi);
+    ~TTntIniFile();
+    TTntIniFile(const TTntIniFile&) = delete;
+    TTntIniFile& operator=(const TTntIniFile&) = delete;
 
     const std::u16string& FileName() const { return fileName_; }
 
@@ -68,16 +89,19 @@ public:
     // True when key is among the section's listed keys, whatever its value (an empty one included).
     bool ValueExists(std::u16string_view section, std::u16string_view key) const;
 
-    // The parsed file as it holds its sections and keys, duplicates kept and values not yet shaped:
-    // the snapshot, or the file read afresh.
+    // The parsed file as it is now, its sections and keys in file order, duplicates kept and values not
+    // yet shaped (for a tool that looks at every key). Stays valid when the file changes later.
     std::shared_ptr<const std::vector<IniSection>> Sections() const;
 
 private:
+    struct Snapshot;
+    // The parsed file as it is now: the kept copy when the file is unchanged, else a new one.
+    const IniIndex& Current() const;
 
     std::u16string fileName_;
     const FileSource& files_;
     const text::CodePage& ansi_;
-    std::shared_ptr<const std::vector<IniSection>> snapshot_;
+    mutable std::unique_ptr<Snapshot> snapshot_;
 };
 
 }  // namespace config

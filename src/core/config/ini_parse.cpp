@@ -34,7 +34,8 @@ std::vector<IniSection> ParseIni(std::u16string_view text) {
         if (line.empty() || line[0] == u';') continue;
         if (line[0] == u'[') {
             size_t close = line.find(u']', 1);
-            std::u16string_view name = line.substr(1, close == line.npos ? line.npos : close - 1);
+            // Blanks inside the brackets are no part of the name: "[ List_1 ]" is List_1.
+            std::u16string_view name = text::TrimBlanks(line.substr(1, close == line.npos ? line.npos : close - 1));
             sections.push_back(IniSection{std::u16string(name), {}});
             current = &sections.back();
             continue;
@@ -46,6 +47,47 @@ std::vector<IniSection> ParseIni(std::u16string_view text) {
                                        std::u16string(text::TrimBlanks(line.substr(eq + 1)))});
     }
     return sections;
+}
+
+namespace {
+
+std::u16string Folded(std::u16string_view name) {
+    std::u16string out(name);
+    for (char16_t& c : out) c = text::FoldCase(c);
+    return out;
+}
+
+}  // namespace
+
+IniIndex::IniIndex(std::vector<IniSection> sections) : sections_(std::move(sections)) {
+    entries_.resize(sections_.size());
+    sectionByName_.reserve(sections_.size());
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        sectionByName_.emplace(Folded(sections_[i].name), i);  // keeps the first
+        const std::vector<IniKey>& keys = sections_[i].keys;
+        Entry& entry = entries_[i];
+        entry.keys.reserve(keys.size());
+        entry.listed = keys.size();
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            entry.keys.emplace(Folded(keys[k].name), k);
+            if (keys[k].name.empty() && entry.listed == keys.size()) entry.listed = k;
+        }
+    }
+}
+
+const IniSection* IniIndex::FindSection(std::u16string_view name) const {
+    auto it = sectionByName_.find(Folded(name));
+    return it == sectionByName_.end() ? nullptr : &sections_[it->second];
+}
+
+const IniKey* IniIndex::FindKey(const IniSection& section, std::u16string_view name) const {
+    const Entry& entry = entries_[static_cast<std::size_t>(&section - sections_.data())];
+    auto it = entry.keys.find(Folded(name));
+    return it == entry.keys.end() ? nullptr : &section.keys[it->second];
+}
+
+std::size_t IniIndex::ListedKeys(const IniSection& section) const {
+    return entries_[static_cast<std::size_t>(&section - sections_.data())].listed;
 }
 
 }  // namespace config

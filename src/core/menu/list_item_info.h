@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct TListItemInfo {
 
     bool HasInfoLink() const { return !InfoLinkTitleKey.empty(); }
 };
+
+// The record of List_<n>; nullopt when that section does not exist (absent, or a header with no key).
+std::optional<TListItemInfo> ReadListItem(const config::TTntIniFile& ini, const text::CodePage& ansi, std::int32_t n);
 
 // The records of List_1, List_2, ... up to the first section that does not exist (an absent section,
 // or a header with no key under it); a gap ends the list. onRead, when given, is called right after

@@ -49,7 +49,20 @@ private:
     AssembledScript script_;
 };
 
+void AddPrelude(Assembly& script, const std::optional<std::string>& customCode) {
+    for (const char* line : {"const", "WAIT_NONE=0;", "WAIT_FOR_EXIT=1;", "WAIT_FOR_INPUT_IDLE=2;"}) {
+        script.AddGenerated(line);
+    }
+    if (customCode) script.AddCustomCode(*customCode);
+}
+
 }  // namespace
+
+std::vector<std::string> ScriptPrelude(const std::optional<std::string>& customCode) {
+    Assembly script;
+    AddPrelude(script, customCode);
+    return script.Take().lines;
+}
 
 AssembledScript AssembleScriptWithOrigins(const config::TTntIniFile& ini,
                                           const std::vector<menu::TListItemInfo>& items,
@@ -59,11 +72,7 @@ AssembledScript AssembleScriptWithOrigins(const config::TTntIniFile& ini,
         return ansi.FromWide(ini.ReadString(section, key));
     };
     Assembly script;
-    for (const char* line : {"const", "WAIT_NONE=0;", "WAIT_FOR_EXIT=1;", "WAIT_FOR_INPUT_IDLE=2;"}) {
-        script.AddGenerated(line);
-    }
-
-    if (customCode) script.AddCustomCode(*customCode);
+    AddPrelude(script, customCode);
 
     for (std::int32_t n = 1;; ++n) {
         std::u16string section = menu::ListItemSection(n);

@@ -32,6 +32,11 @@
 
 namespace setup {
 
+// The head of every assembled script: the constants of the wait modes, then the custom code line by
+// line (none when customCode is nullopt). Tools that try snippets outside the program start their
+// scripts with it, so what compiles there compiles in the program.
+std::vector<std::string> ScriptPrelude(const std::optional<std::string>& customCode);
+
 // Where one line of the assembled script came from.
 struct LineOrigin {
     enum class Kind {

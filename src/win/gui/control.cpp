@@ -55,6 +55,23 @@ HCURSOR CursorHandle(TCursor cursor) {
     }
 }
 
+// ---- Window quota for tests ----
+
+namespace {
+int windowsLeft = -1;  // negative: no limit
+int windowsCreated = 0;
+
+bool WindowAllowed() {
+    if (windowsLeft == 0) return false;
+    if (windowsLeft > 0) --windowsLeft;
+    ++windowsCreated;
+    return true;
+}
+}  // namespace
+
+void RefuseWindowsAfter(int count) { windowsLeft = count; }
+int WindowsCreated() { return windowsCreated; }
+
 // ---- TComponent ----
 
 TComponent::~TComponent() { DestroyComponents(); }
@@ -62,6 +79,15 @@ TComponent::~TComponent() { DestroyComponents(); }
 void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
     component->owner_ = this;
     components_.push_back(std::move(component));
+}
+
+void TComponent::FreeComponent(TComponent* component) {
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [&](const std::unique_ptr<TComponent>& c) { return c.get() == component; });
+    if (it == components_.end()) return;
+    std::unique_ptr<TComponent> doomed = std::move(*it);
+    components_.erase(it);
+    doomed.reset();
 }
 
 void TComponent::DestroyComponents() {
@@ -271,8 +297,9 @@ void TWinControl::CreateHandle() {
     }
     if (!enabled_) p.style |= WS_DISABLED;
     HMENU menu = (p.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
-    HWND h = CreateWindowExW(p.exStyle, p.className, p.caption.c_str(), p.style, p.x, p.y, p.width, p.height,
-                             p.parent, menu, GetModuleHandleW(nullptr), this);
+    HWND h = WindowAllowed() ? CreateWindowExW(p.exStyle, p.className, p.caption.c_str(), p.style, p.x, p.y,
+                                               p.width, p.height, p.parent, menu, GetModuleHandleW(nullptr), this)
+                             : nullptr;
     if (!h) throw std::runtime_error("A window could not be created.");
     if (!hwnd_) {  // a system class: attach now and route through the layer's procedure
         hwnd_ = h;

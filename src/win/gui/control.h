@@ -55,6 +55,8 @@ public:
 
     // Takes ownership; the component is destroyed with this one.
     void InsertComponent(std::unique_ptr<TComponent> component);
+    // Destroys an owned component now (with what it owns); nothing happens for one this does not own.
+    void FreeComponent(TComponent* component);
     std::size_t ComponentCount() const { return components_.size(); }
     TComponent* Component(std::size_t i) const { return components_[i].get(); }
 
@@ -66,6 +68,12 @@ private:
     TComponent* owner_ = nullptr;
     std::vector<std::unique_ptr<TComponent>> components_;
 };
+
+// For tests: the layer creates `count` more windows, then refuses every further one as the system does
+// when a process has used up its window handles; a negative count lifts the limit. WindowsCreated
+// counts the controls' windows created so far, so a test can aim the refusal at one of them.
+void RefuseWindowsAfter(int count);
+int WindowsCreated();
 
 // Creates a component owned by `owner` (which may not be null) and returns it.
 template <class T, class... Args>

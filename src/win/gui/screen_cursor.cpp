@@ -4,11 +4,11 @@
 
 namespace gui {
 namespace {
-ScreenCursor g_cursor = ScreenCursor::Default;
+ScreenCursor screenCursor = ScreenCursor::Default;
 }
 
 void SetScreenCursor(ScreenCursor cursor) {
-    g_cursor = cursor;
+    screenCursor = cursor;
     // Show the change at once, as the framework does, without waiting for the mouse to move.
     if (cursor == ScreenCursor::HourGlass) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -18,6 +18,6 @@ void SetScreenCursor(ScreenCursor cursor) {
     }
 }
 
-ScreenCursor GetScreenCursor() { return g_cursor; }
+ScreenCursor GetScreenCursor() { return screenCursor; }
 
 }  // namespace gui

@@ -19,13 +19,13 @@ bool HardenDllSearch() {
     return setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
 }
 
-HMODULE LoadSystemLibrary(const wchar_t* Name) {
+HMODULE LoadSystemLibrary(const wchar_t* name) {
     wchar_t folder[MAX_PATH];
     UINT n = GetSystemDirectoryW(folder, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return nullptr;
     std::wstring path(folder, n);
     if (path.back() != L'\\') path += L'\\';
-    path += Name;
+    path += name;
     // A full path loads that file, yet its own imports would still be searched for the usual way;
     // LOAD_WITH_ALTERED_SEARCH_PATH searches them from the system folder instead.
     return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

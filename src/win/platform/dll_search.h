@@ -16,7 +16,7 @@ namespace platform {
 bool HardenDllSearch();
 
 // Loads a library from the system folder by its full path; nullptr (with the last error set) when it
-// cannot be loaded. Name is a bare file name such as L"version.dll".
-HMODULE LoadSystemLibrary(const wchar_t* Name);
+// cannot be loaded. name is a bare file name such as L"version.dll".
+HMODULE LoadSystemLibrary(const wchar_t* name);
 
 }  // namespace platform

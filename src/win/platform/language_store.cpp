@@ -9,9 +9,9 @@ namespace platform {
 const char* const kLanguageStoreKey = "Software\\Quendra\\TulvoSetupShell";
 const char* const kLanguageValueName = "Language";
 
-std::string LoadStoredLanguage(HKEY Root, const std::string& SubKey) {
+std::string LoadStoredLanguage(HKEY root, const std::string& subKey) {
     UniqueKey key;
-    if (RegOpenKeyExA(Root, SubKey.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return {};
+    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return {};
 
     DWORD type = 0;
     DWORD size = 0;
@@ -37,20 +37,20 @@ std::string LoadStoredLanguage(HKEY Root, const std::string& SubKey) {
     return text.substr(0, text.find('\0'));
 }
 
-void SaveStoredLanguage(HKEY Root, const std::string& SubKey, const std::string& LangKey) {
+void SaveStoredLanguage(HKEY root, const std::string& subKey, const std::string& langKey) {
     UniqueKey key;
-    if (RegCreateKeyExA(Root, SubKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+    if (RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                         nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
         return;
     RegSetValueExA(key.Get(), kLanguageValueName, 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(LangKey.c_str()),
-                   static_cast<DWORD>(LangKey.size() + 1));
+                   reinterpret_cast<const BYTE*>(langKey.c_str()),
+                   static_cast<DWORD>(langKey.size() + 1));
 }
 
 std::string LoadStoredLanguage() { return LoadStoredLanguage(HKEY_CURRENT_USER, kLanguageStoreKey); }
 
-void SaveStoredLanguage(const std::string& LangKey) {
-    SaveStoredLanguage(HKEY_CURRENT_USER, kLanguageStoreKey, LangKey);
+void SaveStoredLanguage(const std::string& langKey) {
+    SaveStoredLanguage(HKEY_CURRENT_USER, kLanguageStoreKey, langKey);
 }
 
 }  // namespace platform

@@ -17,12 +17,12 @@ namespace platform {
 // of any other type cannot be a language key and gives "".
 std::string LoadStoredLanguage();
 
-// Writes LangKey as REG_SZ with its terminating NUL, creating the key when missing (non-volatile).
-void SaveStoredLanguage(const std::string& LangKey);
+// Writes langKey as REG_SZ with its terminating NUL, creating the key when missing (non-volatile).
+void SaveStoredLanguage(const std::string& langKey);
 
 // The same on another root and key path, for tests in a scratch key.
-std::string LoadStoredLanguage(HKEY Root, const std::string& SubKey);
-void SaveStoredLanguage(HKEY Root, const std::string& SubKey, const std::string& LangKey);
+std::string LoadStoredLanguage(HKEY root, const std::string& subKey);
+void SaveStoredLanguage(HKEY root, const std::string& subKey, const std::string& langKey);
 
 // The key path under HKEY_CURRENT_USER, without a leading backslash.
 extern const char* const kLanguageStoreKey;

@@ -32,28 +32,28 @@ private:
 
 }  // namespace
 
-DWORD MsgWaitForObjects(DWORD Count, const HANDLE* Handles, bool RemoveSignalled, DWORD Timeout) {
-    return MsgWaitForObjects(Count, Handles, RemoveSignalled, Timeout, SystemTicks);
+DWORD MsgWaitForObjects(DWORD count, const HANDLE* handles, bool removeSignalled, DWORD timeout) {
+    return MsgWaitForObjects(count, handles, removeSignalled, timeout, SystemTicks);
 }
 
-DWORD MsgWaitForObjects(DWORD Count, const HANDLE* Handles, bool RemoveSignalled, DWORD Timeout,
+DWORD MsgWaitForObjects(DWORD count, const HANDLE* handles, bool removeSignalled, DWORD timeout,
                         TickSource ticks) {
-    if (Count == 0 || Count >= MAXIMUM_WAIT_OBJECTS || Handles == nullptr) {
+    if (count == 0 || count >= MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
     HANDLE own[MAXIMUM_WAIT_OBJECTS];
-    DWORD n = Count;
-    for (DWORD i = 0; i < n; ++i) own[i] = Handles[i];
+    DWORD n = count;
+    for (DWORD i = 0; i < n; ++i) own[i] = handles[i];
 
-    const Deadline deadline(Timeout, ticks);
+    const Deadline deadline(timeout, ticks);
     for (;;) {
         if (deadline.Passed()) return WAIT_TIMEOUT;
 
         DWORD result = MsgWaitForMultipleObjects(n, own, FALSE, deadline.Remaining(), kWakeMask);
 
         if (result < WAIT_OBJECT_0 + n) {
-            if (!RemoveSignalled) return result;
+            if (!removeSignalled) return result;
             DWORD i = result - WAIT_OBJECT_0;
             for (DWORD j = i + 1; j < n; ++j) own[j - 1] = own[j];
             if (--n == 0) return WAIT_OBJECT_0;

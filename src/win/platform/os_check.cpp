@@ -1,21 +1,20 @@
 #include "win/platform/os_check.h"
 
-#include "win/gui/message_box.h"
-
 namespace platform {
 
-bool IsSupportedWindowsVersion(DWORD Major, DWORD /*Minor*/) { return Major >= 6; }
+bool IsSupportedWindowsVersion(DWORD major, DWORD /*minor*/) { return major >= 6; }
 
-bool CheckWindowsVersion(DWORD Major, DWORD Minor) {
-    if (IsSupportedWindowsVersion(Major, Minor)) return true;
-    gui::ShowMessageBoxA(nullptr,
+bool CheckWindowsVersion(const UserFeedback& feedback, DWORD major, DWORD minor) {
+    if (IsSupportedWindowsVersion(major, minor)) return true;
+    if (!feedback.messageBoxA) return false;
+    feedback.messageBoxA(nullptr,
                          "An unsupported version of Microsoft Windows is installed on this PC. "
                          "The Quendra Catalogue requires Windows Vista or later.",
                          "Error: Unsupported Operating System", MB_OK | MB_ICONERROR);
     return false;
 }
 
-bool CheckRunningWindowsVersion() {
+bool CheckRunningWindowsVersion(const UserFeedback& feedback) {
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof(info);
 #if defined(__GNUC__)
@@ -29,7 +28,7 @@ bool CheckRunningWindowsVersion() {
 #endif
     // A system that cannot say its version is not one that lacks the call: let it run.
     if (!ok) return true;
-    return CheckWindowsVersion(info.dwMajorVersion, info.dwMinorVersion);
+    return CheckWindowsVersion(feedback, info.dwMajorVersion, info.dwMinorVersion);
 }
 
 }  // namespace platform

@@ -36,12 +36,48 @@ void RaiseLastOsError() { RaiseOsError(GetLastError()); }
 
 void RaiseOsError(DWORD code) { throw OsError(code); }
 
-std::wstring SystemMessageText(DWORD code) {
+std::wstring FillMessageInserts(std::wstring_view text, std::wstring_view subject) {
+    auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    std::wstring out;
+    out.reserve(text.size() + subject.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const wchar_t c = text[i];
+        if (c != L'%' || i + 1 >= text.size()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const wchar_t next = text[i + 1];
+        if (next == L'%') {
+            out += L'%';
+            i += 2;
+            continue;
+        }
+        if (next < L'1' || next > L'9') {
+            out += c;
+            ++i;
+            continue;
+        }
+        // %N or %NN, then an optional !format! that belongs to the insert.
+        std::size_t end = i + 2;
+        int number = next - L'0';
+        if (end < text.size() && isDigit(text[end])) number = number * 10 + (text[end++] - L'0');
+        if (end < text.size() && text[end] == L'!') {
+            std::size_t close = text.find(L'!', end + 1);
+            if (close != std::wstring_view::npos) end = close + 1;
+        }
+        if (number == 1) out += subject;
+        i = end;
+    }
+    return out;
+}
+
+std::wstring SystemMessageText(DWORD code, std::wstring_view subject) {
     wchar_t buffer[256] = {};
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                 FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                             nullptr, code, 0, buffer, 256, nullptr);
-    std::wstring text(buffer, n < 256 ? n : 0);
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                             buffer, 256, nullptr);
+    std::wstring text = FillMessageInserts(std::wstring_view(buffer, n < 256 ? n : 0), subject);
     // A text of nothing but blanks and line breaks tells the user nothing.
     bool meaningful = false;
     for (wchar_t c : text) {

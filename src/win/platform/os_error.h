@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -32,10 +33,22 @@ private:
 [[noreturn]] void RaiseLastOsError();
 [[noreturn]] void RaiseOsError(DWORD code);
 
-// The system's message text for Code, exactly as FormatMessageW writes it from the system's table
-// (as a rule ending with CR LF). When the system has no text, or only blanks and control characters,
-// it is "Unspecified error (<code>) from system.".
-std::wstring SystemMessageText(DWORD code);
-inline std::wstring SystemErrorText(DWORD code) { return SystemMessageText(code); }
+// The system's message text for Code as FormatMessageW writes it from the system's table (as a rule
+// ending with CR LF), with its inserts filled by FillMessageInserts: a text such as "%1 is not a valid
+// application." names Subject, the program or document that failed, instead of showing "%1". A text
+// without inserts is returned unchanged. When the system has no text, or only blanks and control
+// characters, it is "Unspecified error (<code>) from system.".
+std::wstring SystemMessageText(DWORD code, std::wstring_view subject = {});
+inline std::wstring SystemErrorText(DWORD code, std::wstring_view subject = {}) {
+    return SystemMessageText(code, subject);
+}
+
+// Fills the insert sequences of a message fetched with FORMAT_MESSAGE_IGNORE_INSERTS. The system's
+// texts have at most the one thing they are about to name, so "%1" (also with a printf-style
+// "!format!") becomes subject, and an insert that nothing fills ("%2" to "%99") is left out rather
+// than shown raw; "%%" becomes "%". Everything else, the subject included, is copied as it is.
+// The text is not formatted by the system with arguments because a message that asks for more
+// arguments than are given, or for a number, would read past them.
+std::wstring FillMessageInserts(std::wstring_view text, std::wstring_view subject);
 
 }  // namespace platform

@@ -3,11 +3,12 @@
 #include <windows.h>
 
 #include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 
 namespace platform {
 
 std::u16string ProcessEnvironment::GetEnvVar(std::u16string_view name) const {
-    std::wstring wname(name.begin(), name.end());
+    const std::wstring wname = ToWString(name);
     DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
     if (size == 0) return {};
     // The value may have grown between the two calls; ask again with the larger size then.

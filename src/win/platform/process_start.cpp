@@ -4,29 +4,29 @@
 
 #include <vector>
 
-#include "win/gui/message_box.h"
-#include "win/gui/screen_cursor.h"
 #include "win/platform/handles.h"
 #include "win/platform/msg_wait.h"
 #include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 
 namespace platform {
 namespace {
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 text passes to Win32 unchanged");
-
-const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
-std::wstring ToWstring(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
 // The hourglass for as long as a start runs; the default cursor afterwards, whatever was set before,
 // so a nested start that ends inside an outer wait leaves the default cursor behind it.
 class HourGlass {
 public:
-    HourGlass() { gui::SetScreenCursor(gui::ScreenCursor::HourGlass); }
-    ~HourGlass() { gui::SetScreenCursor(gui::ScreenCursor::Default); }
+    explicit HourGlass(const UserFeedback& feedback) : feedback_(feedback) {
+        if (feedback_.showBusy) feedback_.showBusy(true);
+    }
+    ~HourGlass() {
+        if (feedback_.showBusy) feedback_.showBusy(false);
+    }
     HourGlass(const HourGlass&) = delete;
     HourGlass& operator=(const HourGlass&) = delete;
+
+private:
+    const UserFeedback& feedback_;
 };
 
 // Wait mode 1 and 2 on a started process. Raises OsError when the wait for its end fails.
@@ -47,19 +47,30 @@ void WaitForProcess(HANDLE process, int mode) {
 
 }  // namespace
 
-void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code) {
-    if (Code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
-    std::wstring text = What + L"\r\n" + SystemErrorText(Code) + L" (" + std::to_wstring(Code) + L")";
-    gui::ShowMessageBoxW(BoxOwner, text, L"", MB_ICONERROR);
+void ReportStartFailure(const UserFeedback& feedback, HWND boxOwner, const std::wstring& what, DWORD code,
+                        const std::wstring& subject) {
+    if (code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
+    std::wstring text = what + L"\r\n" + SystemErrorText(code, subject) + L" (" + std::to_wstring(code) + L")";
+    if (feedback.messageBoxW) feedback.messageBoxW(boxOwner, text, L"", MB_ICONERROR);
+}
+std::wstring ProgramOfCommandLine(const std::wstring& CommandLine) {
+    std::size_t start = CommandLine.find_first_not_of(L" \t");
+    if (start == std::wstring::npos) return std::wstring();
+    if (CommandLine[start] == L'"') {
+        std::size_t close = CommandLine.find(L'"', start + 1);
+        return CommandLine.substr(start + 1, close == std::wstring::npos ? std::wstring::npos : close - start - 1);
+    }
+    std::size_t end = CommandLine.find_first_of(L" \t", start);
+    return CommandLine.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 
-void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMode) {
+void ScriptRunExe(const UserFeedback& feedback, HWND boxOwner, const std::u16string& ACommandLine, int AWaitMode) {
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOW;
 
-    HourGlass cursor;
+    HourGlass cursor(feedback);
     // CreateProcessW may write into its command line, so it gets a copy of its own.
     std::vector<wchar_t> commandLine(ACommandLine.begin(), ACommandLine.end());
     commandLine.push_back(L'\0');
@@ -68,7 +79,8 @@ void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMo
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         &pi)) {
         DWORD code = GetLastError();
-        ReportStartFailure(BoxOwner, ToWstring(ACommandLine), code);
+        const std::wstring commandLine = ToWString(ACommandLine);
+        ReportStartFailure(feedback, boxOwner, commandLine, code, ProgramOfCommandLine(commandLine));
         return;
     }
     UniqueHandle process(pi.hProcess);
@@ -76,7 +88,7 @@ void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMo
     WaitForProcess(process.Get(), AWaitMode);
 }
 
-void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
+void ScriptShellExec(const UserFeedback& feedback, HWND boxOwner, const std::u16string& ACommandLine,
                      const std::u16string& AParameters, int AWaitMode) {
     const bool needProcess = AWaitMode == WaitModeForExit || AWaitMode == WaitModeForInputIdle;
 
@@ -84,14 +96,15 @@ void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
     sei.cbSize = sizeof(sei);
     sei.fMask = SEE_MASK_FLAG_NO_UI | (needProcess ? SEE_MASK_NOCLOSEPROCESS : 0);
     sei.lpVerb = L"open";
-    sei.lpFile = Wide(ACommandLine);
-    sei.lpParameters = AParameters.empty() ? nullptr : Wide(AParameters);
+    sei.lpFile = WideArg(ACommandLine);
+    sei.lpParameters = AParameters.empty() ? nullptr : WideArg(AParameters);
     sei.nShow = SW_SHOW;
 
-    HourGlass cursor;
+    HourGlass cursor(feedback);
     if (!ShellExecuteExW(&sei)) {
         DWORD code = GetLastError();
-        ReportStartFailure(BoxOwner, L"\"" + ToWstring(ACommandLine) + L"\" " + ToWstring(AParameters), code);
+        ReportStartFailure(feedback, boxOwner, L"\"" + ToWString(ACommandLine) + L"\" " + ToWString(AParameters), code,
+                           ToWString(ACommandLine));
         return;
     }
     if (!needProcess) return;

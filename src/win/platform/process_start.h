@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "win/platform/user_feedback.h"
+
 namespace platform {
 
 // Raised by a wait for a started program that a request to close the program ended (the user closed
@@ -31,18 +33,25 @@ enum WaitMode : int {
 };
 
 // CreateProcessW with ACommandLine as the whole command line (the program is its first token),
-// shown with SW_SHOW, in the current directory. BoxOwner owns the error box (the main window).
-void ScriptRunExe(HWND BoxOwner, const std::u16string& ACommandLine, int AWaitMode);
+// shown with SW_SHOW, in the current directory. boxOwner owns the error box (the main window);
+// feedback shows the hourglass and the box.
+void ScriptRunExe(const UserFeedback& feedback, HWND boxOwner, const std::u16string& ACommandLine, int AWaitMode);
 
 // ShellExecuteExW with the verb "open" on ACommandLine (a file, folder, program or address), with
 // AParameters when not empty, no owner window, the current directory, and no error UI of the shell.
-// BoxOwner owns the error box (the application window).
-void ScriptShellExec(HWND BoxOwner, const std::u16string& ACommandLine,
+// boxOwner owns the error box (the application window).
+void ScriptShellExec(const UserFeedback& feedback, HWND boxOwner, const std::u16string& ACommandLine,
                      const std::u16string& AParameters, int AWaitMode);
 
-// The error box of a start that failed with Code: What (the command line as shown), CR LF, the
-// system's text for Code, " (", Code, ")"; no caption, the error icon. Nothing is shown for
-// ERROR_CANCELLED, the user's own "no" (a declined elevation prompt, for one).
-void ReportStartFailure(HWND BoxOwner, const std::wstring& What, DWORD Code);
+// The error box of a start that failed with `code`: `what` (the command line as shown), CR LF, the
+// system's text for the code with `subject` (the program or document that failed) in place of its "%1",
+// " (", the code, ")"; no caption, the error icon. Nothing is shown for ERROR_CANCELLED, the user's own
+// "no" (a declined elevation prompt, for one).
+void ReportStartFailure(const UserFeedback& feedback, HWND boxOwner, const std::wstring& what, DWORD code,
+                        const std::wstring& subject);
+
+// The program of a command line as CreateProcessW takes it: the text between the first pair of
+// quotation marks when the line starts with one, else the text up to the first blank or tab.
+std::wstring ProgramOfCommandLine(const std::wstring& CommandLine);
 
 }  // namespace platform

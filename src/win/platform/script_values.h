@@ -13,14 +13,15 @@
 
 namespace platform {
 
-// Expands AStr with the pairs LANG (LangKey as UTF-16) and MYDIR (the program's folder: D:\ at a
-// drive's root, D:\Media elsewhere), then the environment. Raises OsError when the program's path
-// cannot be read, and whatever Env raises when a variable cannot be read.
-std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& LangKey,
-                                   const config::Environment& Env, const text::CodePage& Ansi);
+// Expands AStr with the pairs LANG (langKey as UTF-16) and MYDIR (the folder of programPath, the
+// program file's full path: D:\ at a drive's root, D:\Media elsewhere), then the environment. Raises
+// whatever env raises when a variable cannot be read.
+std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& langKey,
+                                   const std::u16string& programPath, const config::Environment& env,
+                                   const text::CodePage& ansi);
 
-// The value of AKey in the section "Texts_" + LangKey of the configuration file; "" when missing.
-std::u16string ScriptGetText(const config::TTntIniFile& IniFile, const std::string& LangKey,
-                             const std::string& AKey, const text::CodePage& Ansi);
+// The value of AKey in the section "Texts_" + langKey of the configuration file; "" when missing.
+std::u16string ScriptGetText(const config::TTntIniFile& ini, const std::string& langKey,
+                             const std::string& AKey, const text::CodePage& ansi);
 
 }  // namespace platform

@@ -12,8 +12,8 @@ const char* const kGuardTitle = "TulvoSetupShell";
 
 namespace {
 
-HWND g_guardWindow = nullptr;
-HWND g_frontWindow = nullptr;
+HWND guardWindow = nullptr;
+HWND frontWindow = nullptr;
 
 std::function<void()>& FrontHandler() {
     static std::function<void()> handler;
@@ -55,13 +55,13 @@ bool HandOverToRunningInstance() {
 }
 
 bool CreateGuardWindow() {
-    if (g_guardWindow && IsWindow(g_guardWindow)) return true;
+    if (guardWindow && IsWindow(guardWindow)) return true;
     if (!EnsureGuardClass()) return false;
     HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kGuardClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
                                   nullptr, OwnModule(), nullptr);
     if (!window) return false;
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GuardWndProc));
-    g_guardWindow = window;
+    guardWindow = window;
     SetWindowTextA(window, kGuardTitle);
     return true;
 }
@@ -73,38 +73,38 @@ void CheckSingleInstance() {
     CreateGuardWindow();
 }
 
-HWND GuardWindow() { return g_guardWindow; }
+HWND GuardWindow() { return guardWindow; }
 
-LRESULT CALLBACK GuardWndProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) noexcept {
-    if (Message == WM_COPYDATA && LParam != 0 &&
-        reinterpret_cast<const COPYDATASTRUCT*>(LParam)->dwData == kHandOverId) {
+LRESULT CALLBACK GuardWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_COPYDATA && lParam != 0 &&
+        reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == kHandOverId) {
         // The sender's command line (lpData) is deliberately left unread.
         BringInstanceToFront();
         return kHandOverReply;
     }
-    return DefWindowProcA(g_guardWindow ? g_guardWindow : Window, Message, WParam, LParam);
+    return DefWindowProcA(guardWindow ? guardWindow : window, message, wParam, lParam);
 }
 
 void BringInstanceToFront() {
     try {
         if (FrontHandler()) {
             FrontHandler()();
-        } else if (g_frontWindow && IsWindow(g_frontWindow)) {
-            ShowWindow(g_frontWindow, SW_MINIMIZE);
-            ShowWindow(g_frontWindow, SW_RESTORE);
-            SetForegroundWindow(g_frontWindow);
+        } else if (frontWindow && IsWindow(frontWindow)) {
+            ShowWindow(frontWindow, SW_MINIMIZE);
+            ShowWindow(frontWindow, SW_RESTORE);
+            SetForegroundWindow(frontWindow);
         }
     } catch (...) {
         // Called from a window procedure: nothing may leave it, and the hand-over stands.
     }
 }
 
-void SetBringToFrontHandler(std::function<void()> Handler) { FrontHandler() = std::move(Handler); }
+void SetBringToFrontHandler(std::function<void()> handler) { FrontHandler() = std::move(handler); }
 
-void SetFrontWindow(HWND Window) { g_frontWindow = Window; }
+void SetFrontWindow(HWND window) { frontWindow = window; }
 
 void ReleaseSingleInstance() {
-    HWND window = std::exchange(g_guardWindow, nullptr);
+    HWND window = std::exchange(guardWindow, nullptr);
     if (window && IsWindow(window)) DestroyWindow(window);
 }
 

@@ -42,14 +42,14 @@ HWND GuardWindow();
 
 // The guard window's procedure. Answers a hand-over with kHandOverReply after BringInstanceToFront;
 // every other message, also a WM_COPYDATA with another identifier, goes to DefWindowProcA.
-LRESULT CALLBACK GuardWndProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) noexcept;
+LRESULT CALLBACK GuardWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 // Brings the application's main window to the front: minimise, then restore. The application object
 // plugs its own way in with SetBringToFrontHandler; without a handler the window given to
 // SetFrontWindow is minimised and restored directly; with neither nothing happens.
 void BringInstanceToFront();
-void SetBringToFrontHandler(std::function<void()> Handler);
-void SetFrontWindow(HWND Window);
+void SetBringToFrontHandler(std::function<void()> handler);
+void SetFrontWindow(HWND window);
 
 // Destroys the guard window if it still exists.
 void ReleaseSingleInstance();

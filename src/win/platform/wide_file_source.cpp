@@ -14,6 +14,30 @@ std::optional<std::string> WideFileSource::ReadAll(const std::u16string& path) c
     return ReadWholeFile(file.Get());
 }
 
+namespace {
+
+std::int64_t Ticks(const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+}  // namespace
+
+std::optional<config::FileStamp> WideFileSource::Stamp(const std::u16string& path) const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(reinterpret_cast<const wchar_t*>(path.c_str()), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return config::FileStamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                             Ticks(data.ftLastWriteTime)};
+}
+
+std::int64_t WideFileSource::Now() const {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return Ticks(now);
+}
+
 const config::FileSource& WideFiles() {
     static const WideFileSource instance;
     return instance;

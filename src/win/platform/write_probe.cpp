@@ -5,6 +5,7 @@
 
 #include "win/platform/handles.h"
 #include "win/platform/module_path.h"
+#include "win/platform/wide_string.h"
 
 namespace platform {
 namespace {
@@ -29,8 +30,8 @@ bool NewProbeName(std::wstring& name) {
 
 }  // namespace
 
-bool CanWriteToFolder(const std::u16string& Folder) {
-    std::wstring path(Folder.begin(), Folder.end());
+bool CanWriteToFolder(const std::u16string& folder) {
+    std::wstring path = ToWString(folder);
     if (!path.empty() && path.back() != L'\\' && path.back() != L':') path += L'\\';
     std::wstring name;
     if (!NewProbeName(name)) return false;

@@ -12,7 +12,7 @@ namespace platform {
 // Probes the folder of the program file. Raises OsError when the program's path cannot be read.
 bool CanWriteToSetupFolder();
 
-// Probes Folder; a trailing "\" may be given or not.
-bool CanWriteToFolder(const std::u16string& Folder);
+// Probes folder; a trailing "\" may be given or not.
+bool CanWriteToFolder(const std::u16string& folder);
 
 }  // namespace platform

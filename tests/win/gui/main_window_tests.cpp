@@ -73,16 +73,16 @@ protected:
                  std::unique_ptr<setup::CustomCodeSource> code = nullptr) {
         if (!ini.empty()) WriteFile(L"Setup.ini", ini);
         code_ = code ? std::move(code) : std::make_unique<TextCustomCode>(customCode);
-        app::TFMainOptions options;
-        options.ProgramPath = dir_ + L"\\Setup.exe";
-        options.LoadStoredLanguage = [this] { return stored; };
-        options.StoreLanguage = [this](const std::string& key) { storeLog.push_back(key); };
-        options.BuiltInCustomCode = code_.get();
+        app::MainWindowOptions options;
+        options.programPath = dir_ + L"\\Setup.exe";
+        options.loadStoredLanguage = [this] { return stored; };
+        options.storeLanguage = [this](const std::string& key) { storeLog.push_back(key); };
+        options.builtInCustomCode = code_.get();
         window = std::make_unique<TFMain>(options);
         return *window;
     }
 
-    const app::TListItemControls& Entry(int n) { return window->ListControls().at(static_cast<std::size_t>(n - 1)); }
+    const app::ListItemControls& Entry(int n) { return window->ListControls().at(static_cast<std::size_t>(n - 1)); }
 
     std::string stored;
     std::vector<std::string> storeLog;
@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, ShownEntriesAreStackedAndHiddenOnesTakeNoRoom) {
     const Expected rows[] = {{1, true, 0, 60}, {2, false, -1, -1}, {3, true, 88, -1}, {4, true, 156, -1},
                              {5, true, 224, -1}, {6, true, 292, -1}, {7, true, 360, 420}};
     for (const Expected& e : rows) {
-        const app::TListItemControls& c = Entry(e.n);
+        const app::ListItemControls& c = Entry(e.n);
         SCOPED_TRACE("entry " + std::to_string(e.n));
         EXPECT_EQ(c.EntryPanel->Visible(), e.visible);
         if (e.visible) {
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, ClicksSpaceAndEnterRunTheRoutineOfTheEntryLinkOrButton) {
     BoxRecorder boxes;
     TFMain& w = Open(kLangs + Section(1) + Section(2, "", true) + "[List_3]\r\nTitle=t3\r\nInfoLinkTitle=l3\r\n");
     w.Show();
-    const app::TListItemControls& e2 = Entry(2);
+    const app::ListItemControls& e2 = Entry(2);
     testutil::ClickAt(e2.TitleLabel);
     testutil::ClickAt(e2.DescriptionLabel);
     testutil::ClickAt(e2.EntryImage);
@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, ClicksSpaceAndEnterRunTheRoutineOfTheEntryLinkOrButton) {
 TEST_F(MainWindowTest, HoverColoursFollowThePointerThroughTheEntrysChildren) {
     TFMain& w = Open(kLangs + Section(1, "", true) + Section(2));
     w.Show();
-    const app::TListItemControls& e1 = Entry(1);
+    const app::ListItemControls& e1 = Entry(1);
     auto colours = [&] {
         return std::vector<TColor>{e1.TitleLabel->Font().Color, e1.DescriptionLabel->Font().Color,
                                    e1.LinkLabel->Font().Color, Entry(2).TitleLabel->Font().Color};
@@ -501,6 +501,44 @@ TEST_F(MainWindowTest, AFailingStartStepIsShownAndTheLaterStepsStillRun) {
     EXPECT_FALSE(w.PSScript.ScriptCompiled());
     EXPECT_TRUE(Entry(1).EntryPanel->Visible()) << "the layout step ran without a script";
     EXPECT_EQ(w.Height(), 480);
+}
+
+TEST_F(MainWindowTest, WhenTheSystemRefusesAWindowTheEntriesBuiltSoFarWorkAndTheRestAreAbsent) {
+    const std::string texts = "[Texts_de]\r\nt1=Eins\r\nd2=Zwei\\nzeilig\r\nl1=Mehr\r\n";
+    // Count the windows of a window without entries, then let the entries have four more: entry 1 with
+    // its link and entry 2 get theirs, entry 3 its panel but not its link's.
+    const int before = WindowsCreated();
+    Open(kLangs);
+    const int base = WindowsCreated() - before;
+    window.reset();
+    Pump();
+
+    BoxRecorder boxes;
+    RefuseWindowsAfter(base + 4);
+    TFMain& w = Open(kLangs + Section(1, "", true) + Section(2) + Section(3, "", true) + Section(4) + texts);
+    RefuseWindowsAfter(-1);
+    w.Show();
+
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "one error box, then the later start steps ran";
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
+    EXPECT_EQ(boxes.boxes[0].text, L"A window could not be created.");
+    ASSERT_EQ(w.ListItems().size(), 2u);
+    ASSERT_EQ(w.ListControls().size(), 2u);
+    for (TControl* child : w.PListItems->Controls()) EXPECT_LT(child->Tag, 3) << "no control of entry 3 or later stays";
+
+    EXPECT_EQ(Entry(1).TitleLabel->Caption(), L"Eins");
+    EXPECT_EQ(Entry(1).LinkLabel->Caption(), L"Mehr");
+    EXPECT_EQ(Entry(2).DescriptionLabel->Caption(), L"Zwei\r\nzeilig");
+    EXPECT_EQ(Entry(1).EntryPanel->Top(), 0);
+    EXPECT_EQ(Entry(1).LinkPanel->Top(), 60);
+    EXPECT_EQ(Entry(2).EntryPanel->Top(), 88);
+    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
+
+    EXPECT_TRUE(w.PSScript.ScriptCompiled());
+    boxes.boxes.clear();
+    testutil::ClickAt(Entry(2).TitleLabel);
+    testutil::ClickAt(Entry(1).LinkLabel);
+    EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 2", L"link 1"}));
 }
 
 TEST_F(MainWindowTest, TheEndOfTheSessionStoresTheLanguageOnce) {

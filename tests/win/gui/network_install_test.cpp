@@ -17,6 +17,7 @@
 #include "win/platform/wide_file_source.h"
 #include "window_test_util.h"
 
+using namespace app;
 using namespace gui;
 using testutil::Pump;
 
@@ -29,15 +30,15 @@ public:
     std::map<std::string, std::function<bool()>> boolFuncs;
     std::vector<std::string> calls;
 
-    void RunScriptProc(const std::string& Name) override {
-        calls.push_back(Name);
-        auto it = procs.find(Name);
+    void RunScriptProc(const std::string& name) override {
+        calls.push_back(name);
+        auto it = procs.find(name);
         if (it != procs.end()) it->second();
     }
-    bool RunScriptBoolFunc(const std::string& Name, bool Default) override {
-        calls.push_back(Name);
-        auto it = boolFuncs.find(Name);
-        return it == boolFuncs.end() ? Default : it->second();
+    bool RunScriptBoolFunc(const std::string& name, bool def) override {
+        calls.push_back(name);
+        auto it = boolFuncs.find(name);
+        return it == boolFuncs.end() ? def : it->second();
     }
 };
 
@@ -319,20 +320,6 @@ TEST_F(NetworkInstallTest, TextsOfTheLanguageWithLineBreaksOnlyInDescriptionAndH
     EXPECT_EQ(dialog->PClose->Caption(), L"");
 }
 
-TEST_F(NetworkInstallTest, ExpandLineBreaksReplacesOnlyBackslashLowerCaseN) {
-    const std::pair<std::wstring, std::wstring> cases[] = {
-        {L"", L""},
-        {L"a\\nb", L"a\r\nb"},
-        {L"\\n\\n", L"\r\n\r\n"},
-        {L"C:\\new", L"C:\r\new"},
-        {L"a\\Nb", L"a\\Nb"},
-        {L"a\\\\nb", L"a\\\r\nb"},
-        {L"end\\", L"end\\"},
-        {L"\\t\\x", L"\\t\\x"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(ExpandLineBreaks(in), out) << std::string(in.begin(), in.end());
-}
-
 TEST_F(NetworkInstallTest, HoverUnderlinesInTheAccentColourAndLeavingRestoresBlack) {
     auto dialog = Open(true);
     dialog->Show();
@@ -507,10 +494,10 @@ protected:
 
     app::TFMain& Open(const std::string& ini) {
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << ini;
-        app::TFMainOptions options;
-        options.ProgramPath = (dir_ / "Setup.exe").wstring();
-        options.LoadStoredLanguage = [] { return std::string("engb"); };
-        options.StoreLanguage = [](const std::string&) {};
+        app::MainWindowOptions options;
+        options.programPath = (dir_ / "Setup.exe").wstring();
+        options.loadStoredLanguage = [] { return std::string("engb"); };
+        options.storeLanguage = [](const std::string&) {};
         window = std::make_unique<app::TFMain>(options);
         window->Show();
         Pump();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "win/gui/message_box.h"
+#include "win/gui/platform_feedback.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ TEST(OsCheck, VistaAndLaterPassEarlierVersionsShowTheBox) {
             boxes.push_back(r);
             return IDOK;
         });
-        EXPECT_EQ(platform::CheckWindowsVersion(c.major, c.minor), c.passes) << c.major << "." << c.minor;
+        EXPECT_EQ(platform::CheckWindowsVersion(gui::PlatformFeedback(), c.major, c.minor), c.passes)
+            << c.major << "." << c.minor;
         if (c.passes) {
             EXPECT_TRUE(boxes.empty());
             continue;
@@ -42,7 +44,7 @@ TEST(OsCheck, TheRunningSystemPasses) {
         ADD_FAILURE() << "box shown on a supported system";
         return IDOK;
     });
-    EXPECT_TRUE(platform::CheckRunningWindowsVersion());
+    EXPECT_TRUE(platform::CheckRunningWindowsVersion(gui::PlatformFeedback()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "../box_recorder.h"
 #include "test_support.h"
 #include "win/gui/message_box.h"
+#include "win/gui/platform_feedback.h"
 #include "win/gui/screen_cursor.h"
 #include "win/platform/os_error.h"
 
@@ -83,8 +84,8 @@ TEST_F(ProcessStart, RunExeWithoutWaitReturnsWhileTheProgramStillRuns) {
     for (int mode : {0, 3, -1}) {  // every value but 1 and 2 acts as "no wait"
         NamedEvent go;
         std::wstring marker = folder.File(L"nowait" + std::to_wstring(mode + 1));
-        platform::ScriptRunExe(owner, HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
-                               mode);
+        platform::ScriptRunExe(gui::PlatformFeedback(), owner,
+                               HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"), mode);
         EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
         EXPECT_EQ(ReadFileText(marker), "") << "mode " << mode << " waited for the program";
         go.Set();
@@ -104,7 +105,8 @@ TEST_F(ProcessStart, RunExeWaitForExitKeepsDispatchingAndReturnsAfterTheEnd) {
         duringWait = gui::GetScreenCursor();
         go.Set();
     });
-    platform::ScriptRunExe(owner, HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 5"), 1);
+    platform::ScriptRunExe(gui::PlatformFeedback(), owner,
+                           HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 5"), 1);
     EXPECT_EQ(duringWait, gui::ScreenCursor::HourGlass);
     ExpectEndedAndReleased(marker, "done");
     EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
@@ -121,14 +123,14 @@ TEST_F(ProcessStart, NestedRunExeInsideAnOuterWaitLeavesTheDefaultCursor) {
     window.RunLater([&] {
         NamedEvent innerGo;
         innerGo.Set();
-        platform::ScriptRunExe(owner,
+        platform::ScriptRunExe(gui::PlatformFeedback(), owner,
                                HelperCommandLine(L"wait-event " + innerGo.Name() + L" " + innerMarker + L" 0"),
                                1);
         afterInner = gui::GetScreenCursor();
         innerSeenByOuter = ReadFileText(outerMarker);
         outerGo.Set();
     });
-    platform::ScriptRunExe(owner,
+    platform::ScriptRunExe(gui::PlatformFeedback(), owner,
                            HelperCommandLine(L"wait-event " + outerGo.Name() + L" " + outerMarker + L" 0"), 1);
     EXPECT_EQ(afterInner, gui::ScreenCursor::Default);
     EXPECT_EQ(innerSeenByOuter, "") << "the outer program ended before the nested start";
@@ -138,7 +140,7 @@ TEST_F(ProcessStart, NestedRunExeInsideAnOuterWaitLeavesTheDefaultCursor) {
 
 TEST_F(ProcessStart, RunExeWaitForInputIdleReturnsOnceTheProgramTakesInput) {
     std::wstring marker = folder.File(L"idle.txt");
-    platform::ScriptRunExe(owner, HelperCommandLine(L"idle " + marker + L" 1500"), 2);
+    platform::ScriptRunExe(gui::PlatformFeedback(), owner, HelperCommandLine(L"idle " + marker + L" 1500"), 2);
     EXPECT_EQ(platform_test::MarkerWord(ReadFileText(marker)), "idle") << "returned before input idle";
     EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     ExpectEndedAndReleased(marker, "idle");
@@ -149,7 +151,7 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
     for (int mode : {0, 1, 2}) {
         recorder.boxes.clear();
         gui::SetScreenCursor(gui::ScreenCursor::Arrow);
-        platform::ScriptRunExe(owner, commandLine, mode);
+        platform::ScriptRunExe(gui::PlatformFeedback(), owner, commandLine, mode);
         ASSERT_EQ(recorder.boxes.size(), 1u);
         const gui::BoxRequest& box = recorder.boxes[0];
         EXPECT_EQ(box.kind, gui::BoxKind::MessageBoxW);
@@ -160,6 +162,53 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
                                 platform::SystemErrorText(ERROR_FILE_NOT_FOUND) + L" (2)");
         EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     }
+}
+
+// A file that is no program: the system's text for the failure has an insert (ERROR_BAD_EXE_FORMAT),
+// which names the program for RunExe and the document for ShellExec instead of showing "%1".
+TEST_F(ProcessStart, AStartThatFailsNamesTheFileInTheSystemsText) {
+    const std::wstring notAProgram = folder.File(L"not a program.exe");
+    {
+        HANDLE file = CreateFileW(notAProgram.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "plain text, not a program\r\n", 27, &written, nullptr);
+        CloseHandle(file);
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::wstring shown;
+    } cases[] = {
+        {"RunExe", [&] { platform::ScriptRunExe(gui::PlatformFeedback(), owner, U16(L"\"" + notAProgram + L"\" /quiet"), 0); },
+         L"\"" + notAProgram + L"\" /quiet"},
+        {"ShellExec", [&] { platform::ScriptShellExec(gui::PlatformFeedback(), owner, U16(notAProgram), u"/quiet", 0); },
+         L"\"" + notAProgram + L"\" /quiet"},
+    };
+    for (const Case& c : cases) {
+        recorder.boxes.clear();
+        c.start();
+        ASSERT_EQ(recorder.boxes.size(), 1u) << c.name;
+        const std::wstring& text = recorder.boxes[0].text;
+        ASSERT_EQ(text.substr(text.size() - 6), L" (193)") << c.name << ": " << text.c_str();
+        EXPECT_EQ(text, c.shown + L"\r\n" + platform::SystemErrorText(ERROR_BAD_EXE_FORMAT, notAProgram) + L" (193)");
+        const std::wstring reason = text.substr(c.shown.size() + 2);
+        EXPECT_NE(reason.find(notAProgram), std::wstring::npos) << c.name << ": " << text.c_str();
+        EXPECT_EQ(reason.find(L"%1"), std::wstring::npos) << c.name << ": " << text.c_str();
+    }
+}
+
+TEST(ProgramOfCommandLine, TheFirstTokenAsTheSystemTakesIt) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"\"D:\\My Media\\Setup.exe\" /lang=de", L"D:\\My Media\\Setup.exe"},
+        {L"D:\\Setup.exe /lang=de", L"D:\\Setup.exe"},
+        {L"  setup.exe\t/x", L"setup.exe"},
+        {L"\"D:\\unclosed quote.exe", L"D:\\unclosed quote.exe"},
+        {L"notepad", L"notepad"},
+        {L"", L""},
+        {L"   ", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ProgramOfCommandLine(c.first), c.second) << c.first;
 }
 
 TEST_F(ProcessStart, QuitDuringTheWaitEndsTheWaitAndIsHandedBack) {
@@ -174,7 +223,7 @@ TEST_F(ProcessStart, QuitDuringTheWaitEndsTheWaitAndIsHandedBack) {
         quitPosted = true;
         PostQuitMessage(0);
     });
-    EXPECT_THROW(platform::ScriptRunExe(owner,
+    EXPECT_THROW(platform::ScriptRunExe(gui::PlatformFeedback(), owner,
                                         HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
                                         1),
                  platform::WaitEndedByQuit);
@@ -193,7 +242,8 @@ TEST_F(ProcessStart, ShellExecOpensProgramsInEveryWaitMode) {
     {
         NamedEvent go;
         std::wstring marker = folder.File(L"shell0.txt");
-        platform::ScriptShellExec(owner, helper, U16(L"wait-event " + go.Name() + L" " + marker + L" 0"), 0);
+        platform::ScriptShellExec(gui::PlatformFeedback(), owner, helper,
+                                  U16(L"wait-event " + go.Name() + L" " + marker + L" 0"), 0);
         EXPECT_EQ(ReadFileText(marker), "");
         go.Set();
         ExpectEndedAndReleased(marker, "done", false);
@@ -202,13 +252,14 @@ TEST_F(ProcessStart, ShellExecOpensProgramsInEveryWaitMode) {
         NamedEvent go;
         go.Set();
         std::wstring marker = folder.File(L"shell1.txt");
-        platform::ScriptShellExec(owner, helper, U16(L"wait-event " + go.Name() + L" " + marker + L" 0"), 1);
+        platform::ScriptShellExec(gui::PlatformFeedback(), owner, helper,
+                                  U16(L"wait-event " + go.Name() + L" " + marker + L" 0"), 1);
         EXPECT_EQ(platform_test::MarkerWord(ReadFileText(marker)), "done") << "returned before the end";
         ExpectEndedAndReleased(marker, "done", false);
     }
     {
         std::wstring marker = folder.File(L"shell2.txt");
-        platform::ScriptShellExec(owner, helper, U16(L"idle " + marker + L" 1000"), 2);
+        platform::ScriptShellExec(gui::PlatformFeedback(), owner, helper, U16(L"idle " + marker + L" 1000"), 2);
         EXPECT_EQ(platform_test::MarkerWord(ReadFileText(marker)), "idle") << "returned before input idle";
         ExpectEndedAndReleased(marker, "idle", false);
     }
@@ -224,7 +275,7 @@ TEST_F(ProcessStart, ShellExecOfAMissingDocumentShowsQuotedNameAndParameters) {
     };
     for (const Case& c : {Case{L"", L"\"" + document + L"\" "}, Case{L"/p 2", L"\"" + document + L"\" /p 2"}}) {
         recorder.boxes.clear();
-        platform::ScriptShellExec(owner, U16(document), U16(c.parameters), 1);
+        platform::ScriptShellExec(gui::PlatformFeedback(), owner, U16(document), U16(c.parameters), 1);
         ASSERT_EQ(recorder.boxes.size(), 1u);
         const gui::BoxRequest& box = recorder.boxes[0];
         EXPECT_EQ(box.owner, owner);
@@ -247,14 +298,14 @@ TEST(ReportStartFailure, CancelIsSilentEverythingElseExplainsItself) {
                           {0x2000FFFF, L" (536936447)"}};
     for (const Case& c : cases) {
         BoxRecorder recorder;
-        platform::ReportStartFailure(nullptr, L"prog.exe /x", c.code);
+        platform::ReportStartFailure(gui::PlatformFeedback(), nullptr, L"prog.exe /x", c.code, L"prog.exe");
         ASSERT_EQ(recorder.boxes.size(), 1u) << c.code;
-        EXPECT_EQ(recorder.boxes[0].text, L"prog.exe /x\r\n" + platform::SystemErrorText(c.code) + c.tail);
+        EXPECT_EQ(recorder.boxes[0].text, L"prog.exe /x\r\n" + platform::SystemErrorText(c.code, L"prog.exe") + c.tail);
     }
     EXPECT_EQ(platform::SystemErrorText(0x2000FFFF), L"Unspecified error (536936447) from system.");
 
     BoxRecorder recorder;
-    platform::ReportStartFailure(nullptr, L"prog.exe", ERROR_CANCELLED);
+    platform::ReportStartFailure(gui::PlatformFeedback(), nullptr, L"prog.exe", ERROR_CANCELLED, L"prog.exe");
     EXPECT_TRUE(recorder.boxes.empty());
 }
 

@@ -54,8 +54,8 @@ public:
 
 TEST(ExpandEnvVars, LangMyDirThenTheEnvironment) {
     NoEnvironment env;
-    const std::u16string program = platform::ProgramFilePath();
-    const std::u16string folder = program.substr(0, program.find_last_of(u'\\'));
+    const std::u16string program = u"E:\\Media\\Setup.exe";
+    const std::u16string folder = u"E:\\Media";
     struct Case {
         std::u16string in, out;
     };
@@ -66,9 +66,9 @@ TEST(ExpandEnvVars, LangMyDirThenTheEnvironment) {
         {u"%SETUPTESTVAR%-%LANG%", u"from-env-engb"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::ScriptExpandEnvVars(c.in, "engb", env, text::Windows1252()), c.out);
+        EXPECT_EQ(platform::ScriptExpandEnvVars(c.in, "engb", program, env, text::Windows1252()), c.out);
     // The language key is 8-bit text of the code page.
-    EXPECT_EQ(platform::ScriptExpandEnvVars(u"%LANG%", "fr\xE9", env, text::Windows1252()), u"fr\u00E9");
+    EXPECT_EQ(platform::ScriptExpandEnvVars(u"%LANG%", "fr\xE9", program, env, text::Windows1252()), u"fr\u00E9");
 }
 
 TEST(GetText, ReadsTheSelectedLanguagesSection) {
