@@ -77,6 +77,35 @@ TEST(ScriptNesting, EndlessCallbacksThroughTheHostEndInAnError) {
     EXPECT_THROW(e.Call("Loop"), script::RuntimeError);
 }
 
+// Every kind of endless loop ends at the budget, also one that catches every error inside it, and the
+// budget is per call: a later call that fits runs to its end.
+TEST(ScriptNesting, StepLimitEndsEndlessLoopsAndRecursion) {
+    Engine e;
+    e.script.SetStepLimit(100000);
+    ASSERT_TRUE(e.Compile(
+        "var N: Integer;\n"
+        "procedure W;\nbegin\n  while True do N := N + 1;\nend;\n"
+        "procedure R;\nbegin\n  repeat N := N + 1 until False;\nend;\n"
+        "procedure F;\nvar I: Integer;\nbegin\n  for I := 0 to MaxInt do N := N + 1;\nend;\n"
+        "procedure Rec;\nbegin\n  try Rec; except Rec; end;\nend;\n"
+        "procedure Caught;\nbegin\n  while True do\n    try\n      while True do N := N + 1;\n"
+        "    except\n      Print(ExceptionParam);\n    end;\nend;\n"
+        "procedure Fin;\nbegin\n  try\n    while True do N := N + 1;\n  finally\n    Print('finally');\n  end;\nend;\n"
+        "procedure Fits;\nvar I: Integer;\nbegin\n  for I := 1 to 50000 do N := N + 1;\n  Print('done');\nend;\n"));
+    for (const char* name : {"W", "R", "F", "Rec", "Caught", "Fin"}) {
+        try {
+            e.Call(name);
+            ADD_FAILURE() << name << " returned";
+        } catch (const script::RuntimeError& err) {
+            EXPECT_EQ(err.Message(), "step limit exceeded") << name;
+        }
+    }
+    EXPECT_TRUE(e.printed.empty());  // no handler ran after the budget was spent
+    e.Call("Fits");
+    e.Call("Fits");
+    EXPECT_EQ(e.printed, (std::vector<std::string>{"done", "done"}));
+}
+
 std::string Repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;

@@ -1,7 +1,9 @@
-// psrun [--setup-prelude] FILE [ROUTINE ...]: compiles a script file and calls routines by name (see
-// psrun_host.h). --setup-prelude compiles the file behind what every setup script starts with (the
-// wait-mode constants and GetCadSetupParams), so a snippet can be tried as the program would run it.
+// psrun [--setup-prelude] [--max-steps N] FILE [ROUTINE ...]: compiles a script file and calls routines
+// by name (see psrun_host.h). --setup-prelude compiles the file behind what every setup script starts
+// with (the wait-mode constants and GetCadSetupParams), so a snippet can be tried as the program would
+// run it; --max-steps ends each call after N loop iterations and calls with a run-time error.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -20,9 +22,10 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: psrun [--setup-prelude] FILE [ROUTINE ...]\n"
+                 "usage: psrun [--setup-prelude] [--max-steps N] FILE [ROUTINE ...]\n"
                  "  --setup-prelude  start the script with WAIT_NONE, WAIT_FOR_EXIT, WAIT_FOR_INPUT_IDLE\n"
-                 "                   and GetCadSetupParams, as Setup.exe does; line numbers stay the file's\n");
+                 "                   and GetCadSetupParams, as Setup.exe does; line numbers stay the file's\n"
+                 "  --max-steps N    end each call after N loop iterations and calls\n");
     return 2;
 }
 
@@ -30,10 +33,19 @@ int Usage() {
 
 int main(int argc, char** argv) {
     bool setupPrelude = false;
+    std::uint64_t maxSteps = 0;
     int first = 1;
     for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
         if (std::strcmp(argv[first], "--setup-prelude") == 0) {
             setupPrelude = true;
+        } else if (std::strcmp(argv[first], "--max-steps") == 0 && first + 1 < argc) {
+            const char* number = argv[++first];
+            char* end = nullptr;
+            maxSteps = std::strtoull(number, &end, 10);
+            if (number[0] < '0' || number[0] > '9' || *end != '\0') {
+                std::fprintf(stderr, "psrun: --max-steps needs a number, not %s\n", number);
+                return 2;
+            }
         } else {
             std::fprintf(stderr, "psrun: unknown option %s\n", argv[first]);
             return Usage();
@@ -52,7 +64,8 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::string out;
-    int rc = psrun::RunScriptFile(bytes, routines, out, setupPrelude ? psrun::SetupPrelude() : std::vector<std::string>());
+    int rc = psrun::RunScriptFile(bytes, routines, out,
+                                  setupPrelude ? psrun::SetupPrelude() : std::vector<std::string>(), maxSteps);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return rc;
 }

@@ -7,6 +7,7 @@
 // bytes. The psrun program and the conformance tests both run the script through RunScriptFile.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,10 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // prelude lines, when given, are compiled ahead of the file's lines, as the program puts its constants
 // and custom code ahead of the configuration's snippets (SetupPrelude). Line numbers in compiler
 // messages and run-time errors are then counted from the file's first line, so that they point into the
-// file the author wrote; a place inside the prelude keeps its number and says so.
+// file the author wrote; a place inside the prelude keeps its number and says so. A maxSteps above 0
+// bounds every call (TPSScript::SetStepLimit).
 int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
-                  const std::vector<std::string>& prelude = {});
+                  const std::vector<std::string>& prelude = {}, std::uint64_t maxSteps = 0);
 
 // What every setup script starts with: the wait-mode constants and the built-in custom code
 // (GetCadSetupParams), exactly as the program assembles them.

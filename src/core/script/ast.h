@@ -20,6 +20,8 @@ namespace script {
 enum class EK : std::uint8_t {
     // parsed
     Int, Str, Name, Call, Index, Field, Unary, Binary,
+    Float,        // fval
+    Brackets,     // [a, b, c..d]: a set or an open array, by context; args, with ranges as Binary DotDot
     // bound
     Const,        // ival (ordinal) or sval (String); type
     Local,        // index = slot; isRef when it holds a var parameter's reference
@@ -31,6 +33,8 @@ enum class EK : std::uint8_t {
     StrIndex,     // a[b] of a String or WideString
     ElemIndex,    // a[b] of an array
     FieldOf,      // a.field (index)
+    SetOf,        // a set built from args (elements, or Binary DotDot ranges); type
+    ArrayOf,      // an open array built from args; type
 };
 
 // Nodes live in a NodeArena for the length of one compile; a node pointer runs the node's destructor
@@ -49,6 +53,7 @@ struct Expr {
     Pos pos;
     Tok op = Tok::Eof;
     std::int64_t ival = 0;
+    double fval = 0;    // Float constants
     std::string sval;   // string value, or the name of Name / Call / Field
     std::string upper;  // upper-case name
     ExprPtr a, b;
@@ -61,8 +66,14 @@ struct Expr {
     Expr(EK kind, Pos p) : k(kind), pos(p) {}
 };
 
+// A one-character String constant, which may stand for a Char.
+inline bool IsCharConst(const Expr& e) {
+    return e.k == EK::Const && e.type->kind == TypeKind::String && e.sval.size() == 1;
+}
+
 enum class SK : std::uint8_t {
     Empty, Assign, Call, Compound, If, While, Repeat, For, Case, TryExcept, TryFinally, Exit, Break, Continue,
+    With,
 };
 
 struct Stmt;
@@ -70,6 +81,7 @@ using StmtPtr = std::unique_ptr<Stmt, NodeDelete>;
 
 struct CaseArm {
     std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    std::vector<ExprPtr> labels;  // a case on a string: constants of the selector's type
     StmtPtr body;
 };
 
@@ -84,6 +96,8 @@ struct Stmt {
     std::vector<StmtPtr> handler;   // except / finally part
     StmtPtr then, otherwise;        // If; While and For body in `then`
     std::vector<CaseArm> arms;
+    std::vector<ExprPtr> records;       // With: the record designators, outermost first
+    std::vector<std::int32_t> refSlots; // With: the slot that holds a reference to each record
     bool hasElse = false;
     Stmt(SK kind, Pos p) : k(kind), pos(p) {}
 };

@@ -1,104 +1,10 @@
+// The checker's scopes and declarations, names and calls, and the rules of statements (conditions,
+// assignable targets, with).
 #include "core/script/checker.h"
 
-#include <limits>
+#include "core/script/variant.h"
 
 namespace script {
-namespace {
-
-struct Range {
-    std::int64_t lo, hi;
-};
-
-Range RangeOf(TypeKind k) {
-    switch (k) {
-        case TypeKind::Byte: return {0, 255};
-        case TypeKind::ShortInt: return {-128, 127};
-        case TypeKind::Word: return {0, 65535};
-        case TypeKind::SmallInt: return {-32768, 32767};
-        case TypeKind::Integer: return {INT32_MIN, INT32_MAX};
-        case TypeKind::Cardinal: return {0, UINT32_MAX};
-        default: return {INT64_MIN, INT64_MAX};
-    }
-}
-
-bool Within(TypeKind from, TypeKind to) {
-    Range a = RangeOf(from), b = RangeOf(to);
-    return a.lo >= b.lo && a.hi <= b.hi;
-}
-
-bool SameType(const Type* a, const Type* b) {
-    if (a == b) return true;
-    if (!a || !b || a->kind != b->kind) return false;
-    switch (a->kind) {
-        case TypeKind::DynArray: return SameType(a->elem, b->elem);
-        case TypeKind::StaticArray: return a->low == b->low && a->count == b->count && SameType(a->elem, b->elem);
-        case TypeKind::Record: return false;
-        default: return true;  // scalar kinds have one Type each
-    }
-}
-
-// Result kind of integer arithmetic on two operands.
-TypeKind ArithKind(TypeKind a, TypeKind b) {
-    if (a == TypeKind::Int64 || b == TypeKind::Int64) return TypeKind::Int64;
-    if (a == TypeKind::Cardinal && b == TypeKind::Cardinal) return TypeKind::Cardinal;
-    if (a == TypeKind::Cardinal || b == TypeKind::Cardinal) return TypeKind::Int64;
-    return TypeKind::Integer;
-}
-
-bool IsStringish(const Type* t) {
-    return t->kind == TypeKind::String || t->kind == TypeKind::WideString || t->kind == TypeKind::Char;
-}
-
-bool IsCharConst(const Expr& e) {
-    return e.k == EK::Const && e.type->kind == TypeKind::String && e.sval.size() == 1;
-}
-
-std::int64_t ApplyInt(Tok op, TypeKind kind, std::int64_t a, std::int64_t b, Pos at) {
-    std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
-    std::int64_t r = 0;
-    switch (op) {
-        case Tok::Plus: r = static_cast<std::int64_t>(ua + ub); break;
-        case Tok::Minus: r = static_cast<std::int64_t>(ua - ub); break;
-        case Tok::Star: r = static_cast<std::int64_t>(ua * ub); break;
-        case Tok::Div:
-        case Tok::Mod:
-            if (b == 0) throw CompileError{at, "Division by zero"};
-            if (b == -1) r = op == Tok::Div ? static_cast<std::int64_t>(0 - ua) : 0;
-            else r = op == Tok::Div ? a / b : a % b;
-            break;
-        case Tok::And: r = a & b; break;
-        case Tok::Or: r = a | b; break;
-        case Tok::Xor: r = a ^ b; break;
-        case Tok::Shl:
-            r = kind == TypeKind::Int64 ? static_cast<std::int64_t>(ua << (b & 63))
-                                        : static_cast<std::int64_t>(static_cast<std::uint32_t>(ua) << (b & 31));
-            break;
-        case Tok::Shr:
-            r = kind == TypeKind::Int64 ? static_cast<std::int64_t>(ua >> (b & 63))
-                                        : static_cast<std::int64_t>(static_cast<std::uint32_t>(ua) >> (b & 31));
-            break;
-        default: break;
-    }
-    return Normalize(kind, r);
-}
-
-bool Compare(Tok op, int c) {
-    switch (op) {
-        case Tok::Eq: return c == 0;
-        case Tok::Ne: return c != 0;
-        case Tok::Lt: return c < 0;
-        case Tok::Le: return c <= 0;
-        case Tok::Gt: return c > 0;
-        default: return c >= 0;
-    }
-}
-
-bool IsRelational(Tok t) {
-    return t == Tok::Eq || t == Tok::Ne || t == Tok::Lt || t == Tok::Le || t == Tok::Gt || t == Tok::Ge;
-}
-
-}  // namespace
-
 void Checker::Mismatch(Pos at) const { throw CompileError{at, "Type mismatch"}; }
 
 const Checker::Symbol* Checker::Find(const std::string& upper) const {
@@ -135,6 +41,37 @@ void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos 
     s.ival = value->ival;
     s.sval = value->sval;
     (function_ >= 0 ? locals_ : globals_)[upper] = std::move(s);
+}
+
+void Checker::DeclareEnumValue(const std::string& name, Pos pos, const Type* type, std::int64_t value) {
+    std::string upper = AsciiUpper(name);
+    CheckNotDuplicate(name, upper, pos, function_ >= 0);
+    Symbol s{SymKind::Const, type};
+    s.ival = value;
+    (function_ >= 0 ? locals_ : globals_)[upper] = std::move(s);
+}
+
+std::int32_t Checker::BeginWith(const Expr& record, Pos at) {
+    if (record.type->kind != TypeKind::Record) throw CompileError{at, "Class type expected"};
+    RequireAssignable(record, at);
+    auto slot = static_cast<std::int32_t>(slots_++);
+    withs_.push_back(With{record.type, slot});
+    return slot;
+}
+
+void Checker::EndWith(std::size_t count) { withs_.resize(withs_.size() - count); }
+
+ExprPtr Checker::ConstOfType(ExprPtr e, const Type* t, Pos at) {
+    e = Coerce(Check(std::move(e), at), t, at);
+    if (e->k != EK::Const) throw CompileError{at, "Constant expression expected"};
+    return e;
+}
+
+const Type* Checker::TypeNameOf(const Expr& e) const {
+    if (e.k != EK::Name) return nullptr;
+    const Symbol* s = Find(e.upper);
+    if (s) return s->kind == SymKind::Type ? s->type : nullptr;
+    return FindBuiltinType(e.upper);
 }
 
 void Checker::DeclareVar(const std::string& name, Pos pos, const Type* type) {
@@ -248,6 +185,7 @@ void Checker::BeginBody(std::uint32_t function) {
 }
 
 void Checker::EndBody() {
+    withs_.clear();
     program_.functions[function_].slotCount = slots_;
     function_ = -1;
     locals_.clear();
@@ -261,54 +199,10 @@ ExprPtr Checker::MakeConst(Pos pos, const Type* t, std::int64_t ival, std::strin
     return c;
 }
 
-ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
-    const Type* from = e->type;
-    if (!from || from->kind == TypeKind::Void) Mismatch(at);
-    if (from == to) return e;
-    auto conv = [&](ExprPtr inner) {
-        auto c = arena_.NewExpr(EK::Conv, inner->pos);
-        c->type = to;
-        c->a = std::move(inner);
-        return c;
-    };
-    if (to->IsInteger() && from->IsInteger()) {
-        if (e->k == EK::Const) {
-            e->ival = Normalize(to->kind, e->ival);
-            e->type = to;
-            return e;
-        }
-        if (Within(from->kind, to->kind)) return e;
-        return conv(std::move(e));
-    }
-    switch (to->kind) {
-        case TypeKind::Boolean:
-            if (from->kind == TypeKind::Boolean) return e;
-            break;
-        case TypeKind::Char:
-            if (from->kind == TypeKind::Char) return e;
-            if (IsCharConst(*e)) return MakeConst(e->pos, to, static_cast<std::uint8_t>(e->sval[0]), "");
-            break;
-        case TypeKind::String:
-            if (from->kind == TypeKind::Char) {
-                if (e->k == EK::Const) return MakeConst(e->pos, to, 0, std::string(1, static_cast<char>(e->ival)));
-                return conv(std::move(e));
-            }
-            if (from->kind == TypeKind::WideString) return conv(std::move(e));
-            break;
-        case TypeKind::WideString:
-            if (from->kind == TypeKind::String || from->kind == TypeKind::Char) {
-                if (e->k == EK::Const) {
-                    std::string s = from->kind == TypeKind::Char ? std::string(1, static_cast<char>(e->ival)) : e->sval;
-                    return MakeConst(e->pos, to, 0, std::move(s));  // converted by the emitter
-                }
-                return conv(std::move(e));
-            }
-            break;
-        default:
-            if (to->IsAggregate() && SameType(from, to)) return e;
-            break;
-    }
-    Mismatch(at);
+ExprPtr Checker::Condition(ExprPtr e, Pos at) {
+    if (e->type && e->type->kind == TypeKind::Variant) e = Coerce(std::move(e), BuiltinType(TypeKind::Boolean), at);
+    RequireBoolean(*e, at);
+    return e;
 }
 
 void Checker::RequireBoolean(const Expr& e, Pos at) const {
@@ -349,6 +243,11 @@ ExprPtr Checker::Check(ExprPtr e, Pos after) {
             e->k = EK::Const;
             e->type = BuiltinType(TypeKind::String);
             return e;
+        case EK::Float:
+            e->k = EK::Const;
+            e->type = BuiltinType(TypeKind::Float);
+            return e;
+        case EK::Brackets: return BindBrackets(std::move(e), after);
         case EK::Name: return BindName(std::move(e), after);
         case EK::Call: return BindCall(std::move(e), after);
         case EK::Index: {
@@ -387,13 +286,31 @@ ExprPtr Checker::Check(ExprPtr e, Pos after) {
 }
 
 ExprPtr Checker::BindName(ExprPtr e, Pos after) {
+    // Fields of the records of enclosing with statements come first, innermost first.
+    for (std::size_t w = withs_.size(); w-- > 0;) {
+        const Type* rt = withs_[w].record;
+        for (std::size_t i = 0; i < rt->fields.size(); ++i) {
+            if (rt->fields[i].upper != e->upper) continue;
+            auto ref = arena_.NewExpr(EK::Local, e->pos);
+            ref->index = withs_[w].slot;
+            ref->isRef = true;
+            ref->type = rt;
+            e->k = EK::FieldOf;
+            e->a = std::move(ref);
+            e->index = static_cast<std::int32_t>(i);
+            e->type = rt->fields[i].type;
+            return e;
+        }
+    }
     const Symbol* s = Find(e->upper);
     if (!s) {
         std::int32_t v;
         if (e->upper == "TRUE" || e->upper == "FALSE")
             return MakeConst(e->pos, BuiltinType(TypeKind::Boolean), e->upper == "TRUE", "");
         if (e->upper == "MAXINT") return MakeConst(e->pos, BuiltinType(TypeKind::Integer), INT32_MAX, "");
-        if (FindErrorConstant(e->upper, &v)) return MakeConst(e->pos, BuiltinType(TypeKind::Integer), v, "");
+        if (FindErrorConstant(e->upper, &v) || FindVarTypeConstant(e->upper, &v)) {
+            return MakeConst(e->pos, BuiltinType(TypeKind::Integer), v, "");
+        }
         Bi id;
         if (FindBuiltin(e->upper, &id)) {
             e->k = EK::Call;
@@ -460,330 +377,12 @@ ExprPtr Checker::BindCall(ExprPtr e, Pos after) {
         BindArgs(*e, program_.hosts[s->index].sig, after);
         return e;
     }
+    const Type* cast = s ? (s->kind == SymKind::Type ? s->type : nullptr) : FindBuiltinType(e->upper);
+    if (cast) return BindCast(std::move(e), cast, after);
     Bi id;
     if (!s && FindBuiltin(e->upper, &id)) return BindBuiltin(std::move(e), id, after);
     if (!s) throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
     throw CompileError{after, "Identifier expected"};
-}
-
-ExprPtr Checker::BindBuiltin(ExprPtr e, Bi id, Pos after) {
-    auto& args = e->args;
-    auto count = [&](size_t n) {
-        if (args.size() != n) throw CompileError{after, "Invalid number of parameters"};
-        for (auto& a : args) a = Check(std::move(a), after);
-    };
-    const Type* tInt = BuiltinType(TypeKind::Integer);
-    const Type* tInt64 = BuiltinType(TypeKind::Int64);
-    const Type* tStr = BuiltinType(TypeKind::String);
-    const Type* tWStr = BuiltinType(TypeKind::WideString);
-    const Type* tBool = BuiltinType(TypeKind::Boolean);
-    const Type* tChar = BuiltinType(TypeKind::Char);
-    const Type* tVoid = BuiltinType(TypeKind::Void);
-    auto strKind = [&](ExprPtr& a) -> const Type* {
-        if (!IsStringish(a->type)) Mismatch(after);
-        const Type* t = a->type->kind == TypeKind::WideString ? tWStr : tStr;
-        a = Coerce(std::move(a), t, after);
-        return t;
-    };
-    auto intArg = [&](ExprPtr& a, const Type* t) {
-        if (!a->type->IsInteger()) Mismatch(after);
-        a = Coerce(std::move(a), t, after);
-    };
-    std::int32_t variant = 0;
-    e->byRef.assign(args.size(), false);
-    switch (id) {
-        case Bi::UpperCase: case Bi::LowerCase: case Bi::AnsiUpperCase: case Bi::AnsiLowerCase:
-        case Bi::Trim: case Bi::TrimLeft: case Bi::TrimRight:
-            count(1);
-            e->type = strKind(args[0]);
-            break;
-        case Bi::IntToStr:
-            count(1);
-            intArg(args[0], tInt64);
-            e->type = tStr;
-            break;
-        case Bi::IntToHex:
-            count(2);
-            intArg(args[0], tInt64);
-            intArg(args[1], tInt);
-            e->type = tStr;
-            break;
-        case Bi::StrToInt: case Bi::StrToInt64:
-            count(1);
-            args[0] = Coerce(std::move(args[0]), tStr, after);
-            e->type = id == Bi::StrToInt ? tInt : tInt64;
-            break;
-        case Bi::StrToIntDef: case Bi::StrToInt64Def:
-            count(2);
-            args[0] = Coerce(std::move(args[0]), tStr, after);
-            e->type = id == Bi::StrToIntDef ? tInt : tInt64;
-            intArg(args[1], e->type);
-            break;
-        case Bi::Copy:
-            count(3);
-            e->type = strKind(args[0]);
-            intArg(args[1], tInt64);
-            intArg(args[2], tInt64);
-            break;
-        case Bi::Pos: {
-            count(2);
-            const Type* a = strKind(args[0]);
-            const Type* b = strKind(args[1]);
-            const Type* t = (a == tWStr || b == tWStr) ? tWStr : tStr;
-            args[0] = Coerce(std::move(args[0]), t, after);
-            args[1] = Coerce(std::move(args[1]), t, after);
-            e->type = tInt;
-            if (t == tWStr) variant = kBiWide;
-            break;
-        }
-        case Bi::Length: case Bi::GetArrayLength: case Bi::Low: case Bi::High: {
-            count(1);
-            const Type* t = args[0]->type;
-            e->type = tInt;
-            if (t->kind == TypeKind::StaticArray) {
-                if (id == Bi::Low) return MakeConst(e->pos, tInt, t->low, "");
-                if (id == Bi::High) return MakeConst(e->pos, tInt, t->low + t->count - 1, "");
-                return MakeConst(e->pos, tInt, t->count, "");
-            }
-            if (t->kind == TypeKind::DynArray) {
-                if (id == Bi::Low) return MakeConst(e->pos, tInt, 0, "");
-                variant = kBiArray;
-            } else if (id == Bi::GetArrayLength) {
-                Mismatch(after);
-            } else if (IsStringish(t)) {
-                if (id == Bi::Low) return MakeConst(e->pos, tInt, 1, "");
-                if (strKind(args[0]) == tWStr) variant = kBiWide;
-            } else {
-                Mismatch(after);
-            }
-            break;
-        }
-        case Bi::Delete:
-            count(3);
-            RequireAssignable(*args[0], after);
-            if (!args[0]->type->IsString()) Mismatch(after);
-            if (args[0]->type == tWStr) variant = kBiWide;
-            e->byRef[0] = true;
-            intArg(args[1], tInt64);
-            intArg(args[2], tInt64);
-            e->type = tVoid;
-            break;
-        case Bi::Insert:
-            count(3);
-            RequireAssignable(*args[1], after);
-            if (!args[1]->type->IsString()) Mismatch(after);
-            if (args[1]->type == tWStr) variant = kBiWide;
-            args[0] = Coerce(std::move(args[0]), args[1]->type, after);
-            e->byRef[1] = true;
-            intArg(args[2], tInt64);
-            e->type = tVoid;
-            break;
-        case Bi::Chr:
-            count(1);
-            intArg(args[0], tInt64);
-            e->type = tChar;
-            break;
-        case Bi::Ord:
-            count(1);
-            if (IsCharConst(*args[0])) args[0] = Coerce(std::move(args[0]), tChar, after);
-            if (!args[0]->type->IsOrdinal()) Mismatch(after);
-            e->type = args[0]->type->kind == TypeKind::Int64 ? tInt64 : tInt;
-            break;
-        case Bi::Succ: case Bi::Pred: case Bi::Abs:
-            count(1);
-            if (!args[0]->type->IsInteger()) Mismatch(after);
-            e->type = args[0]->type->kind == TypeKind::Int64 ? tInt64 : tInt;
-            break;
-        case Bi::Odd:
-            count(1);
-            if (!args[0]->type->IsInteger()) Mismatch(after);
-            e->type = tBool;
-            break;
-        case Bi::Inc: case Bi::Dec:
-            count(1);
-            RequireAssignable(*args[0], after);
-            if (!args[0]->type->IsInteger() && args[0]->type->kind != TypeKind::Char) Mismatch(after);
-            e->byRef[0] = true;
-            e->type = tVoid;
-            break;
-        case Bi::SetArrayLength:
-            count(2);
-            RequireAssignable(*args[0], after);
-            if (args[0]->type->kind != TypeKind::DynArray) Mismatch(after);
-            e->byRef[0] = true;
-            intArg(args[1], tInt64);
-            e->type = tVoid;
-            break;
-        case Bi::WideUpperCase: case Bi::WideLowerCase:
-            count(1);
-            e->type = tWStr;
-            args[0] = Coerce(std::move(args[0]), tWStr, after);
-            break;
-        case Bi::CompareText: case Bi::CompareStr: case Bi::SameText: {
-            count(2);
-            const Type* a = strKind(args[0]);
-            const Type* b = strKind(args[1]);
-            const Type* t = (a == tWStr || b == tWStr) ? tWStr : tStr;
-            args[0] = Coerce(std::move(args[0]), t, after);
-            args[1] = Coerce(std::move(args[1]), t, after);
-            if (t == tWStr) variant = kBiWide;
-            e->type = id == Bi::SameText ? tBool : tInt;
-            break;
-        }
-        case Bi::SetLength:
-            count(2);
-            RequireAssignable(*args[0], after);
-            if (args[0]->type->kind == TypeKind::DynArray) variant = kBiArray;
-            else if (args[0]->type->kind == TypeKind::WideString) variant = kBiWide;
-            else if (args[0]->type->kind != TypeKind::String) Mismatch(after);
-            e->byRef[0] = true;
-            intArg(args[1], tInt64);
-            e->type = tVoid;
-            break;
-        case Bi::RaiseException:
-            count(2);
-            intArg(args[0], tInt);
-            args[1] = Coerce(std::move(args[1]), tStr, after);
-            e->type = tVoid;
-            break;
-        case Bi::ExceptionType: count(0); e->type = tInt; break;
-        case Bi::ExceptionParam: count(0); e->type = tStr; break;
-        case Bi::RaiseLastException: count(0); e->type = tVoid; break;
-        case Bi::ExceptionToString:
-            count(2);
-            intArg(args[0], tInt);
-            args[1] = Coerce(std::move(args[1]), tStr, after);
-            e->type = tStr;
-            break;
-        case Bi::StringOfChar: case Bi::Replicate:
-            count(2);
-            args[0] = Coerce(std::move(args[0]), tChar, after);
-            intArg(args[1], tInt64);
-            e->type = tStr;
-            break;
-        case Bi::PadL: case Bi::PadR: case Bi::PadZ:
-            count(2);
-            e->type = strKind(args[0]);
-            intArg(args[1], tInt64);
-            break;
-    }
-    if (e->type == tWStr) variant |= kBiWide;
-    e->k = EK::CallBuiltin;
-    e->index = static_cast<std::int32_t>(id) | variant;
-    bool allConst = id == Bi::Chr || id == Bi::Ord;
-    if (allConst && args[0]->k == EK::Const) {
-        std::int64_t v = args[0]->ival;
-        return MakeConst(e->pos, e->type, id == Bi::Chr ? static_cast<std::uint8_t>(v) : v, "");
-    }
-    return e;
-}
-
-ExprPtr Checker::BindUnary(ExprPtr e, Pos after) {
-    e->a = Check(std::move(e->a), after);
-    const Type* t = e->a->type;
-    if (e->op == Tok::Not) {
-        if (t->kind == TypeKind::Boolean) e->type = t;
-        else if (t->IsInteger()) e->type = BuiltinType(ArithKind(t->kind, TypeKind::Integer));
-        else Mismatch(after);
-    } else {
-        if (!t->IsInteger()) Mismatch(after);
-        TypeKind k = ArithKind(t->kind, TypeKind::Integer);
-        if (e->op == Tok::Minus && t->kind == TypeKind::Cardinal) k = TypeKind::Int64;
-        e->type = BuiltinType(k);
-        if (e->op == Tok::Plus) {
-            ExprPtr inner = std::move(e->a);
-            inner->type = inner->k == EK::Const ? e->type : inner->type;
-            return inner;
-        }
-    }
-    return Fold(std::move(e), after);
-}
-
-ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
-    e->a = Check(std::move(e->a), after);
-    e->b = Check(std::move(e->b), after);
-    const Type* ta = e->a->type;
-    const Type* tb = e->b->type;
-    if (ta->kind == TypeKind::Void || tb->kind == TypeKind::Void) Mismatch(after);
-    Tok op = e->op;
-    if (IsRelational(op)) {
-        e->type = BuiltinType(TypeKind::Boolean);
-        if (ta->IsInteger() && tb->IsInteger()) return Fold(std::move(e), after);
-        if (ta->kind == TypeKind::Boolean && tb->kind == TypeKind::Boolean) {
-            if (op != Tok::Eq && op != Tok::Ne) Mismatch(after);
-            return Fold(std::move(e), after);
-        }
-        if (ta->kind == TypeKind::Char && IsCharConst(*e->b)) e->b = Coerce(std::move(e->b), ta, after);
-        if (tb->kind == TypeKind::Char && IsCharConst(*e->a)) e->a = Coerce(std::move(e->a), tb, after);
-        ta = e->a->type;
-        tb = e->b->type;
-        if (ta->kind == TypeKind::Char && tb->kind == TypeKind::Char) return Fold(std::move(e), after);
-        if (IsStringish(ta) && IsStringish(tb)) {
-            const Type* t = (ta->kind == TypeKind::WideString || tb->kind == TypeKind::WideString)
-                                ? BuiltinType(TypeKind::WideString) : BuiltinType(TypeKind::String);
-            e->a = Coerce(std::move(e->a), t, after);
-            e->b = Coerce(std::move(e->b), t, after);
-            return Fold(std::move(e), after);
-        }
-        Mismatch(after);
-    }
-    switch (op) {
-        case Tok::Plus:
-            if (ta->IsInteger() && tb->IsInteger()) break;
-            if (IsStringish(ta) && IsStringish(tb)) {
-                const Type* t = (ta->kind == TypeKind::WideString || tb->kind == TypeKind::WideString)
-                                    ? BuiltinType(TypeKind::WideString) : BuiltinType(TypeKind::String);
-                e->a = Coerce(std::move(e->a), t, after);
-                e->b = Coerce(std::move(e->b), t, after);
-                e->type = t;
-                return Fold(std::move(e), after);
-            }
-            Mismatch(after);
-        case Tok::Minus: case Tok::Star: case Tok::Div: case Tok::Mod:
-            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
-            break;
-        case Tok::And: case Tok::Or: case Tok::Xor:
-            if (ta->kind == TypeKind::Boolean && tb->kind == TypeKind::Boolean) {
-                e->type = ta;
-                return Fold(std::move(e), after);
-            }
-            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
-            break;
-        case Tok::Shl: case Tok::Shr:
-            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
-            e->type = BuiltinType(ArithKind(ta->kind, TypeKind::Integer));
-            return Fold(std::move(e), after);
-        default:
-            Mismatch(after);
-    }
-    e->type = BuiltinType(ArithKind(ta->kind, tb->kind));
-    return Fold(std::move(e), after);
-}
-
-ExprPtr Checker::Fold(ExprPtr e, Pos after) {
-    if (e->k == EK::Unary) {
-        if (e->a->k != EK::Const) return e;
-        std::int64_t v = e->a->ival;
-        if (e->type->kind == TypeKind::Boolean) return MakeConst(e->pos, e->type, !v, "");
-        std::int64_t r = e->op == Tok::Not ? ~v : static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v));
-        return MakeConst(e->pos, e->type, Normalize(e->type->kind, r), "");
-    }
-    if (e->a->k != EK::Const || e->b->k != EK::Const) return e;
-    const Expr& a = *e->a;
-    const Expr& b = *e->b;
-    Tok op = e->op;
-    if (IsRelational(op)) {
-        int c;
-        if (a.type->IsString()) c = a.sval.compare(b.sval);
-        else c = a.ival < b.ival ? -1 : (a.ival > b.ival ? 1 : 0);
-        return MakeConst(e->pos, e->type, Compare(op, c), "");
-    }
-    if (e->type->IsString()) return MakeConst(e->pos, e->type, 0, a.sval + b.sval);
-    if (e->type->kind == TypeKind::Boolean) {
-        bool r = op == Tok::And ? (a.ival && b.ival) : op == Tok::Or ? (a.ival || b.ival) : (a.ival != b.ival);
-        return MakeConst(e->pos, e->type, r, "");
-    }
-    return MakeConst(e->pos, e->type, ApplyInt(op, e->type->kind, a.ival, b.ival, after), "");
 }
 
 }  // namespace script

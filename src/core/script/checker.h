@@ -30,6 +30,14 @@ public:
     // Declarations; `pos` is the position of the declared name.
     void DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos after);
     void DeclareVar(const std::string& name, Pos pos, const Type* type);
+    // A value of an enumeration, declared as a constant of that type.
+    void DeclareEnumValue(const std::string& name, Pos pos, const Type* type, std::int64_t value);
+    // The record of a with statement: its fields are found by name until EndWith; returns the slot
+    // that holds a reference to it.
+    std::int32_t BeginWith(const Expr& record, Pos at);
+    void EndWith(std::size_t count);
+    // A constant of type t (a case label of a string selector).
+    ExprPtr ConstOfType(ExprPtr e, const Type* t, Pos at);
     void DeclareType(const std::string& name, Pos pos, const Type* type);
     const Type* LookupType(const std::string& name, Pos pos) const;
     void DeclareHost(Signature sig, HostFunction fn);
@@ -50,6 +58,8 @@ public:
     // Implicit conversion to `to`, or "Type mismatch" at `at`.
     ExprPtr Coerce(ExprPtr e, const Type* to, Pos at);
     void RequireBoolean(const Expr& e, Pos at) const;
+    // The condition of if, while and repeat: a Boolean, or a Variant read as one.
+    ExprPtr Condition(ExprPtr e, Pos at);
     void RequireAssignable(const Expr& target, Pos at) const;
     void RequireCall(const Expr& e, Pos at) const;
     std::int64_t ConstOrdinal(ExprPtr e, const Type* want, Pos at);
@@ -73,7 +83,53 @@ private:
     ExprPtr BindName(ExprPtr e, Pos after);
     ExprPtr BindCall(ExprPtr e, Pos after);
     ExprPtr BindBuiltin(ExprPtr e, Bi id, Pos after);
+    // Typing of built-in calls, one function per signature kind (checker_builtins.cpp).
+    using BuiltinTyper = ExprPtr (Checker::*)(ExprPtr e, Bi id, Pos after);
+    void BuiltinArgs(Expr& e, std::size_t n, Pos after);
+    const Type* StringArg(ExprPtr& a, Pos after);
+    void IntegerArg(ExprPtr& a, const Type* t, Pos after);
+    void TwoStringArgs(Expr& e, Pos after);
+    ExprPtr TypeSameString(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeWideString(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeCopy(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeTwoStrings(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeDelete(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeInsert(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeCharCount(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypePad(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeIntegerToText(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeIntToHex(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeTextToInteger(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeTextToIntegerDef(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeChr(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeOrd(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeSuccPred(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeAbs(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeOdd(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeIncDec(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeLengthOf(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeSetArrayLength(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeSetLength(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeRaiseException(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeNoArguments(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeExceptionToString(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeFloatToText(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeTextToFloat(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeFloatToInteger(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeFloatFunction(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeIncludeExclude(ExprPtr e, Bi id, Pos after);
+    ExprPtr TypeVariantQuery(ExprPtr e, Bi id, Pos after);
     ExprPtr BindUnary(ExprPtr e, Pos after);
+    ExprPtr BindCast(ExprPtr e, const Type* to, Pos after);
+    ExprPtr BindBrackets(ExprPtr e, Pos after);
+    ExprPtr CoerceBrackets(ExprPtr e, const Type* to, Pos at);
+    ExprPtr BindIn(ExprPtr e, Pos after);
+    ExprPtr BindSetOp(ExprPtr e, Pos after);
+    bool FitsSet(const Expr& x, const Type* elem) const;
+    ExprPtr SetElement(ExprPtr x, const Type* elem, Pos at);
+    const Type* SetTypeOf(const Type* elem);
+    const Type* TypeNameOf(const Expr& e) const;
+    ExprPtr FloatConst(Pos pos, double v) const;
     ExprPtr BindBinary(ExprPtr e, Pos after);
     ExprPtr Fold(ExprPtr e, Pos after);
     void BindArgs(Expr& call, const Signature& sig, Pos after);
@@ -84,6 +140,12 @@ private:
     mutable NodeArena arena_;  // allocation only; MakeConst is const
     std::unordered_map<std::string, Symbol> globals_;
     std::unordered_map<std::string, Symbol> locals_;
+    struct With {
+        const Type* record;
+        std::int32_t slot;
+    };
+    std::vector<With> withs_;
+    std::unordered_map<const Type*, const Type*> setTypes_;  // element type -> set type (nullptr: [])
     std::int32_t function_ = -1;
     std::uint32_t slots_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "core/script/emitter.h"
 
+#include <cstring>
+
 #include "core/script/builtins.h"
 
 namespace script {
@@ -34,30 +36,31 @@ bool ReadsVar(const Expr& e, const Expr& var) {
 
 }  // namespace
 
-void Emitter::Emit(Op op, int stackDelta) {
+void Emitter::EmitWithEffect(Op op, int stackDelta) {
     if (starts_.size() == 4) starts_.erase(starts_.begin());
     starts_.push_back(Here());
     code_->push_back(static_cast<std::int32_t>(op));
     depth_ += stackDelta;
     if (depth_ > maxDepth_) maxDepth_ = depth_;
 }
-void Emitter::Emit(Op op, int stackDelta, std::int32_t a) {
-    Emit(op, stackDelta);
+void Emitter::Emit(Op op) { EmitWithEffect(op, kStackEffect[static_cast<int>(op)]); }
+void Emitter::Emit(Op op, std::int32_t a) {
+    Emit(op);
     code_->push_back(a);
 }
-void Emitter::Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b) {
-    Emit(op, stackDelta, a);
+void Emitter::Emit(Op op, std::int32_t a, std::int32_t b) {
+    Emit(op, a);
     code_->push_back(b);
 }
-void Emitter::Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b, std::int32_t c) {
-    Emit(op, stackDelta, a, b);
+void Emitter::Emit(Op op, std::int32_t a, std::int32_t b, std::int32_t c) {
+    Emit(op, a, b);
     code_->push_back(c);
 }
 
-std::size_t Emitter::EmitJump(Op op, int stackDelta) {
+std::size_t Emitter::EmitJump(Op op) {
     std::size_t operand;
     if ((op == Op::Jz || op == Op::Jnz) && FuseCompareJump(0, &operand, op == Op::Jnz)) return operand;
-    Emit(op, stackDelta, 0);
+    Emit(op, 0);
     return Here() - 1;
 }
 
@@ -83,7 +86,7 @@ bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand, bool ju
     DropPositionsAfter(s0);
     starts_.resize(n - 3);
     depth_ -= 1;  // the three instructions pushed one value, which the jump would have taken
-    Emit(fused, 0, a, b, target);
+    Emit(fused, a, b, target);
     *operand = Here() - 1;
     return true;
 }
@@ -115,7 +118,7 @@ bool Emitter::FuseConstantOperand(Op op) {
     DropPositionsAfter(s1);
     starts_.resize(n - 1);
     depth_ -= 1;
-    Emit(fused, 0, k);
+    Emit(fused, k);
     return true;
 }
 
@@ -136,7 +139,7 @@ bool Emitter::FuseAddConstant(Op op) {
     DropPositionsAfter(s0);
     starts_.resize(n - 2);
     depth_ -= 2;
-    Emit(Op::AddLK32, 1, a, k);
+    Emit(Op::AddLK32, a, k);
     return true;
 }
 
@@ -166,7 +169,7 @@ void Emitter::EmitFunction(std::uint32_t index, const std::vector<StmtPtr>& body
     loops_.clear();
     Mark(fn_->pos);
     EmitStmts(body);
-    Emit(Op::Ret, 0);
+    Emit(Op::Ret);
     fn_->maxStack = static_cast<std::uint32_t>(maxDepth_) + 1;
     fn_->defined = true;
     fn_ = nullptr;
@@ -185,14 +188,14 @@ void Emitter::EmitStmt(const Stmt& s) {
         case SK::Assign: EmitAssign(*s.target, *s.value); break;
         case SK::Call:
             EmitExpr(*s.value);
-            if (s.value->type->kind != TypeKind::Void) Emit(Op::Pop, -1);
+            if (s.value->type->kind != TypeKind::Void) Emit(Op::Pop);
             break;
         case SK::If: {
             EmitExpr(*s.value);
-            std::size_t toElse = EmitJump(Op::Jz, -1);
+            std::size_t toElse = EmitJump(Op::Jz);
             EmitStmt(*s.then);
             if (s.otherwise) {
-                std::size_t toEnd = EmitJump(Op::Jmp, 0);
+                std::size_t toEnd = EmitJump(Op::Jmp);
                 Patch(toElse);
                 EmitStmt(*s.otherwise);
                 Patch(toEnd);
@@ -205,10 +208,10 @@ void Emitter::EmitStmt(const Stmt& s) {
             std::size_t top = Here();
             label_ = top;
             EmitExpr(*s.value);
-            std::size_t toEnd = EmitJump(Op::Jz, -1);
+            std::size_t toEnd = EmitJump(Op::Jz);
             loops_.push_back(Loop{{}, {}, ctx_.size()});
             EmitStmt(*s.then);
-            Emit(Op::Jmp, 0, static_cast<std::int32_t>(top));
+            Emit(Op::Jmp, static_cast<std::int32_t>(top));
             Patch(toEnd);
             for (std::size_t c : loops_.back().continues) (*code_)[c] = static_cast<std::int32_t>(top);
             for (std::size_t b : loops_.back().breaks) Patch(b);
@@ -221,53 +224,62 @@ void Emitter::EmitStmt(const Stmt& s) {
             loops_.push_back(Loop{{}, {}, ctx_.size()});
             EmitStmts(s.body);
             for (std::size_t c : loops_.back().continues) Patch(c);
+            Emit(Op::Step);
             EmitExpr(*s.value);
             std::size_t back;
-            if (!FuseCompareJump(static_cast<std::int32_t>(top), &back, false)) Emit(Op::Jz, -1, static_cast<std::int32_t>(top));
+            if (!FuseCompareJump(static_cast<std::int32_t>(top), &back, false)) Emit(Op::Jz, static_cast<std::int32_t>(top));
             for (std::size_t b : loops_.back().breaks) Patch(b);
             loops_.pop_back();
             break;
         }
         case SK::For: EmitFor(s); break;
+        case SK::With:
+            // Each record is found once; its fields are then reached through the reference.
+            for (std::size_t i = 0; i < s.records.size(); ++i) {
+                EmitAddr(*s.records[i]);
+                Emit(Op::StoreLR, s.refSlots[i]);
+            }
+            EmitStmt(*s.then);
+            break;
         case SK::Case: EmitCase(s); break;
         case SK::TryExcept: {
-            std::size_t toHandler = EmitJump(Op::TryExcept, 0);
+            std::size_t toHandler = EmitJump(Op::TryExcept);
             ctx_.push_back(Ctx{CtxKind::TryExcept, nullptr});
             EmitStmts(s.body);
             ctx_.pop_back();
-            Emit(Op::PopTry, 0);
-            std::size_t toEnd = EmitJump(Op::Jmp, 0);
+            Emit(Op::PopTry);
+            std::size_t toEnd = EmitJump(Op::Jmp);
             Patch(toHandler);
             ctx_.push_back(Ctx{CtxKind::Except, nullptr});
             EmitStmts(s.handler);
             ctx_.pop_back();
-            Emit(Op::EndExcept, 0);
+            Emit(Op::EndExcept);
             Patch(toEnd);
             break;
         }
         case SK::TryFinally: {
-            std::size_t toHandler = EmitJump(Op::TryFinally, 0);
+            std::size_t toHandler = EmitJump(Op::TryFinally);
             ctx_.push_back(Ctx{CtxKind::TryFinally, &s.handler});
             EmitStmts(s.body);
             ctx_.pop_back();
-            Emit(Op::PopTry, 0);
-            Emit(Op::FinallyNormal, 0);
+            Emit(Op::PopTry);
+            Emit(Op::FinallyNormal);
             Patch(toHandler);
             ctx_.push_back(Ctx{CtxKind::Finally, nullptr});
             EmitStmts(s.handler);
             ctx_.pop_back();
-            Emit(Op::EndFinally, 0);
+            Emit(Op::EndFinally);
             break;
         }
         case SK::Exit:
             EmitJumpOut(0);
-            Emit(Op::Ret, 0);
+            Emit(Op::Ret);
             break;
         case SK::Break:
         case SK::Continue: {
             Loop& loop = loops_.back();
             EmitJumpOut(loop.ctxDepth);
-            std::size_t at = EmitJump(Op::Jmp, 0);
+            std::size_t at = EmitJump(Op::Jmp);
             (s.k == SK::Break ? loops_.back().breaks : loops_.back().continues).push_back(at);
             break;
         }
@@ -280,16 +292,16 @@ void Emitter::EmitJumpOut(std::size_t toDepth) {
     for (std::size_t i = saved.size(); i-- > toDepth;) {
         ctx_.resize(i);
         switch (saved[i].kind) {
-            case CtxKind::TryExcept: Emit(Op::PopTry, 0); break;
-            case CtxKind::Except: Emit(Op::EndExcept, 0); break;
-            case CtxKind::Finally: Emit(Op::DropPending, 0); break;
+            case CtxKind::TryExcept: Emit(Op::PopTry); break;
+            case CtxKind::Except: Emit(Op::EndExcept); break;
+            case CtxKind::Finally: Emit(Op::DropPending); break;
             case CtxKind::TryFinally: {
-                Emit(Op::PopTry, 0);
-                Emit(Op::FinallyNormal, 0);
+                Emit(Op::PopTry);
+                Emit(Op::FinallyNormal);
                 ctx_.push_back(Ctx{CtxKind::Finally, nullptr});
                 EmitStmts(*saved[i].finallyBody);
                 ctx_.pop_back();
-                Emit(Op::EndFinally, 0);
+                Emit(Op::EndFinally);
                 break;
             }
         }
@@ -304,12 +316,12 @@ void Emitter::EmitFor(const Stmt& s) {
     EmitExpr(*s.value);
     EmitStore(var);
     EmitExpr(*s.limit);
-    Emit(Op::StoreL, -1, limit);
+    Emit(Op::StoreL, limit);
     // Skip the loop when it would not run.
     EmitExpr(var);
-    Emit(Op::LoadL, 1, limit);
-    Emit(s.down ? Op::Lt : Op::Gt, -1);
-    std::size_t toEnd = EmitJump(Op::Jnz, -1);
+    Emit(Op::LoadL, limit);
+    Emit(s.down ? Op::Lt : Op::Gt);
+    std::size_t toEnd = EmitJump(Op::Jnz);
     std::size_t body = Here();
     label_ = body;
     loops_.push_back(Loop{{}, {}, ctx_.size()});
@@ -317,22 +329,23 @@ void Emitter::EmitFor(const Stmt& s) {
     for (std::size_t c : loops_.back().continues) Patch(c);
     bool fast = var.k == EK::Local && !var.isRef;
     if (fast) {
-        Emit(s.down ? Op::ForDown : Op::ForUp, 0, var.index, limit, static_cast<std::int32_t>(body));
+        Emit(s.down ? Op::ForDown : Op::ForUp, var.index, limit, static_cast<std::int32_t>(body));
     } else {
         // flag := var <> limit; var := var +/- 1; if flag then loop
         EmitExpr(var);
-        Emit(Op::LoadL, 1, limit);
-        Emit(Op::Ne, -1);
+        Emit(Op::LoadL, limit);
+        Emit(Op::Ne);
         EmitExpr(var);
-        Emit(Op::PushInt, 1, s.down ? -1 : 1);
-        Emit(Op::Add64, -1);
+        Emit(Op::PushInt, s.down ? -1 : 1);
+        Emit(Op::Add64);
         EmitStore(var);
-        Emit(Op::Jnz, -1, static_cast<std::int32_t>(body));
+        Emit(Op::Step);
+        Emit(Op::Jnz, static_cast<std::int32_t>(body));
     }
     if (kind != TypeKind::Int64) {
         // The variable ends one past the limit; keep it inside its type.
         EmitExpr(var);
-        Emit(Op::Norm, 0, static_cast<std::int32_t>(kind));
+        Emit(Op::Norm, static_cast<std::int32_t>(kind));
         EmitStore(var);
     }
     Patch(toEnd);
@@ -342,35 +355,63 @@ void Emitter::EmitFor(const Stmt& s) {
 
 void Emitter::EmitCase(const Stmt& s) {
     auto sel = static_cast<std::int32_t>(fn_->slotCount++);
+    if (s.value->type->IsString()) {
+        EmitStringCase(s, sel);
+        return;
+    }
     EmitExpr(*s.value);
-    Emit(Op::StoreL, -1, sel);
+    Emit(Op::StoreL, sel);
     std::vector<std::size_t> toEnd;
     auto pushConst = [&](std::int64_t v) {
-        if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, 1, static_cast<std::int32_t>(v));
-        else Emit(Op::PushInt64, 1, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+        if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
+        else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
     };
     for (const CaseArm& arm : s.arms) {
         std::vector<std::size_t> toArm;
         for (auto [lo, hi] : arm.ranges) {
-            Emit(Op::LoadL, 1, sel);
+            Emit(Op::LoadL, sel);
             pushConst(lo);
             if (lo == hi) {
-                Emit(Op::Eq, -1);
-                toArm.push_back(EmitJump(Op::Jnz, -1));
+                Emit(Op::Eq);
+                toArm.push_back(EmitJump(Op::Jnz));
             } else {
-                Emit(Op::Lt, -1);
-                std::size_t below = EmitJump(Op::Jnz, -1);
-                Emit(Op::LoadL, 1, sel);
+                Emit(Op::Lt);
+                std::size_t below = EmitJump(Op::Jnz);
+                Emit(Op::LoadL, sel);
                 pushConst(hi);
-                Emit(Op::Le, -1);
-                toArm.push_back(EmitJump(Op::Jnz, -1));
+                Emit(Op::Le);
+                toArm.push_back(EmitJump(Op::Jnz));
                 Patch(below);
             }
         }
-        std::size_t toNext = EmitJump(Op::Jmp, 0);
+        std::size_t toNext = EmitJump(Op::Jmp);
         for (std::size_t j : toArm) Patch(j);
         EmitStmt(*arm.body);
-        toEnd.push_back(EmitJump(Op::Jmp, 0));
+        toEnd.push_back(EmitJump(Op::Jmp));
+        Patch(toNext);
+    }
+    if (s.hasElse) EmitStmts(s.body);
+    for (std::size_t j : toEnd) Patch(j);
+}
+
+// A case on a String or WideString: the selector compared with each label in turn.
+void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
+    bool wide = s.value->type->kind == TypeKind::WideString;
+    EmitExpr(*s.value);
+    Emit(Op::StoreLO, sel);
+    std::vector<std::size_t> toEnd;
+    for (const CaseArm& arm : s.arms) {
+        std::vector<std::size_t> toArm;
+        for (const ExprPtr& label : arm.labels) {
+            Emit(Op::LoadLO, sel);
+            EmitConst(*label);
+            Emit(wide ? Op::CmpW : Op::CmpS, static_cast<std::int32_t>(Tok::Eq));
+            toArm.push_back(EmitJump(Op::Jnz));
+        }
+        std::size_t toNext = EmitJump(Op::Jmp);
+        for (std::size_t j : toArm) Patch(j);
+        EmitStmt(*arm.body);
+        toEnd.push_back(EmitJump(Op::Jmp));
         Patch(toNext);
     }
     if (s.hasElse) EmitStmts(s.body);
@@ -393,10 +434,10 @@ bool Emitter::EmitAppend(const Expr& target, const Expr& value) {
     for (std::size_t i = parts.size(); i-- > 0;) {
         EmitExpr(*parts[i]);
         if (target.isRef) {
-            Emit(Op::LoadRef, 1, target.index);
-            Emit(Op::AppendIS, -2);
+            Emit(Op::LoadRef, target.index);
+            Emit(Op::AppendIS);
         } else {
-            Emit(target.k == EK::Local ? Op::AppendLS : Op::AppendGS, -1, target.index);
+            Emit(target.k == EK::Local ? Op::AppendLS : Op::AppendGS, target.index);
         }
     }
     return true;
@@ -409,7 +450,7 @@ void Emitter::EmitAssign(const Expr& target, const Expr& value) {
         EmitExpr(*target.b);
         EmitAddr(*target.a);
         Mark(target.pos);
-        Emit(target.a->type->kind == TypeKind::WideString ? Op::WStrSetChar : Op::StrSetChar, -3);
+        Emit(target.a->type->kind == TypeKind::WideString ? Op::WStrSetChar : Op::StrSetChar);
         return;
     }
     EmitExpr(value);
@@ -417,33 +458,33 @@ void Emitter::EmitAssign(const Expr& target, const Expr& value) {
 }
 
 void Emitter::EmitStore(const Expr& t) {
-    bool obj = t.type->IsString() || t.type->IsAggregate();
+    bool obj = t.type->IsShared() || t.type->IsAggregate();
     if (t.k == EK::Local && !t.isRef) {
-        Emit(obj ? Op::StoreLO : Op::StoreL, -1, t.index);
+        Emit(obj ? Op::StoreLO : Op::StoreL, t.index);
     } else if (t.k == EK::Global) {
-        Emit(obj ? Op::StoreGO : Op::StoreG, -1, t.index);
+        Emit(obj ? Op::StoreGO : Op::StoreG, t.index);
     } else {
         EmitAddr(t);
         Mark(t.pos);
-        Emit(obj ? Op::StoreIO : Op::StoreI, -2);
+        Emit(obj ? Op::StoreIO : Op::StoreI);
     }
 }
 
 void Emitter::EmitAddr(const Expr& e) {
     switch (e.k) {
         case EK::Local:
-            Emit(e.isRef ? Op::LoadRef : Op::AddrL, 1, e.index);
+            Emit(e.isRef ? Op::LoadRef : Op::AddrL, e.index);
             break;
-        case EK::Global: Emit(Op::AddrG, 1, e.index); break;
+        case EK::Global: Emit(Op::AddrG, e.index); break;
         case EK::ElemIndex:
             EmitAddr(*e.a);
             EmitExpr(*e.b);
             Mark(e.pos);
-            Emit(Op::Index, -1);
+            Emit(Op::Index);
             break;
         case EK::FieldOf:
             EmitAddr(*e.a);
-            Emit(Op::FieldAddr, 0, e.index);
+            Emit(Op::FieldAddr, e.index);
             break;
         default: break;  // the checker allows nothing else
     }
@@ -452,7 +493,7 @@ void Emitter::EmitAddr(const Expr& e) {
 void Emitter::EmitConst(const Expr& e) {
     if (e.type->IsString()) {
         if (e.sval.empty()) {
-            Emit(Op::PushNull, 1);
+            Emit(Op::PushNull);
             return;
         }
         bool wide = e.type->kind == TypeKind::WideString;
@@ -467,12 +508,17 @@ void Emitter::EmitConst(const Expr& e) {
                                               : static_cast<Obj*>(new StrObj(e.sval)));
             pool.emplace(e.sval, k);
         }
-        Emit(Op::PushConst, 1, k);
+        Emit(Op::PushConst, k);
         return;
     }
     std::int64_t v = e.ival;
-    if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, 1, static_cast<std::int32_t>(v));
-    else Emit(Op::PushInt64, 1, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+    if (e.type->kind == TypeKind::Float) {
+        std::memcpy(&v, &e.fval, sizeof v);
+        Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+        return;
+    }
+    if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
+    else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
 }
 
 void Emitter::EmitExpr(const Expr& e) {
@@ -480,45 +526,76 @@ void Emitter::EmitExpr(const Expr& e) {
         case EK::Const: EmitConst(e); break;
         case EK::Local:
             if (e.isRef) {
-                Emit(Op::LoadRef, 1, e.index);
-                Emit(e.type->IsString() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI, 0);
+                Emit(Op::LoadRef, e.index);
+                Emit(e.type->IsShared() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI);
             } else {
-                Emit(e.type->IsString() ? Op::LoadLO : e.type->IsAggregate() ? Op::LoadLA : Op::LoadL, 1, e.index);
+                Emit(e.type->IsShared() ? Op::LoadLO : e.type->IsAggregate() ? Op::LoadLA : Op::LoadL, e.index);
             }
             break;
         case EK::Global:
-            Emit(e.type->IsString() ? Op::LoadGO : e.type->IsAggregate() ? Op::LoadGA : Op::LoadG, 1, e.index);
+            Emit(e.type->IsShared() ? Op::LoadGO : e.type->IsAggregate() ? Op::LoadGA : Op::LoadG, e.index);
             break;
         case EK::ElemIndex:
         case EK::FieldOf:
             EmitAddr(e);
-            Emit(e.type->IsString() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI, 0);
+            Emit(e.type->IsShared() ? Op::LoadIO : e.type->IsAggregate() ? Op::LoadIA : Op::LoadI);
             break;
         case EK::StrIndex:
             EmitExpr(*e.a);
             EmitExpr(*e.b);
             Mark(e.pos);
-            Emit(e.a->type->kind == TypeKind::WideString ? Op::WStrChar : Op::StrChar, -1);
+            Emit(e.a->type->kind == TypeKind::WideString ? Op::WStrChar : Op::StrChar);
             break;
         case EK::Conv: {
             EmitExpr(*e.a);
             TypeKind from = e.a->type->kind, to = e.type->kind;
-            if (e.type->IsInteger()) Emit(Op::Norm, 0, static_cast<std::int32_t>(to));
-            else if (from == TypeKind::Char) Emit(to == TypeKind::String ? Op::C2S : Op::C2W, 0);
-            else if (from == TypeKind::String) Emit(Op::S2W, 0);
-            else if (from == TypeKind::WideString) Emit(Op::W2S, 0);
+            if (to == TypeKind::Variant) Emit(Op::ToVar, static_cast<std::int32_t>(from));
+            else if (from == TypeKind::Variant) {
+                Mark(e.pos);
+                Emit(Op::FromVar, static_cast<std::int32_t>(to));
+            } else if (to == TypeKind::Float) Emit(Op::I2F);
+            else if (e.type->IsOrdinal()) Emit(Op::Norm, static_cast<std::int32_t>(to));
+            else if (from == TypeKind::Char) Emit(to == TypeKind::String ? Op::C2S : Op::C2W);
+            else if (from == TypeKind::String) Emit(Op::S2W);
+            else if (from == TypeKind::WideString) Emit(Op::W2S);
             break;
         }
         case EK::Unary:
             EmitExpr(*e.a);
             if (e.op == Tok::Not) {
                 Emit(e.type->kind == TypeKind::Boolean ? Op::BoolNot
-                     : e.type->kind == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot, 0);
+                     : e.type->kind == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot);
+            } else if (e.type->kind == TypeKind::Float) {
+                Emit(Op::NegF);
+            } else if (e.type->kind == TypeKind::Variant) {
+                Emit(Op::VarNeg);
             } else {
-                Emit(e.type->kind == TypeKind::Int64 ? Op::Neg64 : Op::Neg32, 0);
+                Emit(e.type->kind == TypeKind::Int64 ? Op::Neg64 : Op::Neg32);
             }
             break;
         case EK::Binary: EmitBinary(e); break;
+        case EK::SetOf:
+            Emit(Op::PushNull);
+            for (const auto& x : e.args) {
+                if (x->k == EK::Binary && x->op == Tok::DotDot) {
+                    EmitExpr(*x->a);
+                    EmitExpr(*x->b);
+                    Emit(Op::SetAddRange);
+                } else {
+                    EmitExpr(*x);
+                    Emit(Op::SetAdd);
+                }
+            }
+            break;
+        case EK::ArrayOf: {
+            for (const auto& x : e.args) EmitExpr(*x);
+            auto n = static_cast<std::int32_t>(e.args.size());
+            EmitWithEffect(Op::MakeArray, 1 - n);
+            code_->push_back(n);
+            code_->push_back(static_cast<std::int32_t>(program_.typeRefs.size()));
+            program_.typeRefs.push_back(e.type);
+            break;
+        }
         case EK::CallScript:
         case EK::CallHost: EmitCall(e); break;
         case EK::CallBuiltin: EmitBuiltin(e); break;
@@ -531,28 +608,61 @@ void Emitter::EmitBinary(const Expr& e) {
     const Type* ta = e.a->type;
     if (e.type->kind == TypeKind::Boolean && (op == Tok::And || op == Tok::Or)) {
         EmitExpr(*e.a);
-        std::size_t skip = EmitJump(op == Tok::And ? Op::JzKeep : Op::JnzKeep, -1);
+        std::size_t skip = EmitJump(op == Tok::And ? Op::JzKeep : Op::JnzKeep);
         EmitExpr(*e.b);
         Patch(skip);
         return;
     }
+    if (op == Tok::In) {
+        EmitExpr(*e.a);
+        EmitExpr(*e.b);
+        Emit(Op::SetIn);
+        return;
+    }
+    if (ta->kind == TypeKind::Set) {
+        EmitSetOp(e);
+        return;
+    }
+    if (ta->kind == TypeKind::Variant) {
+        EmitExpr(*e.a);
+        EmitExpr(*e.b);
+        Mark(e.pos);
+        Emit(Op::VarOp, static_cast<std::int32_t>(op));
+        return;
+    }
     EmitExpr(*e.a);
     EmitExpr(*e.b);
+    if (ta->kind == TypeKind::Float) {
+        Mark(e.pos);  // overflow and division by zero are errors
+        switch (op) {
+            case Tok::Plus: Emit(Op::AddF); break;
+            case Tok::Minus: Emit(Op::SubF); break;
+            case Tok::Star: Emit(Op::MulF); break;
+            case Tok::Slash: Emit(Op::DivF); break;
+            case Tok::Eq: Emit(Op::EqF); break;
+            case Tok::Ne: Emit(Op::NeF); break;
+            case Tok::Lt: Emit(Op::LtF); break;
+            case Tok::Le: Emit(Op::LeF); break;
+            case Tok::Gt: Emit(Op::GtF); break;
+            default: Emit(Op::GeF); break;
+        }
+        return;
+    }
     switch (op) {
         case Tok::Eq: case Tok::Ne: case Tok::Lt: case Tok::Le: case Tok::Gt: case Tok::Ge:
-            if (ta->kind == TypeKind::String) Emit(Op::CmpS, -1, static_cast<std::int32_t>(op));
-            else if (ta->kind == TypeKind::WideString) Emit(Op::CmpW, -1, static_cast<std::int32_t>(op));
+            if (ta->kind == TypeKind::String) Emit(Op::CmpS, static_cast<std::int32_t>(op));
+            else if (ta->kind == TypeKind::WideString) Emit(Op::CmpW, static_cast<std::int32_t>(op));
             else {
                 Op o = op == Tok::Eq ? Op::Eq : op == Tok::Ne ? Op::Ne : op == Tok::Lt ? Op::Lt
                      : op == Tok::Le ? Op::Le : op == Tok::Gt ? Op::Gt : Op::Ge;
-                Emit(o, -1);
+                Emit(o);
             }
             return;
         default: break;
     }
     TypeKind k = e.type->kind;
-    if (k == TypeKind::String) { Emit(Op::AddS, -1); return; }
-    if (k == TypeKind::WideString) { Emit(Op::AddW, -1); return; }
+    if (k == TypeKind::String) { Emit(Op::AddS); return; }
+    if (k == TypeKind::WideString) { Emit(Op::AddW); return; }
     int w = k == TypeKind::Int64 ? 2 : k == TypeKind::Cardinal ? 1 : 0;
     static const Op kAdd[] = {Op::Add32, Op::AddU, Op::Add64};
     static const Op kSub[] = {Op::Sub32, Op::SubU, Op::Sub64};
@@ -563,32 +673,47 @@ void Emitter::EmitBinary(const Expr& e) {
     static const Op kShr[] = {Op::Shr32, Op::Shr32, Op::Shr64};
     switch (op) {
         case Tok::Plus:
-            if (w != 0 || !(FuseAddConstant(Op::Add32) || FuseConstantOperand(Op::Add32))) Emit(kAdd[w], -1);
+            if (w != 0 || !(FuseAddConstant(Op::Add32) || FuseConstantOperand(Op::Add32))) Emit(kAdd[w]);
             break;
         case Tok::Minus:
-            if (w != 0 || !(FuseAddConstant(Op::Sub32) || FuseConstantOperand(Op::Sub32))) Emit(kSub[w], -1);
+            if (w != 0 || !(FuseAddConstant(Op::Sub32) || FuseConstantOperand(Op::Sub32))) Emit(kSub[w]);
             break;
         case Tok::Star:
-            if (w != 0 || !FuseConstantOperand(Op::Mul32)) Emit(kMul[w], -1);
+            if (w != 0 || !FuseConstantOperand(Op::Mul32)) Emit(kMul[w]);
             break;
         case Tok::Div:
             if (w != 0 || !FuseConstantOperand(Op::Div32)) {
                 Mark(e.pos);
-                Emit(kDiv[w], -1);
+                Emit(kDiv[w]);
             }
             break;
         case Tok::Mod:
             if (w != 0 || !FuseConstantOperand(Op::Mod32)) {
                 Mark(e.pos);
-                Emit(kMod[w], -1);
+                Emit(kMod[w]);
             }
             break;
-        case Tok::Shl: Emit(kShl[w], -1); break;
-        case Tok::Shr: Emit(kShr[w], -1); break;
-        case Tok::And: Emit(Op::BitAnd, -1); break;
-        case Tok::Or: Emit(Op::BitOr, -1); break;
-        case Tok::Xor: Emit(Op::BitXor, -1); break;
+        case Tok::Shl: Emit(kShl[w]); break;
+        case Tok::Shr: Emit(kShr[w]); break;
+        case Tok::And: Emit(Op::BitAnd); break;
+        case Tok::Or: Emit(Op::BitOr); break;
+        case Tok::Xor: Emit(Op::BitXor); break;
         default: break;
+    }
+}
+
+// Set operators; >= is <= with the operands swapped, <> is = negated.
+void Emitter::EmitSetOp(const Expr& e) {
+    bool swap = e.op == Tok::Ge;
+    EmitExpr(swap ? *e.b : *e.a);
+    EmitExpr(swap ? *e.a : *e.b);
+    switch (e.op) {
+        case Tok::Plus: Emit(Op::SetUnion); break;
+        case Tok::Minus: Emit(Op::SetDiff); break;
+        case Tok::Star: Emit(Op::SetInter); break;
+        case Tok::Eq: Emit(Op::SetEq); break;
+        case Tok::Ne: Emit(Op::SetEq); Emit(Op::BoolNot); break;
+        default: Emit(Op::SetLe); break;
     }
 }
 
@@ -599,7 +724,8 @@ void Emitter::EmitCall(const Expr& e) {
     }
     Mark(e.pos);
     int delta = -static_cast<int>(e.args.size()) + (e.type->kind == TypeKind::Void ? 0 : 1);
-    Emit(e.k == EK::CallScript ? Op::Call : Op::CallHost, delta, e.index);
+    EmitWithEffect(e.k == EK::CallScript ? Op::Call : Op::CallHost, delta);
+    code_->push_back(e.index);
 }
 
 void Emitter::EmitBuiltin(const Expr& e) {
@@ -610,22 +736,30 @@ void Emitter::EmitBuiltin(const Expr& e) {
             return;
         case Bi::Chr:
             EmitExpr(*e.args[0]);
-            Emit(Op::Norm, 0, static_cast<std::int32_t>(TypeKind::Char));
+            Emit(Op::Norm, static_cast<std::int32_t>(TypeKind::Char));
             return;
         case Bi::Succ:
         case Bi::Pred:
             EmitExpr(*e.args[0]);
-            Emit(Op::PushInt, 1, id == Bi::Succ ? 1 : -1);
-            Emit(Op::Add64, -1);
-            if (e.type->kind != TypeKind::Int64) Emit(Op::Norm, 0, static_cast<std::int32_t>(e.type->kind));
+            Emit(Op::PushInt, id == Bi::Succ ? 1 : -1);
+            Emit(Op::Add64);
+            if (e.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(e.type->kind));
             return;
         case Bi::Inc:
         case Bi::Dec: {
             const Expr& t = *e.args[0];
             EmitExpr(t);
-            Emit(Op::PushInt, 1, id == Bi::Inc ? 1 : -1);
-            Emit(Op::Add64, -1);
-            if (t.type->kind != TypeKind::Int64) Emit(Op::Norm, 0, static_cast<std::int32_t>(t.type->kind));
+            if (t.type->kind == TypeKind::Variant) {
+                Emit(Op::PushInt, id == Bi::Inc ? 1 : -1);
+                Emit(Op::ToVar, static_cast<std::int32_t>(TypeKind::Integer));
+                Mark(e.pos);
+                Emit(Op::VarOp, static_cast<std::int32_t>(Tok::Plus));
+                EmitStore(t);
+                return;
+            }
+            Emit(Op::PushInt, id == Bi::Inc ? 1 : -1);
+            Emit(Op::Add64);
+            if (t.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(t.type->kind));
             EmitStore(t);
             return;
         }
@@ -640,8 +774,10 @@ void Emitter::EmitBuiltin(const Expr& e) {
     Mark(e.pos);
     int n = static_cast<int>(e.args.size());
     bool hasResult = e.type->kind != TypeKind::Void;
-    Emit(Op::CallBuiltin, -n + (hasResult ? 1 : 0), e.index, n | (hasResult ? 0x100 : 0));
-    if (id == Bi::Abs && e.type->kind != TypeKind::Int64) Emit(Op::Norm, 0, static_cast<std::int32_t>(e.type->kind));
+    EmitWithEffect(Op::CallBuiltin, -n + (hasResult ? 1 : 0));
+    code_->push_back(e.index);
+    code_->push_back(n | (hasResult ? 0x100 : 0));
+    if (id == Bi::Abs && e.type->IsInteger() && e.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(e.type->kind));
 }
 
 }  // namespace script

@@ -38,12 +38,15 @@ private:
         std::size_t ctxDepth;
     };
 
-    void Emit(Op op, int stackDelta);
-    void Emit(Op op, int stackDelta, std::int32_t a);
-    void Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b);
-    void Emit(Op op, int stackDelta, std::int32_t a, std::int32_t b, std::int32_t c);
+    // An instruction and its operands; the stack depth follows the instruction table.
+    void Emit(Op op);
+    void Emit(Op op, std::int32_t a);
+    void Emit(Op op, std::int32_t a, std::int32_t b);
+    void Emit(Op op, std::int32_t a, std::int32_t b, std::int32_t c);
+    // The opcode of a call, whose effect on the stack depends on the callee.
+    void EmitWithEffect(Op op, int stackDelta);
     std::size_t Here() const { return code_->size(); }
-    std::size_t EmitJump(Op op, int stackDelta);  // returns the operand's index to patch
+    std::size_t EmitJump(Op op);  // returns the operand's index to patch
     void Patch(std::size_t at) {
         (*code_)[at] = static_cast<std::int32_t>(Here());
         label_ = Here();
@@ -61,6 +64,8 @@ private:
     bool EmitAppend(const Expr& target, const Expr& value);
     void EmitFor(const Stmt& s);
     void EmitCase(const Stmt& s);
+    void EmitStringCase(const Stmt& s, std::int32_t sel);
+    void EmitSetOp(const Expr& e);
     void EmitJumpOut(std::size_t toDepth);
 
     void EmitExpr(const Expr& e);

@@ -24,6 +24,7 @@ struct TPSScript::State {
     std::vector<std::string> messages;
     Checker* compiling = nullptr;  // set while OnCompile runs
     bool hostError = false;
+    std::uint64_t stepLimit = 0;
 
     void Reset() {
         machine.reset();
@@ -133,6 +134,7 @@ Value TPSScript::Call(const Routine& routine) {
     const Function& f = st.program->functions[routine.Index];
     if (!f.sig.params.empty()) throw RuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, 17);
     if (!st.machine) st.machine = std::make_unique<Machine>(*st.program, st.globals, codePage_, *this);
+    st.machine->SetStepLimit(st.stepLimit);
     Slot r = st.machine->Call(f);
     Value v;
     if (f.sig.result) {
@@ -149,6 +151,8 @@ Value TPSScript::Call(const Routine& routine) {
     Release(r.o);
     return v;
 }
+
+void TPSScript::SetStepLimit(std::uint64_t steps) { state_->stepLimit = steps; }
 
 void TPSScript::CallProc(const Routine& routine) { Call(routine); }
 

@@ -136,6 +136,13 @@ public:
     bool CallBoolFunc(const Routine& routine);
     Value Call(const Routine& routine);
 
+    // An instruction budget for one outermost call (CallProc, CallBoolFunc or Call, with every call
+    // back into the script from its host routines): loop iterations and routine calls are counted, and
+    // when more than `steps` have run the call ends with the RuntimeError "step limit exceeded", which
+    // no try block of the script can catch, so an endless loop or recursion always ends. 0, the default,
+    // is no limit. For tools that run untrusted scripts (psrun, fuzzing); takes effect at the next call.
+    void SetStepLimit(std::uint64_t steps);
+
     const text::CodePage& CodePage() const { return codePage_; }
 
 private:

@@ -1,27 +1,13 @@
 #include "core/script/interpreter.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
 #include "core/script/builtins.h"
+#include "core/script/variant.h"
 
 namespace script {
-namespace {
-
-[[noreturn]] void Fault(std::int32_t code, std::string message) { throw ScriptFault{code, std::move(message)}; }
-
-}  // namespace
-
-Slot* DerefSlot(const Slot& ref) {
-    if (!ref.o) return reinterpret_cast<Slot*>(static_cast<std::intptr_t>(ref.i));
-    auto* a = static_cast<AggObj*>(ref.o);
-    if (static_cast<std::uint64_t>(ref.i) >= a->elems.size()) {
-        Fault(kErOutOfRange, "Array index out of bounds (" + std::to_string(ref.i) + "). Length is " +
-                                 std::to_string(a->elems.size()) + ".");
-    }
-    return &a->elems[static_cast<std::size_t>(ref.i)];
-}
-
 namespace {
 
 Slot* Deref(const Slot& ref) { return DerefSlot(ref); }
@@ -61,153 +47,16 @@ std::int64_t Wrap32(std::uint64_t v) { return static_cast<std::int32_t>(static_c
 
 }  // namespace
 
-Pos Function::PosAt(std::uint32_t pc) const {
-    Pos p = pos;
-    for (const auto& e : positions) {
-        if (e.first > pc) break;
-        p = e.second;
-    }
-    return p;
-}
-
-Machine::Machine(const Program& program, std::vector<Slot>& globals, const text::CodePage& codePage, TPSScript& owner)
-    : program_(program), globals_(globals), codePage_(codePage), owner_(owner) {}
-
-Machine::~Machine() {
-    while (!frames_.empty()) PopFrame();
-    for (Block& b : blocks_) std::free(b.begin);
-}
-
-void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t block, std::uint32_t argCount) {
-    if (frames_.size() >= kMaxFrames) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
-    std::size_t need = f.slotCount + f.maxStack;
-    if (block >= blocks_.size() || base + need > blocks_[block].end) {
-        std::uint32_t next = block < blocks_.size() ? block + 1 : 0;
-        if (next < blocks_.size() && static_cast<std::size_t>(blocks_[next].end - blocks_[next].begin) < need) {
-            // Blocks above the top frame are unused; replace one that is too small.
-            for (std::size_t i = next; i < blocks_.size(); ++i) {
-                allocatedSlots_ -= static_cast<std::size_t>(blocks_[i].end - blocks_[i].begin);
-                std::free(blocks_[i].begin);
-            }
-            blocks_.resize(next);
-        }
-        if (next >= blocks_.size()) {
-            std::size_t size = need > kBlockSlots ? need : kBlockSlots;
-            if (allocatedSlots_ + size > kStackSlots) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
-            auto* mem = static_cast<Slot*>(std::calloc(size, sizeof(Slot)));
-            if (!mem) throw std::bad_alloc();
-            blocks_.push_back(Block{mem, mem + size});
-            allocatedSlots_ += size;
-        }
-        Slot* nb = blocks_[next].begin;
-        for (std::uint32_t i = 0; i < argCount; ++i) {
-            nb[i] = base[i];
-            base[i] = Slot{};
-        }
-        base = nb;
-        block = next;
-    }
-    for (Slot* s = base + argCount; s < base + f.slotCount; ++s) s->i = 0;
-    for (const auto& a : f.aggregateSlots) base[a.first] = MakeDefault(a.second);
-    frames_.push_back(Frame{&f, f.code.data(), base, base + f.slotCount, base + need, block,
-                            static_cast<std::uint32_t>(handlers_.size()), static_cast<std::uint32_t>(handled_.size()),
-                            static_cast<std::uint32_t>(pending_.size())});
-}
-
-void Machine::PopFrame() {
-    Frame& f = frames_.back();
-    for (Slot* s = f.base; s < f.top; ++s) {
-        if (s->o) {
-            Release(s->o);
-            s->o = nullptr;
-        }
-    }
-    if (handlers_.size() != f.handlers) handlers_.resize(f.handlers);
-    if (handled_.size() != f.handled) handled_.resize(f.handled);
-    if (pending_.size() != f.pending) pending_.resize(f.pending);
-    frames_.pop_back();
-}
-
-Slot Machine::Call(const Function& f) {
-    if (runs_ >= kMaxNestedRuns) {
-        throw RuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
-                           kErOutOfStackRange);
-    }
-    Slot* base = frames_.empty() ? nullptr : frames_.back().top;
-    auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
-    if (frames_.capacity() < 64) frames_.reserve(64);
-    std::size_t entry = frames_.size();
-    try {
-        EnterFrame(f, base, block, 0);
-    } catch (const ScriptFault& fault) {
-        throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
-    }
-    struct RunCount {
-        int& n;
-        explicit RunCount(int& c) : n(c) { ++n; }
-        ~RunCount() { --n; }
-    } count(runs_);
-    return Run(entry);
-}
-
-Slot Machine::Run(std::size_t entry) {
-    for (;;) {
-        try {
-            return Execute(entry);
-        } catch (...) {
-            if (!Unwind(entry, std::current_exception())) throw;
-        }
-    }
-}
-
-bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
-    Handled info{error, kErException, std::string()};
-    try {
-        std::rethrow_exception(error);
-    } catch (const ScriptFault& fault) {
-        Pos pos;
-        if (frames_.size() > entry) {
-            const Frame& f = frames_.back();
-            pos = f.fn->PosAt(static_cast<std::uint32_t>(f.ip - f.fn->code.data()) - 1);
-        }
-        info.error = std::make_exception_ptr(RuntimeError(fault.message, pos.line, pos.col, fault.code));
-        info.code = fault.code;
-        info.param = fault.message;
-    } catch (const RuntimeError& e) {
-        info.code = e.Code();
-        info.param = e.Message();
-    } catch (const std::exception& e) {
-        info.param = e.what();
-    } catch (...) {
-        info.param = "Exception";
-    }
-    while (!handlers_.empty() && handlers_.back().frame >= entry) {
-        Handler h = handlers_.back();
-        handlers_.pop_back();
-        while (frames_.size() - 1 > h.frame) PopFrame();
-        Frame& f = frames_.back();
-        for (Slot* s = h.sp; s < f.top; ++s) {
-            if (s->o) {
-                Release(s->o);
-                s->o = nullptr;
-            }
-        }
-        f.sp = h.sp;
-        f.ip = f.fn->code.data() + h.target;
-        handled_.resize(h.handled);
-        pending_.resize(h.pending);
-        if (h.isFinally) pending_.push_back(info.error);
-        else handled_.push_back(std::move(info));
-        return true;
-    }
-    while (frames_.size() > entry) PopFrame();
-    std::rethrow_exception(info.error);
-}
-
 #define FAULT_AT(code, msg)  \
     do {                     \
         fr->ip = ip;         \
         Fault(code, msg);    \
+    } while (0)
+
+// One counted step; the budget is INT64_MAX when there is no limit, so this is one decrement and a branch.
+#define COUNT_STEP()                                                                    \
+    do {                                                                                \
+        if (--stepsLeft_ < 0) FAULT_AT(kErCustomError, "step limit exceeded");          \
     } while (0)
 
 Slot Machine::Execute(std::size_t entry) {
@@ -219,7 +68,7 @@ Slot Machine::Execute(std::size_t entry) {
 
     // Threaded dispatch where the compiler has label addresses; a plain switch elsewhere.
 #if defined(__GNUC__)
-#define SCRIPT_LABEL(name, n, effect) &&L_##name,
+#define SCRIPT_LABEL(name, n, stack, effect) &&L_##name,
     static void* const kLabels[] = {SCRIPT_OPCODES(SCRIPT_LABEL)};
 #undef SCRIPT_LABEL
 #define CASE(name) L_##name: case Op::name
@@ -526,7 +375,154 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-1].o = NewWStr(codePage_.ToWide(std::string(1, static_cast<char>(sp[-1].i))));
                 sp[-1].i = 0;
                 NEXT;
-            CASE(Jmp): ip = fr->fn->code.data() + *ip; NEXT;
+            CASE(I2F): sp[-1].i = FloatBits(static_cast<double>(sp[-1].i)); NEXT;
+#define FLOATOP(name, expr)                                                              \
+    CASE(name): {                                                                        \
+        double a = FloatOf(sp[-2]), b = FloatOf(sp[-1]);                                 \
+        double r = (expr);                                                               \
+        if (!std::isfinite(r)) {                                                         \
+            FAULT_AT(16, b == 0 && op == Op::DivF ? "Floating point division by zero"    \
+                                                  : "Invalid floating point operation"); \
+        }                                                                                \
+        sp[-2].i = FloatBits(r == 0 ? 0.0 : r);                                          \
+        --sp;                                                                            \
+        NEXT;                                                                            \
+    }
+            FLOATOP(AddF, a + b)
+            FLOATOP(SubF, a - b)
+            FLOATOP(MulF, a * b)
+            FLOATOP(DivF, a / b)
+#undef FLOATOP
+            CASE(NegF): { double a = FloatOf(sp[-1]); sp[-1].i = FloatBits(a == 0 ? 0.0 : -a); NEXT; }
+#define FLOATCMP(name, rel)                                      \
+    CASE(name): {                                                \
+        bool r = FloatOf(sp[-2]) rel FloatOf(sp[-1]);            \
+        sp[-2].i = r;                                            \
+        --sp;                                                    \
+        NEXT;                                                    \
+    }
+            FLOATCMP(EqF, ==)
+            FLOATCMP(NeF, !=)
+            FLOATCMP(LtF, <)
+            FLOATCMP(LeF, <=)
+            FLOATCMP(GtF, >)
+            FLOATCMP(GeF, >=)
+#undef FLOATCMP
+            CASE(SetAdd): {
+                std::int64_t x = sp[-1].i;
+                if (x >= 0 && x <= 255) UniqueSet(sp[-2])->bits[x >> 6] |= std::uint64_t(1) << (x & 63);
+                --sp;
+                NEXT;
+            }
+            CASE(SetAddRange): {
+                std::int64_t lo = sp[-2].i < 0 ? 0 : sp[-2].i, hi = sp[-1].i > 255 ? 255 : sp[-1].i;
+                if (lo <= hi) {
+                    SetObj* set = UniqueSet(sp[-3]);
+                    for (std::int64_t x = lo; x <= hi; ++x) set->bits[x >> 6] |= std::uint64_t(1) << (x & 63);
+                }
+                sp -= 2;
+                NEXT;
+            }
+            CASE(SetIn): {
+                std::int64_t x = sp[-2].i;
+                bool r = x >= 0 && x <= 255 && (SetBitsOf(sp[-1])[x >> 6] >> (x & 63)) & 1;
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-2].i = r;
+                --sp;
+                NEXT;
+            }
+            CASE(SetUnion):
+            CASE(SetDiff):
+            CASE(SetInter): {
+                const std::uint64_t* a = SetBitsOf(sp[-2]);
+                const std::uint64_t* b = SetBitsOf(sp[-1]);
+                std::uint64_t r[4];
+                bool any = false;
+                for (int k = 0; k < 4; ++k) {
+                    r[k] = op == Op::SetUnion ? (a[k] | b[k]) : op == Op::SetDiff ? (a[k] & ~b[k]) : (a[k] & b[k]);
+                    any = any || r[k];
+                }
+                Release(sp[-2].o);
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-2].o = nullptr;
+                if (any) {
+                    auto* set = new SetObj();
+                    std::memcpy(set->bits, r, sizeof r);
+                    sp[-2].o = set;
+                }
+                --sp;
+                NEXT;
+            }
+            CASE(SetEq):
+            CASE(SetLe): {
+                const std::uint64_t* a = SetBitsOf(sp[-2]);
+                const std::uint64_t* b = SetBitsOf(sp[-1]);
+                bool r = true;
+                for (int k = 0; k < 4; ++k) r = r && (op == Op::SetEq ? a[k] == b[k] : (a[k] & ~b[k]) == 0);
+                Release(sp[-2].o);
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-2].o = nullptr;
+                sp[-2].i = r;
+                --sp;
+                NEXT;
+            }
+            CASE(MakeArray): {
+                std::int32_t n = ip[0];
+                auto* arr = new AggObj(program_.typeRefs[static_cast<std::size_t>(ip[1])]);
+                ip += 2;
+                arr->elems.assign(sp - n, sp);
+                for (Slot* s = sp - n; s < sp; ++s) *s = Slot{};
+                sp -= n;
+                sp->i = 0;
+                sp->o = arr;
+                ++sp;
+                NEXT;
+            }
+            CASE(StoreLR): {
+                --sp;
+                Slot& d = L[*ip++];
+                Obj* old = d.o;
+                d = *sp;
+                sp->o = nullptr;
+                Release(old);
+                NEXT;
+            }
+            CASE(ToVar): {
+                Obj* v = ToVariant(static_cast<TypeKind>(*ip++), sp[-1], codePage_);
+                Release(sp[-1].o);
+                sp[-1].o = v;
+                sp[-1].i = 0;
+                NEXT;
+            }
+            CASE(FromVar): {
+                fr->ip = ip;
+                Slot r = FromVariant(static_cast<TypeKind>(*ip++), sp[-1], codePage_);
+                Release(sp[-1].o);
+                sp[-1] = r;
+                NEXT;
+            }
+            CASE(VarOp): {
+                fr->ip = ip;
+                Slot r = VariantBinary(static_cast<Tok>(*ip++), sp[-2], sp[-1], codePage_);
+                Release(sp[-2].o);
+                Release(sp[-1].o);
+                sp[-1].o = nullptr;
+                sp[-2] = r;
+                --sp;
+                NEXT;
+            }
+            CASE(VarNeg): {
+                fr->ip = ip;
+                Slot r = VariantNegate(sp[-1], codePage_);
+                Release(sp[-1].o);
+                sp[-1] = r;
+                NEXT;
+            }
+            CASE(Jmp): COUNT_STEP(); ip = fr->fn->code.data() + *ip; NEXT;
+            CASE(Step): COUNT_STEP(); NEXT;
             CASE(Jz): --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; NEXT;
             CASE(Jnz): --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; NEXT;
             CASE(JzKeep):
@@ -568,6 +564,7 @@ Slot Machine::Execute(std::size_t entry) {
                 ip += 2;
                 NEXT;
             CASE(ForUp): {
+                COUNT_STEP();
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i;
                 v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) + 1);  // wraps past Int64's end
@@ -575,6 +572,7 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(ForDown): {
+                COUNT_STEP();
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i;
                 v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) - 1);
@@ -582,6 +580,7 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(Call): {
+                COUNT_STEP();
                 const Function& f = program_.functions[*ip++];
                 auto argc = static_cast<std::uint32_t>(f.sig.params.size());
                 Slot* nb = sp - argc;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/script/builtins.h"
 #include "core/script/engine.h"
 #include "core/script/program.h"
 #include "core/text/codepage.h"
@@ -31,6 +32,8 @@ struct ScriptFault {
     std::int32_t code;
     std::string message;
 };
+
+[[noreturn]] inline void Fault(std::int32_t code, std::string message) { throw ScriptFault{code, std::move(message)}; }
 
 // The slot that a reference refers to (checking an element index against its container's size).
 Slot* DerefSlot(const Slot& ref);
@@ -52,6 +55,8 @@ public:
     // Calls a parameterless routine and returns its result slot (owned by the caller).
     Slot Call(const Function& f);
     bool Running() const { return !frames_.empty(); }
+    // The budget of counted steps (loop iterations and calls) of each outermost Call; 0 is no limit.
+    void SetStepLimit(std::uint64_t steps) { stepLimit_ = steps; }
 
 private:
     struct Frame {
@@ -92,6 +97,7 @@ private:
     Slot Execute(std::size_t entry);
     bool Unwind(std::size_t entry, std::exception_ptr error);
     Slot Builtin(std::int32_t id, Slot* args, int argc);
+    Slot ExceptionBuiltin(Bi b, Slot* args);
     void CallHost(const HostRoutine& host, Slot* args);
 
     const Program& program_;
@@ -99,6 +105,9 @@ private:
     const text::CodePage& codePage_;
     TPSScript& owner_;
     int runs_ = 0;
+    std::uint64_t stepLimit_ = 0;
+    // Counted down at every loop iteration and call; below zero the outermost call ends.
+    std::int64_t stepsLeft_ = INT64_MAX;
     std::vector<Block> blocks_;
     std::size_t allocatedSlots_ = 0;
     // A vector of frames whose push and pop stay inline in the interpreter loop.

@@ -3,6 +3,7 @@
 #include "core/script/lexer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -21,9 +22,9 @@ constexpr Keyword kKeywords[] = {
     {"FOR", Tok::For}, {"FORWARD", Tok::Forward}, {"FUNCTION", Tok::Function}, {"IF", Tok::If},
     {"IN", Tok::In}, {"MOD", Tok::Mod}, {"NOT", Tok::Not}, {"OF", Tok::Of}, {"OR", Tok::Or},
     {"OUT", Tok::Out}, {"PROCEDURE", Tok::Procedure}, {"RECORD", Tok::Record}, {"REPEAT", Tok::Repeat},
-    {"SHL", Tok::Shl}, {"SHR", Tok::Shr}, {"THEN", Tok::Then}, {"TO", Tok::To}, {"TRY", Tok::Try},
+    {"SET", Tok::Set}, {"SHL", Tok::Shl}, {"SHR", Tok::Shr}, {"THEN", Tok::Then}, {"TO", Tok::To}, {"TRY", Tok::Try},
     {"TYPE", Tok::Type}, {"UNTIL", Tok::Until}, {"VAR", Tok::Var}, {"WHILE", Tok::While},
-    {"XOR", Tok::Xor},
+    {"WITH", Tok::With}, {"XOR", Tok::Xor},
 };
 
 bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -169,6 +170,33 @@ void Lexer::Next(Token& t) {
                 v = nv;
                 Advance();
             }
+        }
+        // A fraction or an exponent makes a Float ("1..5" is a range, not a fraction).
+        bool fraction = c != '$' && Peek() == '.' && IsDigit(Peek(1));
+        bool exponent = c != '$' && (Peek() == 'e' || Peek() == 'E');
+        if (fraction || exponent) {
+            std::size_t start = p_;
+            while (start > 0 && IsDigit(text_[start - 1])) --start;
+            if (fraction) {
+                Advance();
+                while (!AtEnd() && IsDigit(Peek())) Advance();
+            }
+            if (Peek() == 'e' || Peek() == 'E') {
+                std::size_t save = p_;
+                int saveCol = col_;
+                Advance();
+                if (Peek() == '+' || Peek() == '-') Advance();
+                if (!IsDigit(Peek())) {
+                    p_ = save;
+                    col_ = saveCol;
+                } else {
+                    while (!AtEnd() && IsDigit(Peek())) Advance();
+                }
+            }
+            if (IsIdentStart(Peek())) throw CompileError{Here(), "Syntax error"};
+            t.kind = Tok::Float;
+            t.fvalue = std::strtod(std::string(text_.substr(start, p_ - start)).c_str(), nullptr);
+            return;
         }
         if (overflow || v > static_cast<std::uint64_t>(INT64_MAX)) throw CompileError{t.pos, "Constant out of range"};
         if (IsIdentStart(Peek())) throw CompileError{Here(), "Syntax error"};

@@ -12,18 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/script/compile_error.h"
+
 namespace script {
-
-struct Pos {
-    int line = 1;
-    int col = 1;
-};
-
-// A compile error: the first mistake ends the compilation.
-struct CompileError {
-    Pos pos;
-    std::string message;
-};
 
 enum class Tok : std::uint8_t {
     Eof, Ident, Int, Str,
@@ -33,7 +24,8 @@ enum class Tok : std::uint8_t {
     // keywords
     And, Array, Begin, Case, Const, Div, Do, Downto, Else, End, Except, Finally, For, Forward, Function,
     If, In, Mod, Not, Of, Or, Procedure, Record, Repeat, Shl, Shr, Then, To, Try, Type, Until, Var,
-    While, Xor, Out,
+    While, Xor, Out, Set, With,
+    Float,  // a number with a fraction or an exponent
 };
 
 struct Token {
@@ -42,9 +34,14 @@ struct Token {
     std::string text;   // identifier spelling or string value
     std::string upper;  // identifiers: ASCII upper case
     std::int64_t value = 0;  // integers
+    double fvalue = 0;       // Float
 };
 
-const char* TokName(Tok t);  // for messages: "'THEN'", "Semicolon (';')", ...
+const char* TokName(Tok t);
+
+inline bool IsRelational(Tok t) {
+    return t == Tok::Eq || t == Tok::Ne || t == Tok::Lt || t == Tok::Le || t == Tok::Gt || t == Tok::Ge;
+}  // for messages: "'THEN'", "Semicolon (';')", ...
 
 std::string AsciiUpper(std::string_view s);
 

@@ -6,7 +6,7 @@ namespace {
 // Binary operator precedence, one row per token: 1 relational, 2 additive, 3 multiplicative.
 int Level(Tok t) {
     switch (t) {
-        case Tok::Eq: case Tok::Ne: case Tok::Lt: case Tok::Le: case Tok::Gt: case Tok::Ge: return 1;
+        case Tok::Eq: case Tok::Ne: case Tok::Lt: case Tok::Le: case Tok::Gt: case Tok::Ge: case Tok::In: return 1;
         case Tok::Plus: case Tok::Minus: case Tok::Or: case Tok::Xor: return 2;
         case Tok::Star: case Tok::Slash: case Tok::Div: case Tok::Mod: case Tok::And: case Tok::Shl: case Tok::Shr: return 3;
         default: return 0;
@@ -43,9 +43,15 @@ std::string Parser::ExpectIdent() {
     return s;
 }
 
-// program -> { constsection | varsection | typesection | routine } [ 'begin' statements 'end' '.' ]
+// program -> [ 'program' ident ';' ] { constsection | varsection | typesection | routine }
+//            [ 'begin' statements 'end' '.' ]
 void Parser::ParseProgram() {
     Next();
+    if (tok_.kind == Tok::Ident && tok_.upper == "PROGRAM") {
+        Next();
+        ExpectIdent();
+        Expect(Tok::Semicolon);
+    }
     for (;;) {
         switch (tok_.kind) {
             case Tok::Eof: return;
@@ -118,6 +124,7 @@ void Parser::ParseTypeSection() {
 
 // type -> ident | 'array' [ '[' const '..' const { ',' const '..' const } ']' ] 'of' type
 //       | 'record' { ident { ',' ident } ':' type ';' } 'end'
+//       | '(' ident { ',' ident } ')' | 'set' 'of' type
 const Type* Parser::ParseType() {
     Depth depth(*this);
     if (tok_.kind == Tok::Ident) {
@@ -128,6 +135,37 @@ const Type* Parser::ParseType() {
     }
     if (!emitter_) Fail("Identifier expected");
     Program& program = emitter_->program();
+    if (tok_.kind == Tok::LParen) {
+        Next();
+        std::vector<std::pair<std::string, Pos>> names;
+        for (;;) {
+            Pos pos = tok_.pos;
+            names.emplace_back(ExpectIdent(), pos);
+            if (tok_.kind != Tok::Comma) break;
+            Next();
+        }
+        Expect(Tok::RParen);
+        if (names.size() > 256) Fail("Too many values in an enumeration");
+        Type t{TypeKind::Enum, "enumeration"};
+        t.count = static_cast<std::int64_t>(names.size());
+        const Type* et = program.NewType(std::move(t));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            checker_.DeclareEnumValue(names[i].first, names[i].second, et, static_cast<std::int64_t>(i));
+        }
+        return et;
+    }
+    if (tok_.kind == Tok::Set) {
+        Next();
+        Expect(Tok::Of);
+        Pos pos = tok_.pos;
+        const Type* elem = ParseType();
+        if (elem->kind != TypeKind::Enum && elem->kind != TypeKind::Char && elem->kind != TypeKind::Byte) {
+            throw CompileError{pos, "Type mismatch"};
+        }
+        Type t{TypeKind::Set, "set of " + elem->name};
+        t.elem = elem;
+        return program.NewType(std::move(t));
+    }
     if (tok_.kind == Tok::Array) {
         Next();
         std::vector<std::pair<std::int64_t, std::int64_t>> bounds;
@@ -337,6 +375,7 @@ StmtPtr Parser::ParseStatement() {
         case Tok::For: return ParseFor();
         case Tok::Case: return ParseCase();
         case Tok::Try: return ParseTry();
+        case Tok::With: return ParseWith();
         case Tok::Semicolon: case Tok::Else: case Tok::End: case Tok::Until: case Tok::Except: case Tok::Finally:
             return checker_.arena().NewStmt(SK::Empty, pos);
         case Tok::Ident:
@@ -360,8 +399,7 @@ StmtPtr Parser::ParseStatement() {
 StmtPtr Parser::ParseIf() {
     auto s = checker_.arena().NewStmt(SK::If, tok_.pos);
     Next();
-    s->value = ParseCheckedExpr();
-    checker_.RequireBoolean(*s->value, tok_.pos);
+    s->value = checker_.Condition(ParseCheckedExpr(), tok_.pos);
     Expect(Tok::Then);
     s->then = ParseBranch();
     if (tok_.kind == Tok::Else) {
@@ -375,8 +413,7 @@ StmtPtr Parser::ParseIf() {
 StmtPtr Parser::ParseWhile() {
     auto s = checker_.arena().NewStmt(SK::While, tok_.pos);
     Next();
-    s->value = ParseCheckedExpr();
-    checker_.RequireBoolean(*s->value, tok_.pos);
+    s->value = checker_.Condition(ParseCheckedExpr(), tok_.pos);
     Expect(Tok::Do);
     ++loops_;
     s->then = ParseBranch();
@@ -392,8 +429,7 @@ StmtPtr Parser::ParseRepeat() {
     s->body = ParseStatementList();
     --loops_;
     Expect(Tok::Until);
-    s->value = ParseCheckedExpr();
-    checker_.RequireBoolean(*s->value, tok_.pos);
+    s->value = checker_.Condition(ParseCheckedExpr(), tok_.pos);
     return s;
 }
 
@@ -423,24 +459,63 @@ StmtPtr Parser::ParseFor() {
     return s;
 }
 
+// with -> 'with' designator { ',' designator } 'do' branch
+StmtPtr Parser::ParseWith() {
+    auto s = checker_.arena().NewStmt(SK::With, tok_.pos);
+    Next();
+    for (;;) {
+        if (tok_.kind != Tok::Ident) Fail("Identifier expected");
+        exprNodes_ = 0;
+        ExprPtr record = checker_.Check(ParseDesignator(), tok_.pos);
+        s->refSlots.push_back(checker_.BeginWith(*record, tok_.pos));
+        s->records.push_back(std::move(record));
+        if (tok_.kind != Tok::Comma) break;
+        Next();
+    }
+    Expect(Tok::Do);
+    s->then = ParseBranch();
+    checker_.EndWith(s->records.size());
+    return s;
+}
+
 // case -> 'case' expr 'of' { label { ',' label } ':' branch [ ';' ] } [ 'else' statements ] 'end'
-// label -> const [ '..' const ]
+// label -> const [ '..' const ]   (a string selector takes string constants, without ranges)
 StmtPtr Parser::ParseCase() {
     auto s = checker_.arena().NewStmt(SK::Case, tok_.pos);
     Next();
     s->value = ParseCheckedExpr();
     const Type* t = s->value->type;
-    if (!t->IsOrdinal()) throw CompileError{tok_.pos, "Type mismatch"};
+    bool text = t->IsString();
+    if (!t->IsOrdinal() && !text) throw CompileError{tok_.pos, "Type mismatch"};
     Expect(Tok::Of);
+    // A value may label one arm only; the labels so far, to find a second one.
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    std::vector<std::string> seenText;
     while (tok_.kind != Tok::End && tok_.kind != Tok::Else) {
         CaseArm arm;
         for (;;) {
+            Pos labelPos = tok_.pos;
+            if (text) {
+                exprNodes_ = 0;
+                arm.labels.push_back(checker_.ConstOfType(ParseExpr(), t, tok_.pos));
+                for (const std::string& other : seenText) {
+                    if (other == arm.labels.back()->sval) throw CompileError{labelPos, "Duplicate case label"};
+                }
+                seenText.push_back(arm.labels.back()->sval);
+                if (tok_.kind != Tok::Comma) break;
+                Next();
+                continue;
+            }
             std::int64_t lo = checker_.ConstOrdinal(ParseExpr(), t, tok_.pos);
             std::int64_t hi = lo;
             if (tok_.kind == Tok::DotDot) {
                 Next();
                 hi = checker_.ConstOrdinal(ParseExpr(), t, tok_.pos);
             }
+            for (const auto& other : seen) {
+                if (lo <= other.second && other.first <= hi) throw CompileError{labelPos, "Duplicate case label"};
+            }
+            seen.emplace_back(lo, hi);
             arm.ranges.emplace_back(lo, hi);
             if (tok_.kind != Tok::Comma) break;
             Next();
@@ -521,7 +596,8 @@ ExprPtr Parser::ParseBinary(int level) {
     return left;
 }
 
-// factor -> int | string | '(' expr ')' | 'not' factor | '-' factor | '+' factor | designator
+// factor -> int | float | string | brackets | '(' expr ')' | 'not' factor | '-' factor | '+' factor
+//         | designator
 ExprPtr Parser::ParseFactor() {
     Depth depth(*this);
     Pos pos = tok_.pos;
@@ -536,6 +612,34 @@ ExprPtr Parser::ParseFactor() {
             auto e = checker_.arena().NewExpr(EK::Str, pos);
             e->sval = std::move(tok_.text);
             Next();
+            return e;
+        }
+        case Tok::Float: {
+            auto e = checker_.arena().NewExpr(EK::Float, pos);
+            e->fval = tok_.fvalue;
+            Next();
+            return e;
+        }
+        case Tok::LBracket: {
+            // brackets -> '[' [ element { ',' element } ] ']'; element -> expr [ '..' expr ]
+            auto e = checker_.arena().NewExpr(EK::Brackets, pos);
+            Next();
+            while (tok_.kind != Tok::RBracket) {
+                if (++exprNodes_ > kMaxExprNodes) Fail("Expression too complex");
+                ExprPtr item = ParseExpr();
+                if (tok_.kind == Tok::DotDot) {
+                    auto range = checker_.arena().NewExpr(EK::Binary, tok_.pos);
+                    range->op = Tok::DotDot;
+                    Next();
+                    range->a = std::move(item);
+                    range->b = ParseExpr();
+                    item = std::move(range);
+                }
+                e->args.push_back(std::move(item));
+                if (tok_.kind != Tok::Comma) break;
+                Next();
+            }
+            Expect(Tok::RBracket);
             return e;
         }
         case Tok::LParen: {

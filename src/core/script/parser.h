@@ -55,6 +55,7 @@ private:
     StmtPtr ParseFor();
     StmtPtr ParseCase();
     StmtPtr ParseTry();
+    StmtPtr ParseWith();
     StmtPtr ParseSimpleStatement();
 
     ExprPtr ParseCheckedExpr();

@@ -65,6 +65,8 @@ public:
     std::vector<HostRoutine> hosts;
     std::vector<Obj*> constants;  // String and WideString objects, one reference each
     std::vector<const Type*> globals;
+    // Types that instructions name by index (MakeArray).
+    std::vector<const Type*> typeRefs;
 
     // The routines that FindRoutine can find, by upper-case name.
     std::vector<Routine> routines;

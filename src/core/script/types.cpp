@@ -17,6 +17,9 @@ constexpr Named kTypeNames[] = {
     {"CARDINAL", TypeKind::Cardinal}, {"LONGWORD", TypeKind::Cardinal}, {"DWORD", TypeKind::Cardinal},
     {"INT64", TypeKind::Int64}, {"STRING", TypeKind::String}, {"ANSISTRING", TypeKind::String},
     {"WIDESTRING", TypeKind::WideString}, {"UNICODESTRING", TypeKind::WideString},
+    {"WIDECHAR", TypeKind::Char}, {"SINGLE", TypeKind::Float}, {"DOUBLE", TypeKind::Float},
+    {"EXTENDED", TypeKind::Float}, {"CURRENCY", TypeKind::Float}, {"REAL", TypeKind::Float},
+    {"VARIANT", TypeKind::Variant},
 };
 
 const Type kScalars[] = {
@@ -24,6 +27,9 @@ const Type kScalars[] = {
     {TypeKind::Byte, "Byte"},          {TypeKind::ShortInt, "ShortInt"}, {TypeKind::Word, "Word"},
     {TypeKind::SmallInt, "SmallInt"},  {TypeKind::Integer, "Integer"}, {TypeKind::Cardinal, "Cardinal"},
     {TypeKind::Int64, "Int64"},        {TypeKind::String, "String"},   {TypeKind::WideString, "WideString"},
+    {TypeKind::StaticArray, "array"},  {TypeKind::DynArray, "array"},  {TypeKind::Record, "record"},
+    {TypeKind::Enum, "enumeration"},   {TypeKind::Float, "Double"},    {TypeKind::Set, "set"},
+    {TypeKind::Variant, "Variant"},
 };
 
 }  // namespace
@@ -35,6 +41,21 @@ const Type* FindBuiltinType(const std::string& upper) {
         if (n.upper.size() == upper.size() && upper == n.upper) return BuiltinType(n.kind);
     }
     return nullptr;
+}
+
+// Whether a value of type b may stand where type a is declared, for var parameters and assignment of
+// aggregates: records and enumerations by declaration, arrays and sets by their elements.
+bool SameType(const Type* a, const Type* b) {
+    if (a == b) return true;
+    if (!a || !b || a->kind != b->kind) return false;
+    switch (a->kind) {
+        case TypeKind::DynArray: return SameType(a->elem, b->elem);
+        case TypeKind::StaticArray: return a->low == b->low && a->count == b->count && SameType(a->elem, b->elem);
+        case TypeKind::Record: return false;
+        case TypeKind::Enum: return false;  // each declaration is a type of its own
+        case TypeKind::Set: return !a->elem || !b->elem || a->elem == b->elem;
+        default: return true;  // scalar kinds have one Type each
+    }
 }
 
 }  // namespace script

@@ -17,6 +17,10 @@ namespace script {
 enum class TypeKind : std::uint8_t {
     Void, Boolean, Char, Byte, ShortInt, Word, SmallInt, Integer, Cardinal, Int64,
     String, WideString, StaticArray, DynArray, Record,
+    Enum,     // an enumeration: `count` values 0..count-1
+    Float,    // Single, Double, Extended and Currency: a double in the slot's payload
+    Set,      // a set of `elem` (an enumeration, Char or Byte): a shared SetObj, empty when null
+    Variant,  // a shared VarObj, Unassigned when null
 };
 
 struct Type;
@@ -41,13 +45,21 @@ struct Type {
     std::int64_t slots = 1;
 
     bool IsInteger() const { return kind >= TypeKind::Byte && kind <= TypeKind::Int64; }
-    bool IsOrdinal() const { return kind >= TypeKind::Boolean && kind <= TypeKind::Int64; }
+    bool IsOrdinal() const { return (kind >= TypeKind::Boolean && kind <= TypeKind::Int64) || kind == TypeKind::Enum; }
+    bool IsNumber() const { return IsInteger() || kind == TypeKind::Float; }
+    // Values held as a shared, immutable object in the slot (copied on write).
+    bool IsShared() const { return IsString() || kind == TypeKind::Set || kind == TypeKind::Variant; }
     bool IsString() const { return kind == TypeKind::String || kind == TypeKind::WideString; }
     bool IsAggregate() const {
         return kind == TypeKind::StaticArray || kind == TypeKind::DynArray || kind == TypeKind::Record;
     }
     bool IsArray() const { return kind == TypeKind::StaticArray || kind == TypeKind::DynArray; }
 };
+
+// String, WideString or Char: what string operations accept.
+inline bool IsStringish(const Type* t) {
+    return t->kind == TypeKind::String || t->kind == TypeKind::WideString || t->kind == TypeKind::Char;
+}
 
 // The most slots that one static array or record may hold; a larger type is a compile error.
 constexpr std::int64_t kMaxTypeSlots = 1 << 20;
@@ -56,10 +68,28 @@ constexpr std::int64_t kMaxDynamicLength = 1 << 24;
 // The longest String or WideString that concatenation may build.
 constexpr std::size_t kMaxStringLength = std::size_t(1) << 28;
 
+// Types that take each other's values: the same declaration, or arrays and sets with the same elements.
+bool SameType(const Type* a, const Type* b);
+
 // The built-in scalar types.
 const Type* BuiltinType(TypeKind kind);
 // Looks a built-in type name up (upper-case); nullptr when it is none.
 const Type* FindBuiltinType(const std::string& upper);
+
+// The first and last value of an ordinal type.
+inline void OrdinalRange(const Type* t, std::int64_t* lo, std::int64_t* hi) {
+    switch (t->kind) {
+        case TypeKind::Boolean: *lo = 0; *hi = 1; return;
+        case TypeKind::Char: case TypeKind::Byte: *lo = 0; *hi = 255; return;
+        case TypeKind::ShortInt: *lo = -128; *hi = 127; return;
+        case TypeKind::Word: *lo = 0; *hi = 65535; return;
+        case TypeKind::SmallInt: *lo = -32768; *hi = 32767; return;
+        case TypeKind::Integer: *lo = INT32_MIN; *hi = INT32_MAX; return;
+        case TypeKind::Cardinal: *lo = 0; *hi = UINT32_MAX; return;
+        case TypeKind::Enum: *lo = 0; *hi = t->count - 1; return;
+        default: *lo = INT64_MIN; *hi = INT64_MAX; return;
+    }
+}
 
 // Normalises a 64-bit value to the range of an integer-like kind (wrapping).
 inline std::int64_t Normalize(TypeKind kind, std::int64_t v) {

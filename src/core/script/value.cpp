@@ -51,6 +51,18 @@ StrObj* UniqueStr(Slot& s) {
     return static_cast<StrObj*>(s.o);
 }
 
+SetObj* UniqueSet(Slot& s) {
+    if (!s.o) {
+        s.o = new SetObj();
+    } else if (s.o->refs > 1) {
+        auto* c = new SetObj();
+        std::memcpy(c->bits, static_cast<SetObj*>(s.o)->bits, sizeof c->bits);
+        Release(s.o);
+        s.o = c;
+    }
+    return static_cast<SetObj*>(s.o);
+}
+
 WStrObj* UniqueWStr(Slot& s) {
     if (!s.o) {
         s.o = new WStrObj();

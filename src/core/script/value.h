@@ -1,7 +1,8 @@
 // Run-time values of the interpreter.
 //
-// A Slot is 16 bytes: a 64-bit payload (an integer, a Boolean, a Char, or a direct Slot* for a reference)
-// and an owned pointer to a reference-counted heap object (a String, a WideString or an aggregate).
+// A Slot is 16 bytes: a 64-bit payload (an integer, a Boolean, a Char, the bits of a Float, or a direct
+// Slot* for a reference) and an owned pointer to a reference-counted heap object (a String, a WideString,
+// a set, a Variant or an aggregate).
 // Invariant: a slot's `o` is either null or one counted reference, and every slot above the operand stack
 // top has a null `o`; so unwinding releases a frame by releasing every non-null `o` in its range, and
 // integer operations never touch `o`.
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@
 
 namespace script {
 
-enum class ObjKind : std::uint8_t { Str, WStr, Agg };
+enum class ObjKind : std::uint8_t { Str, WStr, Agg, Set, Var };
 
 struct Obj {
     std::int32_t refs = 1;
@@ -39,6 +41,12 @@ struct WStrObj : Obj {
     std::u16string s;
     WStrObj() : Obj(ObjKind::WStr) {}
     explicit WStrObj(std::u16string v) : Obj(ObjKind::WStr), s(std::move(v)) {}
+};
+
+// A set: one bit per ordinal value 0..255. Shared and copied on write like a string; the empty set is null.
+struct SetObj : Obj {
+    std::uint64_t bits[4] = {0, 0, 0, 0};
+    SetObj() : Obj(ObjKind::Set) {}
 };
 
 struct Slot;
@@ -60,6 +68,7 @@ inline void Retain(Obj* o) {
 }
 
 void FreeObj(Obj* o);
+void DeleteVariant(Obj* o);  // variant.cpp
 
 inline void Release(Obj* o) {
     if (o && --o->refs == 0) FreeObj(o);
@@ -80,6 +89,8 @@ inline void FreeObj(Obj* o) {
         case ObjKind::Str: delete static_cast<StrObj*>(o); break;
         case ObjKind::WStr: delete static_cast<WStrObj*>(o); break;
         case ObjKind::Agg: delete static_cast<AggObj*>(o); break;
+        case ObjKind::Set: delete static_cast<SetObj*>(o); break;
+        case ObjKind::Var: DeleteVariant(o); break;
     }
 }
 
@@ -102,8 +113,27 @@ inline const std::u16string& WStrOf(const Slot& s) {
 inline Obj* NewStr(std::string v) { return v.empty() ? nullptr : new StrObj(std::move(v)); }
 inline Obj* NewWStr(std::u16string v) { return v.empty() ? nullptr : new WStrObj(std::move(v)); }
 
+// A Float travels as the bits of a double in the slot's payload.
+inline double FloatOf(const Slot& s) {
+    double d;
+    std::memcpy(&d, &s.i, sizeof d);
+    return d;
+}
+inline std::int64_t FloatBits(double d) {
+    std::int64_t i;
+    std::memcpy(&i, &d, sizeof i);
+    return i;
+}
+
+// The bits of a set slot (all clear for the empty set).
+inline const std::uint64_t* SetBitsOf(const Slot& s) {
+    static const std::uint64_t empty[4] = {0, 0, 0, 0};
+    return s.o ? static_cast<SetObj*>(s.o)->bits : empty;
+}
+
 // A string object of the slot that only the slot references (cloned or created as needed).
 StrObj* UniqueStr(Slot& s);
 WStrObj* UniqueWStr(Slot& s);
+SetObj* UniqueSet(Slot& s);
 
 }  // namespace script

@@ -1,0 +1,169 @@
+// Bodies of the string built-ins: case mapping, trimming, Copy, Pos, Delete, Insert, comparison, padding.
+#include <algorithm>
+#include <type_traits>
+
+#include "core/script/builtin_bodies.h"
+
+namespace script {
+namespace {
+
+// Upper/lower case of the Latin-1 letters, as the Ansi and wide variants do it; ASCII only otherwise.
+char16_t UpperChar(char16_t c, bool ansi) {
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+    if (ansi) {
+        if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
+        if (c == 0xFF) return 0x178;
+        if (c == 0x161 || c == 0x153 || c == 0x17E) return static_cast<char16_t>(c - 1);
+    }
+    return c;
+}
+char16_t LowerChar(char16_t c, bool ansi) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+    if (ansi) {
+        if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
+        if (c == 0x178) return 0xFF;
+        if (c == 0x160 || c == 0x152 || c == 0x17D) return static_cast<char16_t>(c + 1);
+    }
+    return c;
+}
+
+template <typename S>
+S TrimText(const S& s, bool left, bool right) {
+    std::size_t b = 0, e = s.size();
+    if (left) while (b < e && static_cast<std::uint32_t>(s[b]) <= 32) ++b;
+    if (right) while (e > b && static_cast<std::uint32_t>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+template <typename S>
+S CopyText(const S& s, std::int64_t index, std::int64_t count) {
+    if (index < 1) index = 1;
+    auto len = static_cast<std::int64_t>(s.size());
+    if (index > len || count <= 0) return S();
+    count = std::min(count, len - index + 1);
+    return s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
+}
+
+template <typename S>
+void DeleteText(S& s, std::int64_t index, std::int64_t count) {
+    auto len = static_cast<std::int64_t>(s.size());
+    if (index < 1 || index > len || count <= 0) return;
+    count = std::min(count, len - index + 1);
+    s.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
+}
+
+template <typename S>
+void InsertText(const S& src, S& s, std::int64_t index) {
+    if (src.empty()) return;
+    auto len = static_cast<std::int64_t>(s.size());
+    if (index < 1) index = 1;
+    if (index > len + 1) index = len + 1;
+    s.insert(static_cast<std::size_t>(index - 1), src);
+}
+
+template <typename S>
+std::int64_t PosText(const S& sub, const S& s) {
+    if (sub.empty()) return 0;
+    std::size_t p = s.find(sub);
+    return p == S::npos ? 0 : static_cast<std::int64_t>(p) + 1;
+}
+
+template <typename S>
+S PadText(const S& s, std::int64_t n, bool left, char fill) {
+    if (n <= static_cast<std::int64_t>(s.size())) return s;
+    S pad(static_cast<std::size_t>(n) - s.size(), static_cast<typename S::value_type>(fill));
+    return left ? pad + s : s + pad;
+}
+
+Slot MapCase(const Slot& a, bool wide, bool upper, bool ansi, const text::CodePage& codePage) {
+    if (wide) {
+        std::u16string s = WStrOf(a);
+        for (char16_t& c : s) c = upper ? UpperChar(c, true) : LowerChar(c, true);
+        return WStrSlot(std::move(s));
+    }
+    if (!ansi) {
+        std::string s = StrOf(a);
+        for (char& c : s) c = static_cast<char>(upper ? UpperChar(static_cast<unsigned char>(c), false)
+                                                      : LowerChar(static_cast<unsigned char>(c), false));
+        return StrSlot(std::move(s));
+    }
+    std::u16string w = codePage.ToWide(StrOf(a));
+    for (char16_t& c : w) c = upper ? UpperChar(c, true) : LowerChar(c, true);
+    return StrSlot(codePage.FromWide(w));
+}
+
+template <typename S, typename Fold>
+std::int64_t CompareText(const S& x, const S& y, Fold fold) {
+    std::int64_t r = 0;
+    std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n && r == 0; ++i) {
+        r = static_cast<std::int64_t>(fold(static_cast<std::make_unsigned_t<typename S::value_type>>(x[i]))) -
+            fold(static_cast<std::make_unsigned_t<typename S::value_type>>(y[i]));
+    }
+    if (r == 0) r = static_cast<std::int64_t>(x.size()) - static_cast<std::int64_t>(y.size());
+    return r;
+}
+
+}  // namespace
+
+Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePage) {
+    bool wide = (id & kBiWide) != 0;
+    switch (b) {
+        case Bi::UpperCase: return MapCase(a[0], wide, true, false, codePage);
+        case Bi::LowerCase: return MapCase(a[0], wide, false, false, codePage);
+        case Bi::AnsiUpperCase:
+        case Bi::WideUpperCase: return MapCase(a[0], wide, true, true, codePage);
+        case Bi::AnsiLowerCase:
+        case Bi::WideLowerCase: return MapCase(a[0], wide, false, true, codePage);
+        case Bi::CompareText: case Bi::CompareStr: case Bi::SameText: {
+            bool ignoreCase = b != Bi::CompareStr;
+            auto fold = [&](char16_t c) { return ignoreCase ? UpperChar(c, false) : c; };
+            std::int64_t r = wide ? CompareText(WStrOf(a[0]), WStrOf(a[1]), fold)
+                                  : CompareText(StrOf(a[0]), StrOf(a[1]), fold);
+            if (b == Bi::SameText) return IntSlot(r == 0);
+            return IntSlot(r < 0 ? -1 : (r > 0 ? 1 : 0));
+        }
+        case Bi::Trim: case Bi::TrimLeft: case Bi::TrimRight: {
+            bool l = b != Bi::TrimRight, r = b != Bi::TrimLeft;
+            return wide ? WStrSlot(TrimText(WStrOf(a[0]), l, r)) : StrSlot(TrimText(StrOf(a[0]), l, r));
+        }
+        case Bi::Copy:
+            return wide ? WStrSlot(CopyText(WStrOf(a[0]), a[1].i, a[2].i)) : StrSlot(CopyText(StrOf(a[0]), a[1].i, a[2].i));
+        case Bi::Pos: return IntSlot(wide ? PosText(WStrOf(a[0]), WStrOf(a[1])) : PosText(StrOf(a[0]), StrOf(a[1])));
+        case Bi::Delete: {
+            Slot* t = DerefSlot(a[2]);
+            if (wide) {
+                if (t->o) DeleteText(UniqueWStr(*t)->s, a[0].i, a[1].i);
+            } else if (t->o) {
+                DeleteText(UniqueStr(*t)->s, a[0].i, a[1].i);
+            }
+            if (t->o && (wide ? WStrOf(*t).empty() : StrOf(*t).empty())) ClearSlot(*t);
+            return Slot{};
+        }
+        case Bi::Insert: {
+            Slot* t = DerefSlot(a[2]);
+            if (wide) {
+                if (a[0].o) InsertText(WStrOf(a[0]), UniqueWStr(*t)->s, a[1].i);
+            } else if (a[0].o) {
+                InsertText(StrOf(a[0]), UniqueStr(*t)->s, a[1].i);
+            }
+            return Slot{};
+        }
+        case Bi::StringOfChar: case Bi::Replicate: {
+            std::int64_t n = a[1].i;
+            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
+            return StrSlot(n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(a[0].i)) : std::string());
+        }
+        case Bi::PadL: case Bi::PadR: case Bi::PadZ: {
+            std::int64_t n = a[1].i;
+            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
+            char fill = b == Bi::PadZ ? '0' : ' ';
+            bool left = b != Bi::PadR;
+            return wide ? WStrSlot(PadText(WStrOf(a[0]), n, left, fill)) : StrSlot(PadText(StrOf(a[0]), n, left, fill));
+        }
+        default: break;
+    }
+    Fault(3, "Unknown built-in routine");
+}
+
+}  // namespace script

@@ -1,0 +1,329 @@
+// The checker's expressions: implicit conversions (Coerce), casts, unary and binary operators on
+// integers, Floats, strings and Variants, and the folding of constant expressions.
+#include <cmath>
+
+#include "core/script/checker.h"
+
+namespace script {
+namespace {
+
+struct Range {
+    std::int64_t lo, hi;
+};
+
+Range RangeOf(TypeKind k) {
+    switch (k) {
+        case TypeKind::Byte: return {0, 255};
+        case TypeKind::ShortInt: return {-128, 127};
+        case TypeKind::Word: return {0, 65535};
+        case TypeKind::SmallInt: return {-32768, 32767};
+        case TypeKind::Integer: return {INT32_MIN, INT32_MAX};
+        case TypeKind::Cardinal: return {0, UINT32_MAX};
+        default: return {INT64_MIN, INT64_MAX};
+    }
+}
+
+bool Within(TypeKind from, TypeKind to) {
+    Range a = RangeOf(from), b = RangeOf(to);
+    return a.lo >= b.lo && a.hi <= b.hi;
+}
+
+// Result kind of integer arithmetic on two operands.
+TypeKind ArithKind(TypeKind a, TypeKind b) {
+    if (a == TypeKind::Int64 || b == TypeKind::Int64) return TypeKind::Int64;
+    if (a == TypeKind::Cardinal && b == TypeKind::Cardinal) return TypeKind::Cardinal;
+    if (a == TypeKind::Cardinal || b == TypeKind::Cardinal) return TypeKind::Int64;
+    return TypeKind::Integer;
+}
+
+std::int64_t ApplyInt(Tok op, TypeKind kind, std::int64_t a, std::int64_t b, Pos at) {
+    std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+    std::int64_t r = 0;
+    switch (op) {
+        case Tok::Plus: r = static_cast<std::int64_t>(ua + ub); break;
+        case Tok::Minus: r = static_cast<std::int64_t>(ua - ub); break;
+        case Tok::Star: r = static_cast<std::int64_t>(ua * ub); break;
+        case Tok::Div:
+        case Tok::Mod:
+            if (b == 0) throw CompileError{at, "Division by zero"};
+            if (b == -1) r = op == Tok::Div ? static_cast<std::int64_t>(0 - ua) : 0;
+            else r = op == Tok::Div ? a / b : a % b;
+            break;
+        case Tok::And: r = a & b; break;
+        case Tok::Or: r = a | b; break;
+        case Tok::Xor: r = a ^ b; break;
+        case Tok::Shl:
+            r = kind == TypeKind::Int64 ? static_cast<std::int64_t>(ua << (b & 63))
+                                        : static_cast<std::int64_t>(static_cast<std::uint32_t>(ua) << (b & 31));
+            break;
+        case Tok::Shr:
+            r = kind == TypeKind::Int64 ? static_cast<std::int64_t>(ua >> (b & 63))
+                                        : static_cast<std::int64_t>(static_cast<std::uint32_t>(ua) >> (b & 31));
+            break;
+        default: break;
+    }
+    return Normalize(kind, r);
+}
+
+double ApplyFloat(Tok op, double a, double b, Pos at) {
+    double r = 0;
+    switch (op) {
+        case Tok::Plus: r = a + b; break;
+        case Tok::Minus: r = a - b; break;
+        case Tok::Star: r = a * b; break;
+        case Tok::Slash:
+            if (b == 0) throw CompileError{at, "Division by zero"};
+            r = a / b;
+            break;
+        default: break;
+    }
+    if (!std::isfinite(r)) throw CompileError{at, "Floating point overflow"};
+    return r;
+}
+
+bool Compare(Tok op, int c) {
+    switch (op) {
+        case Tok::Eq: return c == 0;
+        case Tok::Ne: return c != 0;
+        case Tok::Lt: return c < 0;
+        case Tok::Le: return c <= 0;
+        case Tok::Gt: return c > 0;
+        default: return c >= 0;
+    }
+}
+
+}  // namespace
+
+ExprPtr Checker::FloatConst(Pos pos, double v) const {
+    auto c = MakeConst(pos, BuiltinType(TypeKind::Float), 0, "");
+    c->fval = v;
+    return c;
+}
+
+ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
+    const Type* from = e->type;
+    if (!from || from->kind == TypeKind::Void) Mismatch(at);
+    if (e->k == EK::SetOf || e->k == EK::ArrayOf) return CoerceBrackets(std::move(e), to, at);
+    if (from == to) return e;
+    bool scalar = from->IsOrdinal() || from->kind == TypeKind::Float || from->IsString();
+    bool target = to->IsOrdinal() || to->kind == TypeKind::Float || to->IsString();
+    if ((to->kind == TypeKind::Variant && scalar) || (from->kind == TypeKind::Variant && target)) {
+        auto c = arena_.NewExpr(EK::Conv, e->pos);
+        c->type = to;
+        c->a = std::move(e);
+        return c;
+    }
+    auto conv = [&](ExprPtr inner) {
+        auto c = arena_.NewExpr(EK::Conv, inner->pos);
+        c->type = to;
+        c->a = std::move(inner);
+        return c;
+    };
+    if (to->IsInteger() && from->IsInteger()) {
+        if (e->k == EK::Const) {
+            e->ival = Normalize(to->kind, e->ival);
+            e->type = to;
+            return e;
+        }
+        if (Within(from->kind, to->kind)) return e;
+        return conv(std::move(e));
+    }
+    switch (to->kind) {
+        case TypeKind::Boolean:
+            if (from->kind == TypeKind::Boolean) return e;
+            break;
+        case TypeKind::Float:
+            if (from->IsInteger()) {
+                if (e->k == EK::Const) return FloatConst(e->pos, static_cast<double>(e->ival));
+                return conv(std::move(e));
+            }
+            break;
+        case TypeKind::Set:
+            if (from->kind == TypeKind::Set && SameType(from, to)) return e;
+            break;
+        case TypeKind::Char:
+            if (from->kind == TypeKind::Char) return e;
+            if (IsCharConst(*e)) return MakeConst(e->pos, to, static_cast<std::uint8_t>(e->sval[0]), "");
+            break;
+        case TypeKind::String:
+            if (from->kind == TypeKind::Char) {
+                if (e->k == EK::Const) return MakeConst(e->pos, to, 0, std::string(1, static_cast<char>(e->ival)));
+                return conv(std::move(e));
+            }
+            if (from->kind == TypeKind::WideString) return conv(std::move(e));
+            break;
+        case TypeKind::WideString:
+            if (from->kind == TypeKind::String || from->kind == TypeKind::Char) {
+                if (e->k == EK::Const) {
+                    std::string s = from->kind == TypeKind::Char ? std::string(1, static_cast<char>(e->ival)) : e->sval;
+                    return MakeConst(e->pos, to, 0, std::move(s));  // converted by the emitter
+                }
+                return conv(std::move(e));
+            }
+            break;
+        default:
+            if (to->IsAggregate() && SameType(from, to)) return e;
+            break;
+    }
+    Mismatch(at);
+}
+
+// TypeName(x): an ordinal as another ordinal type (TLevel(2), Char(65), Byte(300)); otherwise the implicit
+// conversions only.
+ExprPtr Checker::BindCast(ExprPtr e, const Type* to, Pos after) {
+    if (e->args.size() != 1) throw CompileError{after, "Invalid number of parameters"};
+    ExprPtr a = Check(std::move(e->args[0]), after);
+    if (IsCharConst(*a) && to->IsOrdinal()) a = Coerce(std::move(a), BuiltinType(TypeKind::Char), after);
+    if (to->IsOrdinal() && a->type->IsOrdinal()) {
+        if (a->k == EK::Const) return MakeConst(a->pos, to, Normalize(to->kind, a->ival), "");
+        auto c = arena_.NewExpr(EK::Conv, a->pos);
+        c->type = to;
+        c->a = std::move(a);
+        return c;
+    }
+    return Coerce(std::move(a), to, after);
+}
+
+ExprPtr Checker::BindUnary(ExprPtr e, Pos after) {
+    e->a = Check(std::move(e->a), after);
+    const Type* t = e->a->type;
+    if (e->op == Tok::Not) {
+        if (t->kind == TypeKind::Boolean) e->type = t;
+        else if (t->IsInteger()) e->type = BuiltinType(ArithKind(t->kind, TypeKind::Integer));
+        else Mismatch(after);
+    } else if (t->kind == TypeKind::Float || t->kind == TypeKind::Variant) {
+        e->type = t;
+        if (e->op == Tok::Plus) return std::move(e->a);
+        if (e->a->k == EK::Const && t->kind == TypeKind::Float) return FloatConst(e->pos, -e->a->fval);
+        return e;
+    } else {
+        if (!t->IsInteger()) Mismatch(after);
+        TypeKind k = ArithKind(t->kind, TypeKind::Integer);
+        if (e->op == Tok::Minus && t->kind == TypeKind::Cardinal) k = TypeKind::Int64;
+        e->type = BuiltinType(k);
+        if (e->op == Tok::Plus) {
+            ExprPtr inner = std::move(e->a);
+            inner->type = inner->k == EK::Const ? e->type : inner->type;
+            return inner;
+        }
+    }
+    return Fold(std::move(e), after);
+}
+
+ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
+    e->a = Check(std::move(e->a), after);
+    e->b = Check(std::move(e->b), after);
+    const Type* ta = e->a->type;
+    const Type* tb = e->b->type;
+    if (ta->kind == TypeKind::Void || tb->kind == TypeKind::Void) Mismatch(after);
+    Tok op = e->op;
+    if (op == Tok::In) return BindIn(std::move(e), after);
+    if (ta->kind == TypeKind::Set || tb->kind == TypeKind::Set) return BindSetOp(std::move(e), after);
+    if (ta->kind == TypeKind::Variant || tb->kind == TypeKind::Variant) {
+        // Variant operators decide at run time; the other operand becomes a Variant.
+        if (op == Tok::And || op == Tok::Or || op == Tok::Xor || op == Tok::Shl || op == Tok::Shr) Mismatch(after);
+        const Type* tv = BuiltinType(TypeKind::Variant);
+        e->a = Coerce(std::move(e->a), tv, after);
+        e->b = Coerce(std::move(e->b), tv, after);
+        e->type = IsRelational(op) ? BuiltinType(TypeKind::Boolean) : tv;
+        return e;
+    }
+    const Type* tFloat = BuiltinType(TypeKind::Float);
+    bool floats = ta->IsNumber() && tb->IsNumber() && (ta->kind == TypeKind::Float || tb->kind == TypeKind::Float);
+    if (floats || (op == Tok::Slash && ta->IsNumber() && tb->IsNumber())) {
+        // Floating point; "/" always divides as floating point, also on two integers.
+        if (op != Tok::Plus && op != Tok::Minus && op != Tok::Star && op != Tok::Slash && !IsRelational(op)) Mismatch(after);
+        e->a = Coerce(std::move(e->a), tFloat, after);
+        e->b = Coerce(std::move(e->b), tFloat, after);
+        e->type = IsRelational(op) ? BuiltinType(TypeKind::Boolean) : tFloat;
+        return Fold(std::move(e), after);
+    }
+    if (IsRelational(op)) {
+        e->type = BuiltinType(TypeKind::Boolean);
+        if (ta->IsInteger() && tb->IsInteger()) return Fold(std::move(e), after);
+        if (ta->kind == TypeKind::Enum && ta == tb) return Fold(std::move(e), after);
+        if (ta->kind == TypeKind::Boolean && tb->kind == TypeKind::Boolean) {
+            if (op != Tok::Eq && op != Tok::Ne) Mismatch(after);
+            return Fold(std::move(e), after);
+        }
+        if (ta->kind == TypeKind::Char && IsCharConst(*e->b)) e->b = Coerce(std::move(e->b), ta, after);
+        if (tb->kind == TypeKind::Char && IsCharConst(*e->a)) e->a = Coerce(std::move(e->a), tb, after);
+        ta = e->a->type;
+        tb = e->b->type;
+        if (ta->kind == TypeKind::Char && tb->kind == TypeKind::Char) return Fold(std::move(e), after);
+        if (IsStringish(ta) && IsStringish(tb)) {
+            const Type* t = (ta->kind == TypeKind::WideString || tb->kind == TypeKind::WideString)
+                                ? BuiltinType(TypeKind::WideString) : BuiltinType(TypeKind::String);
+            e->a = Coerce(std::move(e->a), t, after);
+            e->b = Coerce(std::move(e->b), t, after);
+            return Fold(std::move(e), after);
+        }
+        Mismatch(after);
+    }
+    switch (op) {
+        case Tok::Plus:
+            if (ta->IsInteger() && tb->IsInteger()) break;
+            if (IsStringish(ta) && IsStringish(tb)) {
+                const Type* t = (ta->kind == TypeKind::WideString || tb->kind == TypeKind::WideString)
+                                    ? BuiltinType(TypeKind::WideString) : BuiltinType(TypeKind::String);
+                e->a = Coerce(std::move(e->a), t, after);
+                e->b = Coerce(std::move(e->b), t, after);
+                e->type = t;
+                return Fold(std::move(e), after);
+            }
+            Mismatch(after);
+        case Tok::Minus: case Tok::Star: case Tok::Div: case Tok::Mod:
+            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
+            break;
+        case Tok::And: case Tok::Or: case Tok::Xor:
+            if (ta->kind == TypeKind::Boolean && tb->kind == TypeKind::Boolean) {
+                e->type = ta;
+                return Fold(std::move(e), after);
+            }
+            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
+            break;
+        case Tok::Shl: case Tok::Shr:
+            if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
+            e->type = BuiltinType(ArithKind(ta->kind, TypeKind::Integer));
+            return Fold(std::move(e), after);
+        default:
+            Mismatch(after);
+    }
+    e->type = BuiltinType(ArithKind(ta->kind, tb->kind));
+    return Fold(std::move(e), after);
+}
+
+ExprPtr Checker::Fold(ExprPtr e, Pos after) {
+    if (e->k == EK::Unary) {
+        if (e->a->k != EK::Const) return e;
+        std::int64_t v = e->a->ival;
+        if (e->type->kind == TypeKind::Boolean) return MakeConst(e->pos, e->type, !v, "");
+        std::int64_t r = e->op == Tok::Not ? ~v : static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v));
+        return MakeConst(e->pos, e->type, Normalize(e->type->kind, r), "");
+    }
+    if (e->a->k != EK::Const || e->b->k != EK::Const) return e;
+    const Expr& a = *e->a;
+    const Expr& b = *e->b;
+    Tok op = e->op;
+    if (a.type->kind == TypeKind::Float) {
+        if (IsRelational(op)) {
+            int c = a.fval < b.fval ? -1 : (a.fval > b.fval ? 1 : 0);
+            return MakeConst(e->pos, e->type, Compare(op, c), "");
+        }
+        return FloatConst(e->pos, ApplyFloat(op, a.fval, b.fval, after));
+    }
+    if (IsRelational(op)) {
+        int c;
+        if (a.type->IsString()) c = a.sval.compare(b.sval);
+        else c = a.ival < b.ival ? -1 : (a.ival > b.ival ? 1 : 0);
+        return MakeConst(e->pos, e->type, Compare(op, c), "");
+    }
+    if (e->type->IsString()) return MakeConst(e->pos, e->type, 0, a.sval + b.sval);
+    if (e->type->kind == TypeKind::Boolean) {
+        bool r = op == Tok::And ? (a.ival && b.ival) : op == Tok::Or ? (a.ival || b.ival) : (a.ival != b.ival);
+        return MakeConst(e->pos, e->type, r, "");
+    }
+    return MakeConst(e->pos, e->type, ApplyInt(op, e->type->kind, a.ival, b.ival, after), "");
+}
+
+}  // namespace script

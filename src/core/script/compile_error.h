@@ -1,0 +1,21 @@
+// Compile errors: a position in the script text and a message. The first error ends the compilation
+// (every stage throws CompileError); TPSScript turns it into its one compiler message
+// "[Error] (LINE:COL): TEXT".
+#pragma once
+
+#include <string>
+
+namespace script {
+
+// A place in the script text, both counted from 1.
+struct Pos {
+    int line = 1;
+    int col = 1;
+};
+
+struct CompileError {
+    Pos pos;
+    std::string message;
+};
+
+}  // namespace script

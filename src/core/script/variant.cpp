@@ -1,0 +1,275 @@
+#include "core/script/variant.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "core/script/builtin_bodies.h"
+
+namespace script {
+namespace {
+
+struct VarTypeName {
+    std::string_view upper;
+    std::int32_t value;
+};
+
+constexpr VarTypeName kVarTypes[] = {
+    {"VAREMPTY", 0}, {"VARNULL", 1}, {"VARSMALLINT", 2}, {"VARINTEGER", 3}, {"VARSINGLE", 4},
+    {"VARDOUBLE", 5}, {"VARCURRENCY", 6}, {"VARDATE", 7}, {"VAROLESTR", 8}, {"VARBOOLEAN", 11},
+    {"VARVARIANT", 12}, {"VARSHORTINT", 16}, {"VARBYTE", 17}, {"VARWORD", 18}, {"VARLONGWORD", 19},
+    {"VARINT64", 20}, {"VARSTRING", 256},
+};
+
+const char* VarTypeText(std::int32_t vt) {
+    switch (vt) {
+        case kVarEmpty: return "Empty";
+        case kVarNull: return "Null";
+        case kVarInteger: return "Integer";
+        case kVarDouble: return "Double";
+        case kVarOleStr: return "OleStr";
+        case kVarBoolean: return "Boolean";
+        case kVarLongWord: return "LongWord";
+        case kVarInt64: return "Int64";
+        default: return "String";
+    }
+}
+
+const char* TypeText(TypeKind k) {
+    switch (k) {
+        case TypeKind::Boolean: return "Boolean";
+        case TypeKind::Float: return "Double";
+        case TypeKind::String: case TypeKind::Char: return "String";
+        case TypeKind::WideString: return "OleStr";
+        case TypeKind::Int64: return "Int64";
+        default: return "Integer";
+    }
+}
+
+[[noreturn]] void CannotConvert(std::int32_t vt, TypeKind to) {
+    Fault(kErCustomError, std::string("Could not convert variant of type (") + VarTypeText(vt) + ") into type (" +
+                                     TypeText(to) + ")");
+}
+
+VarObj* NewInteger(std::int64_t v) {
+    auto* r = new VarObj(v >= INT32_MIN && v <= INT32_MAX ? kVarInteger : kVarInt64);
+    r->i = v;
+    return r;
+}
+
+bool IsText(std::int32_t vt) { return vt == kVarString || vt == kVarOleStr; }
+
+// A number of the variant: integer (Booleans and Unassigned included) or double; text is parsed.
+struct Number {
+    bool isFloat = false;
+    std::int64_t i = 0;
+    double d = 0;
+};
+
+Number NumberOf(const Slot& v, TypeKind want) {
+    Number n;
+    if (!v.o) return n;
+    const auto* o = static_cast<const VarObj*>(v.o);
+    switch (o->vt) {
+        case kVarDouble: n.isFloat = true; n.d = o->d; return n;
+        case kVarString: case kVarOleStr: {
+            if (ParseIntText(o->s, &n.i)) return n;
+            if (ParseFloat(o->s, &n.d)) {
+                n.isFloat = true;
+                return n;
+            }
+            CannotConvert(o->vt, want);
+        }
+        case kVarNull: CannotConvert(o->vt, want);
+        default: n.i = o->i; return n;
+    }
+}
+
+double AsDouble(const Number& n) { return n.isFloat ? n.d : static_cast<double>(n.i); }
+
+std::string TextOf(const Slot& v) {
+    if (!v.o) return std::string();
+    const auto* o = static_cast<const VarObj*>(v.o);
+    switch (o->vt) {
+        case kVarString: case kVarOleStr: return o->s;
+        case kVarDouble: return FormatFloat(o->d);
+        case kVarBoolean: return o->i ? "True" : "False";
+        case kVarNull: CannotConvert(o->vt, TypeKind::String);
+        default: return std::to_string(o->i);
+    }
+}
+
+}  // namespace
+
+void DeleteVariant(Obj* o) { delete static_cast<VarObj*>(o); }
+
+bool FindVarTypeConstant(const std::string& upper, std::int32_t* value) {
+    if (upper.size() < 4 || upper[0] != 'V' || upper[1] != 'A' || upper[2] != 'R') return false;
+    for (const VarTypeName& v : kVarTypes) {
+        if (v.upper == upper) {
+            *value = v.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+Obj* ToVariant(TypeKind from, const Slot& value, const text::CodePage& codePage) {
+    VarObj* r;
+    switch (from) {
+        case TypeKind::Variant: Retain(value.o); return value.o;
+        case TypeKind::Boolean:
+            r = new VarObj(kVarBoolean);
+            r->i = value.i != 0;
+            return r;
+        case TypeKind::Float:
+            r = new VarObj(kVarDouble);
+            r->d = FloatOf(value);
+            return r;
+        case TypeKind::Char:
+            r = new VarObj(kVarString);
+            r->s = std::string(1, static_cast<char>(value.i));
+            return r;
+        case TypeKind::String:
+            r = new VarObj(kVarString);
+            r->s = StrOf(value);
+            return r;
+        case TypeKind::WideString:
+            r = new VarObj(kVarOleStr);
+            r->s = codePage.FromWide(WStrOf(value));
+            return r;
+        case TypeKind::Cardinal:
+            r = new VarObj(kVarLongWord);
+            r->i = value.i;
+            return r;
+        case TypeKind::Int64:
+            r = new VarObj(kVarInt64);
+            r->i = value.i;
+            return r;
+        default:  // the other integers and enumerations
+            r = new VarObj(kVarInteger);
+            r->i = value.i;
+            return r;
+    }
+}
+
+Slot FromVariant(TypeKind to, const Slot& value, const text::CodePage& codePage) {
+    Slot r;
+    std::int32_t vt = VarTypeOf(value);
+    if (vt == kVarNull) CannotConvert(vt, to);
+    switch (to) {
+        case TypeKind::Variant: Retain(value.o); r.o = value.o; return r;
+        case TypeKind::String: r.o = NewStr(TextOf(value)); return r;
+        case TypeKind::WideString: r.o = NewWStr(codePage.ToWide(TextOf(value))); return r;
+        case TypeKind::Char: {
+            std::string s = TextOf(value);
+            if (s.size() != 1) CannotConvert(vt, to);
+            r.i = static_cast<std::uint8_t>(s[0]);
+            return r;
+        }
+        case TypeKind::Float: r.i = FloatBits(AsDouble(NumberOf(value, to))); return r;
+        case TypeKind::Boolean: {
+            if (IsText(vt)) {
+                std::string s = AsciiUpper(static_cast<VarObj*>(value.o)->s);
+                if (s == "TRUE") r.i = 1;
+                else if (s != "FALSE") CannotConvert(vt, to);
+                return r;
+            }
+            Number n = NumberOf(value, to);
+            r.i = n.isFloat ? n.d != 0 : n.i != 0;
+            return r;
+        }
+        default: {
+            Number n = NumberOf(value, to);
+            if (n.isFloat) {
+                double d = std::nearbyint(n.d);
+                if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) CannotConvert(vt, to);
+                n.i = static_cast<std::int64_t>(d);
+            }
+            r.i = Normalize(to, n.i);
+            return r;
+        }
+    }
+}
+
+Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& codePage) {
+    (void)codePage;
+    Slot r;
+    std::int32_t ta = VarTypeOf(a), tb = VarTypeOf(b);
+    bool relation = op == Tok::Eq || op == Tok::Ne || op == Tok::Lt || op == Tok::Le || op == Tok::Gt || op == Tok::Ge;
+    if (ta == kVarNull || tb == kVarNull) {
+        if (!relation) {
+            r.o = new VarObj(kVarNull);
+            return r;
+        }
+        bool same = ta == tb;
+        r.i = op == Tok::Eq ? same : op == Tok::Ne ? !same : false;
+        return r;
+    }
+    if (IsText(ta) && IsText(tb)) {
+        const std::string& x = static_cast<VarObj*>(a.o)->s;
+        const std::string& y = static_cast<VarObj*>(b.o)->s;
+        if (op == Tok::Plus) {
+            if (x.size() + y.size() > kMaxStringLength) Fault(kErOutOfMemory, "Out of memory: string too long");
+            auto* v = new VarObj(kVarString);
+            v->s = x + y;
+            r.o = v;
+            return r;
+        }
+        if (relation) {
+            int c = x.compare(y);
+            r.i = op == Tok::Eq ? c == 0 : op == Tok::Ne ? c != 0 : op == Tok::Lt ? c < 0 : op == Tok::Le ? c <= 0
+                : op == Tok::Gt ? c > 0 : c >= 0;
+            return r;
+        }
+    }
+    if (op == Tok::Plus && (IsText(ta) || IsText(tb)) && (ta == kVarEmpty || tb == kVarEmpty)) {
+        auto* v = new VarObj(kVarString);
+        v->s = TextOf(a) + TextOf(b);  // one side is Unassigned: no longer than the other
+        r.o = v;
+        return r;
+    }
+    Number x = NumberOf(a, TypeKind::Float), y = NumberOf(b, TypeKind::Float);
+    if (relation) {
+        int c;
+        if (x.isFloat || y.isFloat) {
+            double p = AsDouble(x), q = AsDouble(y);
+            c = p < q ? -1 : p > q ? 1 : 0;
+        } else {
+            c = x.i < y.i ? -1 : x.i > y.i ? 1 : 0;
+        }
+        r.i = op == Tok::Eq ? c == 0 : op == Tok::Ne ? c != 0 : op == Tok::Lt ? c < 0 : op == Tok::Le ? c <= 0
+            : op == Tok::Gt ? c > 0 : c >= 0;
+        return r;
+    }
+    if (op == Tok::Div || op == Tok::Mod) {
+        if (x.isFloat || y.isFloat) Fault(kErCustomError, "Invalid variant operation");
+        if (y.i == 0) Fault(kErDivideByZero, "Division by zero");
+        std::int64_t q = y.i == -1 ? (op == Tok::Div ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(x.i)) : 0)
+                                   : (op == Tok::Div ? x.i / y.i : x.i % y.i);
+        r.o = NewInteger(q);
+        return r;
+    }
+    if (x.isFloat || y.isFloat || op == Tok::Slash) {
+        double p = AsDouble(x), q = AsDouble(y);
+        double v = op == Tok::Plus ? p + q : op == Tok::Minus ? p - q : op == Tok::Star ? p * q : p / q;
+        if (!std::isfinite(v)) Fault(16, "Invalid floating point operation");
+        auto* o = new VarObj(kVarDouble);
+        o->d = v == 0 ? 0.0 : v;
+        r.o = o;
+        return r;
+    }
+    auto ux = static_cast<std::uint64_t>(x.i), uy = static_cast<std::uint64_t>(y.i);
+    std::uint64_t v = op == Tok::Plus ? ux + uy : op == Tok::Minus ? ux - uy : ux * uy;
+    r.o = NewInteger(static_cast<std::int64_t>(v));
+    return r;
+}
+
+Slot VariantNegate(const Slot& a, const text::CodePage& codePage) {
+    Slot zero;
+    zero.o = NewInteger(0);
+    Slot r = VariantBinary(Tok::Minus, zero, a, codePage);
+    Release(zero.o);
+    return r;
+}
+
+}  // namespace script

@@ -1,0 +1,44 @@
+// Variant values: what a Variant holds, and the conversions and operators between Variants and the
+// other types, apart from the interpreter's dispatch loop.
+//
+// A Variant slot holds a shared, immutable VarObj, or nothing for Unassigned. A VarObj keeps its
+// variant type (the VarType codes of the run-time library: varNull 1, varInteger 3, varDouble 5,
+// varOleStr 8, varBoolean 11, varLongWord 19, varInt64 20, varString 256) and its value. Arithmetic on
+// two numbers stays integer unless one is a Float or the operator is "/"; "+" on two strings joins them;
+// a string meeting a number is read as a number. Null in arithmetic gives Null; Unassigned counts as 0
+// or the empty string. Converting Null, or text that is no number, is a run-time error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/script/lexer.h"
+#include "core/script/value.h"
+#include "core/text/codepage.h"
+
+namespace script {
+
+constexpr std::int32_t kVarEmpty = 0, kVarNull = 1, kVarInteger = 3, kVarDouble = 5, kVarOleStr = 8,
+                       kVarBoolean = 11, kVarLongWord = 19, kVarInt64 = 20, kVarString = 256;
+
+struct VarObj : Obj {
+    std::int32_t vt;
+    std::int64_t i = 0;  // integers and Booleans
+    double d = 0;        // varDouble
+    std::string s;       // varString and varOleStr (as 8-bit text of the code page)
+    explicit VarObj(std::int32_t type) : Obj(ObjKind::Var), vt(type) {}
+};
+
+inline std::int32_t VarTypeOf(const Slot& v) { return v.o ? static_cast<VarObj*>(v.o)->vt : kVarEmpty; }
+
+// A Variant holding the value of a slot of type `from`.
+Obj* ToVariant(TypeKind from, const Slot& value, const text::CodePage& codePage);
+// The value of a Variant as type `to` (a slot of that type, owning its object); throws ScriptFault.
+Slot FromVariant(TypeKind to, const Slot& value, const text::CodePage& codePage);
+// a op b for two Variants (+ - * / div mod, and the relations, which give a Boolean slot).
+Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& codePage);
+Slot VariantNegate(const Slot& a, const text::CodePage& codePage);
+// Looks up the VarType constants (varEmpty, varInteger, ...) by upper-case name.
+bool FindVarTypeConstant(const std::string& upper, std::int32_t* value);
+
+}  // namespace script
