@@ -39,6 +39,7 @@ fuzz-smoke: deps
 
 bench: native
 	build/native/benchmarks/script_benchmarks
+	build/native/benchmarks/setupcheck_benchmarks
 	build/native/benchmarks/startup_benchmarks
 
 bench-startup: deps

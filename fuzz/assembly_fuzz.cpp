@@ -22,11 +22,11 @@
 #include "core/config/file_source.h"
 #include "core/config/ini_file.h"
 #include "core/menu/list_item_info.h"
-#include "core/script/builtin_custom_code.h"
-#include "core/script/custom_code.h"
+#include "core/setup/builtin_custom_code.h"
+#include "core/setup/custom_code.h"
 #include "core/script/engine.h"
-#include "core/script/script_assembly.h"
-#include "core/script/setup_script.h"
+#include "core/setup/script_assembly.h"
+#include "core/setup/setup_script.h"
 #include "core/text/codepage.h"
 #include "psrun_host.h"
 
@@ -41,7 +41,7 @@ const char kPrelude[] =
     "function Lang: String; begin Result := LowerCase(GetText('txtLang')); end;\r\n"
     "procedure Note(const S: String); begin Seen := Seen + S; Counter := Counter + 1; end;\r\n";
 
-class FixedCustomCode final : public script::CustomCodeSource {
+class FixedCustomCode final : public setup::CustomCodeSource {
 public:
     explicit FixedCustomCode(std::optional<std::string> code) : code_(std::move(code)) {}
     std::optional<std::string> Read() const override { return code_; }
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.ConsumeBool()) ini += Line("Info", make.Maybe(make.Statements()));
 
     // The program's own custom code first, so that snippets may call GetCadSetupParams as well.
-    std::string customCode = std::string(script::BuiltInCustomCodeText()) + "\r\n" + kPrelude;
+    std::string customCode = std::string(setup::BuiltInCustomCodeText()) + "\r\n" + kPrelude;
     if (make.Pick(8) == 0) {
         make.valid = false;
         customCode += in.ConsumeRandomLengthString(200);
@@ -189,12 +189,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string out;
     std::vector<std::string> boxes;
-    script::SetupScript setup(ansi);
-    setup.OnCompile = [&out](script::TPSScript& e) { psrun::RegisterHostRoutines(e, out); };
-    setup.OnCompileError = [&boxes](const std::string& text) { boxes.push_back(text); };
-    setup.BuildScript(file, items, FixedCustomCode(customCode), script::NoCustomCode());
+    setup::SetupScript medium(ansi);
+    medium.OnCompile = [&out](script::TPSScript& e) { psrun::RegisterHostRoutines(e, out); };
+    medium.OnCompileError = [&boxes](const std::string& text) { boxes.push_back(text); };
+    medium.BuildScript(file, items, FixedCustomCode(customCode), setup::NoCustomCode());
 
-    const std::vector<std::string>& lines = setup.ScriptLines();
+    const std::vector<std::string>& lines = medium.ScriptLines();
     if (lines.size() < 4 || lines[0] != "const" || lines[1] != "WAIT_NONE=0;") Fail("no constants first", lines, "");
     for (const std::string& line : lines) {
         if (line.find_first_of("\r\n") != std::string::npos) Fail("a line holds a line break", lines, line);
@@ -206,8 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!found) Fail("an entry has no click procedure", lines, header);
     }
 
-    script::TPSScript& engine = setup.Engine();
-    if (!setup.ScriptCompiled()) {
+    script::TPSScript& engine = medium.Engine();
+    if (!medium.ScriptCompiled()) {
         std::string messages;
         for (std::size_t i = 0; i < engine.CompilerMessageCount(); ++i) messages += engine.CompilerMessageText(i) + "\n";
         if (make.valid) Fail("a configuration of the grammar alone did not compile", lines, messages);
@@ -228,14 +228,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (out.size() > (1u << 20)) out.clear();
     };
     for (std::int32_t n = 1; n <= static_cast<std::int32_t>(items.size()) + 1; ++n) {
-        guarded([&] { setup.IsListItemVisible(n); });
-        guarded([&] { setup.RunScriptProc(script::ListItemOnClickName(n)); });
-        guarded([&] { setup.RunScriptProc(script::InfoLinkOnClickName(n)); });
+        guarded([&] { medium.IsListItemVisible(n); });
+        guarded([&] { medium.RunScriptProc(setup::ListItemOnClickName(n)); });
+        guarded([&] { medium.RunScriptProc(setup::InfoLinkOnClickName(n)); });
     }
-    guarded([&] { setup.RunScriptProc("INFOONCLICK"); });
-    guarded([&] { setup.RunScriptBoolFunc("EXTRACTCATVISIBLE", true); });
+    guarded([&] { medium.RunScriptProc("INFOONCLICK"); });
+    guarded([&] { medium.RunScriptBoolFunc("EXTRACTCATVISIBLE", true); });
     for (const char* name : {"EXTRACTCATONCLICK", "EXTRACTCADONCLICK", "NETINSTINFO"}) {
-        guarded([&] { setup.RunScriptProc(name); });
+        guarded([&] { medium.RunScriptProc(name); });
     }
     return 0;
 }

@@ -22,7 +22,7 @@
 #include "core/config/languages.h"
 #include "core/config/texts.h"
 #include "core/menu/list_item_info.h"
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 #include "core/text/wide.h"
 #include "generated_config.h"
 #include "psrun_host.h"
@@ -69,7 +69,7 @@ size_t StartUp(const std::u16string& path, const config::FileSource& files) {
         shown += config::ExpandLineBreaks(config::ReadText(ini, lang, item.DescriptionKey, ansi)).size();
         if (item.HasInfoLink()) shown += config::ReadText(ini, lang, item.InfoLinkTitleKey, ansi).size();
     }
-    std::vector<std::string> script = script::AssembleScript(ini, items, std::string("// custom code"), ansi);
+    std::vector<std::string> script = setup::AssembleScript(ini, items, std::string("// custom code"), ansi);
     return shown + script.size();
 }
 
@@ -97,7 +97,7 @@ void CompileAssembledScript(benchmark::State& state) {
     files.Set(u"Setup.ini", benchconfig::GeneratedConfig(static_cast<int>(state.range(0))));
     config::TTntIniFile ini(u"Setup.ini", files, ansi);
     std::string source;
-    for (const std::string& line : script::AssembleScript(ini, menu::ReadListItems(ini, ansi), std::nullopt, ansi)) {
+    for (const std::string& line : setup::AssembleScript(ini, menu::ReadListItems(ini, ansi), std::nullopt, ansi)) {
         source += line + "\r\n";
     }
     for (auto _ : state) {

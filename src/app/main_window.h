@@ -21,8 +21,9 @@
 #include "core/config/ini_file.h"
 #include "core/config/languages.h"
 #include "core/menu/list_item_info.h"
-#include "core/script/custom_code.h"
-#include "core/script/setup_script.h"
+#include "core/setup/custom_code.h"
+#include "core/setup/host_routines.h"
+#include "core/setup/setup_script.h"
 #include "win/gui/controls.h"
 #include "win/gui/enhanced_controls.h"
 #include "win/gui/form.h"
@@ -43,7 +44,7 @@ struct MainWindowOptions {
         platform::SaveStoredLanguage(key);
     };
     // The built-in custom code; null: the program's resource.
-    const script::CustomCodeSource* builtInCustomCode = nullptr;
+    const setup::CustomCodeSource* builtInCustomCode = nullptr;
     // The work area that bounds the window; unset: that of the window's monitor.
     std::optional<RECT> workArea;
 };
@@ -60,7 +61,7 @@ struct ListItemControls {
     gui::TTntLabel* LinkLabel = nullptr;
 };
 
-class TFMain : public gui::TTntForm, public TScriptRunner {
+class TFMain : public gui::TTntForm, public TScriptRunner, private setup::SetupHost {
 public:
     explicit TFMain(MainWindowOptions options = {});
     ~TFMain() override;
@@ -84,7 +85,7 @@ public:
     gui::TTntPanel* PExit = nullptr;
     gui::TImageList* ImageList1 = nullptr;
     gui::TImageList* ImageList2 = nullptr;
-    script::SetupScript PSScript;
+    setup::SetupScript PSScript;
 
     // Event handlers.
     void FormCreate(gui::TComponent* sender);
@@ -121,13 +122,15 @@ public:
     bool IsListItemVisible(int n);
 
     // Host routines bound to the window.
-    void ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode);
-    void ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters, int AWaitMode);
-    std::u16string ScriptExpandEnvVars(const std::u16string& AStr);
-    bool ScriptFileExists(const std::u16string& AFileName);
-    std::u16string ScriptGetText(const std::string& AKey);
+    void ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) override;
+    void ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters,
+                         int AWaitMode) override;
+    std::u16string ScriptExpandEnvVars(const std::u16string& AStr) override;
+    void ScriptShowMessage(const std::u16string& Msg) override;
+    bool ScriptFileExists(const std::u16string& AFileName) override;
+    std::u16string ScriptGetText(const std::string& AKey) override;
     // Opens the network install dialog modally, then lays the entries out again.
-    void ScriptExtractSetups();
+    void ScriptExtractSetups() override;
 
     config::TTntIniFile* IniFile() const { return FIniFile.get(); }
     const std::vector<menu::TListItemInfo>& ListItems() const { return FListItems; }

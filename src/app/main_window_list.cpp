@@ -5,7 +5,7 @@
 
 #include "app/form_parts.h"
 #include "app/main_window.h"
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_string.h"
 
@@ -145,9 +145,9 @@ void TFMain::UpdateListItems() {
     SetClientHeight(clientHeight);
 }
 
-void TFMain::ListItemClick(TComponent* sender) { RunScriptProc(script::ListItemOnClickName(sender->Tag)); }
+void TFMain::ListItemClick(TComponent* sender) { RunScriptProc(setup::ListItemOnClickName(sender->Tag)); }
 
-void TFMain::InfoLinkClick(TComponent* sender) { RunScriptProc(script::InfoLinkOnClickName(sender->Tag)); }
+void TFMain::InfoLinkClick(TComponent* sender) { RunScriptProc(setup::InfoLinkOnClickName(sender->Tag)); }
 
 void TFMain::PanelKeyPress(TComponent* sender, char& key) { ClickOnKey(sender, key); }
 

@@ -18,7 +18,7 @@ namespace app {
 void TFMain::BuildScript() {
     platform::CustomCodeResource resource;
     platform::CustomCodeFileWin file(L"CustomCode.txt");
-    const script::CustomCodeSource& builtIn = options_.builtInCustomCode ? *options_.builtInCustomCode : resource;
+    const setup::CustomCodeSource& builtIn = options_.builtInCustomCode ? *options_.builtInCustomCode : resource;
     PSScript.BuildScript(Ini(), FListItems, builtIn, file);
 }
 
@@ -28,30 +28,16 @@ bool TFMain::RunScriptBoolFunc(const std::string& name, bool def) { return PSScr
 
 bool TFMain::IsListItemVisible(int n) { return PSScript.IsListItemVisible(n); }
 
-void TFMain::PSScriptCompile(script::TPSScript& engine) {
-    using script::HostCall;
-    engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);",
-                       [this](HostCall& c) { ScriptRunExe(c.GetWideString(0), c.GetInteger(1)); });
-    engine.AddFunction(
-        "procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);",
-        [this](HostCall& c) { ScriptShellExec(c.GetWideString(0), c.GetWideString(1), c.GetInteger(2)); });
-    engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;",
-                       [this](HostCall& c) { c.SetResultWideString(ScriptExpandEnvVars(c.GetWideString(0))); });
-    engine.AddFunction("procedure ShowMessage(const Msg: WideString);", [](HostCall& c) {
-        std::u16string msg = c.GetWideString(0);
-        gui::BoxRequest r;
-        r.kind = gui::BoxKind::MessageDialog;
-        r.owner = gui::Application().Handle();
-        r.text = platform::ToWString(msg);
-        r.caption = gui::Application().Title();
-        r.style = MB_OK;
-        gui::ShowBox(r);
-    });
-    engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;",
-                       [this](HostCall& c) { c.SetResultBoolean(ScriptFileExists(c.GetWideString(0))); });
-    engine.AddFunction("procedure ExtractSetups;", [this](HostCall&) { ScriptExtractSetups(); });
-    engine.AddFunction("function GetText(const AKey: String): WideString;",
-                       [this](HostCall& c) { c.SetResultWideString(ScriptGetText(c.GetString(0))); });
+void TFMain::PSScriptCompile(script::TPSScript& engine) { setup::RegisterHostRoutines(engine, *this); }
+
+void TFMain::ScriptShowMessage(const std::u16string& Msg) {
+    gui::BoxRequest r;
+    r.kind = gui::BoxKind::MessageDialog;
+    r.owner = gui::Application().Handle();
+    r.text = platform::ToWString(Msg);
+    r.caption = gui::Application().Title();
+    r.style = MB_OK;
+    gui::ShowBox(r);
 }
 
 void TFMain::ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) {

@@ -174,3 +174,53 @@ TEST(IniFile, StdFileSourceReadsRealFilesAndMissingOnesAsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parsed sections list every section and key as the file holds them, duplicates and unshaped values
+// included; a list taken before an edit stays as it was, while reads see the edit.
+TEST(TTntIniFileSections, ListsTheParsedFileAndOutlivesAnEdit) {
+    config::MemoryFileSource files;
+    files.Set(u"Setup.ini", "[List_1]\r\nTitle = \"txtA\"\r\n[ list_1 ]\r\nTitle=dup\r\n");
+    config::TTntIniFile ini(u"Setup.ini", files, text::Windows1252());
+    std::shared_ptr<const std::vector<config::IniSection>> before = ini.Sections();
+    files.Set(u"Setup.ini", "[List_2]\r\nTitle=txtB\r\n");
+    EXPECT_EQ(ini.ReadString(u"List_2", u"Title"), u"txtB");
+    EXPECT_FALSE(ini.SectionExists(u"List_1"));
+    ASSERT_EQ(before->size(), 2u);
+    EXPECT_EQ((*before)[0].name, u"List_1");
+    ASSERT_EQ((*before)[0].keys.size(), 1u);
+    EXPECT_EQ((*before)[0].keys[0].value, u"\"txtA\"");
+    EXPECT_EQ((*before)[1].name, u"list_1");
+    std::shared_ptr<const std::vector<config::IniSection>> after = ini.Sections();
+    ASSERT_EQ(after->size(), 1u);
+    EXPECT_EQ((*after)[0].name, u"List_2");
+    files.Remove(u"Setup.ini");
+    EXPECT_TRUE(ini.Sections()->empty());
+}
+
+TEST(ShapeValue, SaysWhatTheReadChanged) {
+    struct Case {
+        std::u16string held, value;
+        bool quotesRemoved, cut;
+    };
+    const Case cases[] = {
+        {u"plain", u"plain", false, false},
+        {u"\"quoted\"", u"quoted", true, false},
+        {u"'single'", u"single", true, false},
+        {u"'mixed\"", u"'mixed\"", false, false},
+        {u"\"", u"\"", false, false},
+        {std::u16string(2047, u'x'), std::u16string(2047, u'x'), false, false},
+        {std::u16string(2048, u'x'), std::u16string(2047, u'x'), false, true},
+        {u"'" + std::u16string(2048, u'x') + u"'", std::u16string(2047, u'x'), true, true},
+        {std::u16string(u"ab\0cd", 5), u"ab", false, false},
+    };
+    for (const Case& c : cases) {
+        config::ShapedValue shaped = config::ShapeValue(c.held);
+        EXPECT_EQ(shaped.value, c.value);
+        EXPECT_EQ(shaped.quotesRemoved, c.quotesRemoved);
+        EXPECT_EQ(shaped.cut, c.cut);
+    }
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/script/builtin_custom_code.h"
-#include "core/script/custom_code.h"
+#include "core/setup/builtin_custom_code.h"
+#include "core/setup/custom_code.h"
 #include "ini_cases.h"
 
 namespace {
@@ -47,7 +47,7 @@ Lines Assemble(const std::string& ini, const std::optional<std::string>& customC
     files.Set(u"Setup.ini", ini);
     config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
     auto items = menu::ReadListItems(file, text::Windows1252());
-    return script::AssembleScript(file, items, customCode, text::Windows1252());
+    return setup::AssembleScript(file, items, customCode, text::Windows1252());
 }
 
 TEST(AssembleScript, Cases) {
@@ -136,21 +136,21 @@ TEST(ReadListItems, NoFileOrNoListOneGivesNoEntries) {
 }
 
 TEST(CompileErrorText, ScriptEmptyLineThenOneMessagePerLine) {
-    EXPECT_EQ(script::CompileErrorText({"const", "", "x"}, {"[Error] (3:1): Unknown identifier 'x'", "[Hint] (1:1): h"}),
+    EXPECT_EQ(setup::CompileErrorText({"const", "", "x"}, {"[Error] (3:1): Unknown identifier 'x'", "[Hint] (1:1): h"}),
               "const\r\n\r\nx\r\n\r\n[Error] (3:1): Unknown identifier 'x'\r\n[Hint] (1:1): h\r\n");
 }
 
 TEST(RoutineNames, UpperCaseWithTheDecimalNumber) {
-    EXPECT_EQ(script::ListItemVisibleName(12), "LISTITEM12VISIBLE");
-    EXPECT_EQ(script::ListItemOnClickName(3), "LISTITEM3ONCLICK");
-    EXPECT_EQ(script::InfoLinkOnClickName(1), "INFOLINK1ONCLICK");
+    EXPECT_EQ(setup::ListItemVisibleName(12), "LISTITEM12VISIBLE");
+    EXPECT_EQ(setup::ListItemOnClickName(3), "LISTITEM3ONCLICK");
+    EXPECT_EQ(setup::InfoLinkOnClickName(1), "INFOLINK1ONCLICK");
 }
 
 // A source that must not be asked.
-struct Untouchable : script::CustomCodeSource {
+struct Untouchable : setup::CustomCodeSource {
     std::optional<std::string> Read() const override { throw std::logic_error("read although built-in code exists"); }
 };
-struct GivenCode : script::CustomCodeSource {
+struct GivenCode : setup::CustomCodeSource {
     std::optional<std::string> code;
     std::optional<std::string> Read() const override { return code; }
 };
@@ -158,11 +158,11 @@ struct GivenCode : script::CustomCodeSource {
 TEST(CustomCode, BuiltInCodeWinsAndTheFileIsNotRead) {
     GivenCode builtIn;
     builtIn.code = "built in";
-    EXPECT_EQ(script::LoadCustomCode(builtIn, Untouchable()), "built in");
+    EXPECT_EQ(setup::LoadCustomCode(builtIn, Untouchable()), "built in");
     GivenCode file;
     file.code = "file";
-    EXPECT_EQ(script::LoadCustomCode(script::NoCustomCode(), file), "file");
-    EXPECT_EQ(script::LoadCustomCode(script::NoCustomCode(), script::NoCustomCode()), std::nullopt);
+    EXPECT_EQ(setup::LoadCustomCode(setup::NoCustomCode(), file), "file");
+    EXPECT_EQ(setup::LoadCustomCode(setup::NoCustomCode(), setup::NoCustomCode()), std::nullopt);
 }
 
 TEST(CustomCode, FileIsReadWholeAFolderOrNothingCountsAsAbsent) {
@@ -170,13 +170,13 @@ TEST(CustomCode, FileIsReadWholeAFolderOrNothingCountsAsAbsent) {
     fs::path dir = fs::path(testing::TempDir()) / "custom_code_test";
     fs::remove_all(dir);
     fs::create_directories(dir / "CustomCode.txt");
-    EXPECT_EQ(script::CustomCodeFile(dir / "CustomCode.txt").Read(), std::nullopt);
-    EXPECT_EQ(script::CustomCodeFile(dir / "Missing.txt").Read(), std::nullopt);
+    EXPECT_EQ(setup::CustomCodeFile(dir / "CustomCode.txt").Read(), std::nullopt);
+    EXPECT_EQ(setup::CustomCodeFile(dir / "Missing.txt").Read(), std::nullopt);
     {
         std::ofstream out(dir / "Code.txt", std::ios::binary);
         out << std::string("\xEF\xBB\xBFline\r\n\0x", 11);
     }
-    EXPECT_EQ(script::CustomCodeFile(dir / "Code.txt").Read(), std::string("\xEF\xBB\xBFline\r\n\0x", 11));
+    EXPECT_EQ(setup::CustomCodeFile(dir / "Code.txt").Read(), std::string("\xEF\xBB\xBFline\r\n\0x", 11));
     fs::remove_all(dir);
 }
 
@@ -187,16 +187,78 @@ TEST(ScriptPrelude, IsTheHeadOfEveryAssembledScriptWithTheBuiltInCode) {
     std::ifstream in(SETUP_RESOURCES_DIR "/CustomCode.txt", std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(file.empty());
-    EXPECT_EQ(script::BuiltInCustomCodeText(), file);
+    EXPECT_EQ(setup::BuiltInCustomCodeText(), file);
 
-    const std::string code(script::BuiltInCustomCodeText());
-    Lines prelude = script::ScriptPrelude(code);
+    const std::string code(setup::BuiltInCustomCodeText());
+    Lines prelude = setup::ScriptPrelude(code);
     ASSERT_GT(prelude.size(), kConstants.size());
     EXPECT_EQ(Lines(prelude.begin(), prelude.begin() + 4), kConstants);
     EXPECT_EQ(prelude[4], "function GetCadSetupParams(const ATulLang: String): String;");
     Lines assembled = Assemble("[Info]\nOnClick=ShowMessage('x')\n", code);
     EXPECT_EQ(Lines(assembled.begin(), assembled.begin() + prelude.size()), prelude);
-    EXPECT_EQ(script::ScriptPrelude(std::nullopt), kConstants);
+    EXPECT_EQ(setup::ScriptPrelude(std::nullopt), kConstants);
+}
+
+}  // namespace
+
+namespace {
+
+// Every line says where it came from: the value's section, key and place on the line, or the line of
+// the custom code; a position inside a value maps back to the column the author sees.
+TEST(AssembleScriptWithOrigins, EveryLineKnowsItsSource) {
+    config::MemoryFileSource files;
+    files.Set(u"Setup.ini",
+              "[List_1]\r\nOnClick=RunExe('a.exe', WAIT_NONE);\r\nVisible=FileExists('a.txt')\r\n"
+              "InfoLinkTitle=t\r\nInfoLinkClick=x;\r\n[Info]\r\nOnClick=y;\r\n"
+              "[NetworkInstall]\r\nExtractCatVisible=False\r\n");
+    config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
+    auto items = menu::ReadListItems(file, text::Windows1252());
+    setup::AssembledScript script =
+        setup::AssembleScriptWithOrigins(file, items, "// one\r\n// two", text::Windows1252());
+    ASSERT_EQ(script.lines.size(), script.origins.size());
+    EXPECT_EQ(script.lines, setup::AssembleScript(file, items, "// one\r\n// two", text::Windows1252()));
+
+    using Kind = setup::LineOrigin::Kind;
+    struct Expected {
+        std::string line;
+        Kind kind;
+        std::u16string section, key;
+        std::size_t offset;
+        std::int32_t customLine;
+    };
+    const Expected expected[] = {
+        {"const", Kind::Generated, u"", u"", 0, 0},
+        {"// one", Kind::CustomCode, u"", u"", 0, 1},
+        {"// two", Kind::CustomCode, u"", u"", 0, 2},
+        {"  Result := FileExists('a.txt');", Kind::Value, u"List_1", u"Visible", 12, 0},
+        {"y;", Kind::Value, u"Info", u"OnClick", 0, 0},
+        {"RunExe('a.exe', WAIT_NONE);", Kind::Value, u"List_1", u"OnClick", 0, 0},
+        {"x;", Kind::Value, u"List_1", u"InfoLinkClick", 0, 0},
+        {"Result := False", Kind::Value, u"NetworkInstall", u"ExtractCatVisible", 10, 0},
+        {"", Kind::Value, u"NetworkInstall", u"Info", 0, 0},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.line);
+        std::size_t i = 0;
+        while (i < script.lines.size() &&
+               !(script.lines[i] == e.line && (e.line != "" || script.origins[i].key == e.key))) {
+            ++i;
+        }
+        ASSERT_LT(i, script.lines.size());
+        const setup::LineOrigin& o = script.origins[i];
+        EXPECT_EQ(o.kind, e.kind);
+        EXPECT_EQ(o.section, e.section);
+        EXPECT_EQ(o.key, e.key);
+        EXPECT_EQ(o.offset, e.offset);
+        EXPECT_EQ(o.customLine, e.customLine);
+    }
+    // The value's own text sits at offset .. offset + length on its line.
+    for (std::size_t i = 0; i < script.lines.size(); ++i) {
+        const setup::LineOrigin& o = script.origins[i];
+        if (o.kind == Kind::Value && o.key == u"Visible") {
+            EXPECT_EQ(script.lines[i].substr(o.offset, o.length), "FileExists('a.txt')");
+        }
+    }
 }
 
 }  // namespace

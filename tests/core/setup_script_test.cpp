@@ -1,4 +1,4 @@
-#include "core/script/setup_script.h"
+#include "core/setup/setup_script.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +8,23 @@
 
 #include "core/config/languages.h"
 #include "core/config/texts.h"
-#include "core/script/builtin_custom_code.h"
-#include "core/script/script_assembly.h"
+#include "core/setup/builtin_custom_code.h"
+#include "core/setup/script_assembly.h"
 #include "ini_cases.h"
 
 namespace {
 
-using script::SetupScript;
+using setup::SetupScript;
 
-std::string BuiltInCustomCode() { return std::string(script::BuiltInCustomCodeText()); }
+std::string BuiltInCustomCode() { return std::string(setup::BuiltInCustomCodeText()); }
 
-struct GivenCode : script::CustomCodeSource {
+struct GivenCode : setup::CustomCodeSource {
     explicit GivenCode(std::optional<std::string> c) : code(std::move(c)) {}
     std::optional<std::string> code;
     std::optional<std::string> Read() const override { return code; }
 };
 
-struct FailingFile : script::CustomCodeSource {
+struct FailingFile : setup::CustomCodeSource {
     std::optional<std::string> Read() const override { throw std::runtime_error("CustomCode.txt is locked"); }
 };
 
@@ -76,7 +76,7 @@ protected:
         files.Set(u"Setup.ini", ini);
         config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
         items = menu::ReadListItems(file, text::Windows1252());
-        setup.BuildScript(file, items, GivenCode(std::move(customCode)), script::NoCustomCode());
+        setup.BuildScript(file, items, GivenCode(std::move(customCode)), setup::NoCustomCode());
     }
 
     config::MemoryFileSource files;
@@ -107,7 +107,7 @@ TEST_F(ScriptFixture, AssembledConfigurationsCompile) {
         files.Set(u"Setup.ini", ini);
         config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
         fresh.BuildScript(file, menu::ReadListItems(file, text::Windows1252()), GivenCode(BuiltInCustomCode()),
-                          script::NoCustomCode());
+                          setup::NoCustomCode());
         EXPECT_TRUE(fresh.ScriptCompiled()) << ini << (errorBoxes.empty() ? "" : errorBoxes.back());
     }
     EXPECT_TRUE(errorBoxes.empty());
@@ -130,7 +130,7 @@ TEST_F(ScriptFixture, GetCadSetupParamsMapsCatalogueKeysToCadArguments) {
     n = 0;
     for (const auto& c : cases) {
         calls.clear();
-        setup.RunScriptProc(script::ListItemOnClickName(++n));
+        setup.RunScriptProc(setup::ListItemOnClickName(++n));
         EXPECT_EQ(calls, std::vector<std::string>{"Note(" + std::string(c.second) + ")"}) << "'" << c.first << "'";
     }
 }
@@ -162,7 +162,7 @@ TEST_F(ScriptFixture, CallsByNameWithTheirDefaults) {
     setup.RunScriptProc("listitem1onclick");
     setup.RunScriptProc("LISTITEM2ONCLICK");  // empty body
     setup.RunScriptProc("NOSUCHPROC");
-    setup.RunScriptProc(script::InfoLinkOnClickName(1));
+    setup.RunScriptProc(setup::InfoLinkOnClickName(1));
     EXPECT_EQ(calls, std::vector<std::string>{"RunExe(a.exe,1)"});
 }
 
@@ -210,7 +210,7 @@ TEST_F(ScriptFixture, CompileFailureShowsScriptAndMessagesOnceAndLeavesDefaults)
         messages.push_back(setup.Engine().CompilerMessageText(i));
     }
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(errorBoxes[0], script::CompileErrorText(setup.ScriptLines(), messages));
+    EXPECT_EQ(errorBoxes[0], setup::CompileErrorText(setup.ScriptLines(), messages));
     EXPECT_NE(errorBoxes[0].find("procedure ListItem1OnClick;\r\nbegin\r\nNoSuchRoutine;\r\nend;\r\n"), std::string::npos);
     EXPECT_NE(errorBoxes[0].find("\r\n\r\n[Error] "), std::string::npos);
     EXPECT_TRUE(setup.IsListItemVisible(1));
@@ -239,7 +239,7 @@ TEST_F(ScriptFixture, CharactersOutsideTheCodePageArriveReplaced) {
 TEST_F(ScriptFixture, CustomCodeFileErrorEndsBuildScriptBeforeCompiling) {
     files.Set(u"Setup.ini", "[Info]\r\nOnClick=Note('x');\r\n");
     config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
-    EXPECT_THROW(setup.BuildScript(file, {}, script::NoCustomCode(), FailingFile()), std::runtime_error);
+    EXPECT_THROW(setup.BuildScript(file, {}, setup::NoCustomCode(), FailingFile()), std::runtime_error);
     EXPECT_FALSE(setup.ScriptCompiled());
     EXPECT_EQ(compilations, 0);
     EXPECT_EQ(setup.Engine().FindRoutine("INFOONCLICK"), nullptr);
@@ -251,7 +251,7 @@ TEST_F(ScriptFixture, CustomCodeFileThatIsAFolderIsNoCustomCode) {
     fs::create_directories(dir / "CustomCode.txt");
     files.Set(u"Setup.ini", "");
     config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
-    setup.BuildScript(file, {}, script::NoCustomCode(), script::CustomCodeFile(dir / "CustomCode.txt"));
+    setup.BuildScript(file, {}, setup::NoCustomCode(), setup::CustomCodeFile(dir / "CustomCode.txt"));
     EXPECT_TRUE(setup.ScriptCompiled());
     EXPECT_EQ(setup.ScriptLines().size(), 4u + 16u);
     fs::remove_all(dir);
@@ -302,10 +302,10 @@ TEST_F(ScriptFixture, ShippedMediaAreUtf16CompileAndHaveEveryTextInEveryLanguage
         SetupScript fresh(text::Windows1252());
         fresh.OnCompile = setup.OnCompile;
         fresh.OnCompileError = setup.OnCompileError;
-        fresh.BuildScript(ini, entries, GivenCode(BuiltInCustomCode()), script::NoCustomCode());
+        fresh.BuildScript(ini, entries, GivenCode(BuiltInCustomCode()), setup::NoCustomCode());
         EXPECT_TRUE(fresh.ScriptCompiled()) << (errorBoxes.empty() ? "" : errorBoxes.back());
         for (std::size_t n = 1; n <= entries.size(); ++n) {
-            EXPECT_TRUE(fresh.Engine().FindRoutine(script::ListItemOnClickName(static_cast<std::int32_t>(n))));
+            EXPECT_TRUE(fresh.Engine().FindRoutine(setup::ListItemOnClickName(static_cast<std::int32_t>(n))));
         }
     }
 }

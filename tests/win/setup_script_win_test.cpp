@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config/ini_file.h"
-#include "core/script/setup_script.h"
+#include "core/setup/setup_script.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/custom_code_win.h"
 #include "win/platform/wide_file_source.h"
@@ -41,7 +41,7 @@ protected:
 
     std::wstring folder;
     std::wstring iniPath;
-    script::SetupScript setup{platform::Ansi()};
+    setup::SetupScript setup{platform::Ansi()};
     std::vector<std::string> notes;
     std::vector<std::string> errors;
 };
@@ -76,7 +76,7 @@ TEST_F(SetupScriptWin, WithoutTheResourceTheFileIsUsedAndALockedOneEndsTheBuild)
     EXPECT_FALSE(setup.ScriptCompiled());
     CloseHandle(writer);
 
-    script::SetupScript second(platform::Ansi());
+    setup::SetupScript second(platform::Ansi());
     second.OnCompile = setup.OnCompile;
     second.BuildScript(ini, items, platform::CustomCodeResource(noResource), platform::CustomCodeFileWin(file));
     ASSERT_TRUE(second.ScriptCompiled());

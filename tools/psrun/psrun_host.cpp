@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "core/script/builtin_custom_code.h"
+#include "core/setup/builtin_custom_code.h"
 #include "core/script/engine.h"
-#include "core/script/script_assembly.h"
+#include "core/setup/script_assembly.h"
 #include "core/text/codepage.h"
 #include "core/text/wide.h"
 
@@ -83,7 +83,7 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-std::vector<std::string> SetupPrelude() { return script::ScriptPrelude(std::string(script::BuiltInCustomCodeText())); }
+std::vector<std::string> SetupPrelude() { return setup::ScriptPrelude(std::string(setup::BuiltInCustomCodeText())); }
 
 std::string ShiftMessageLine(const std::string& message, int offset) {
     if (offset == 0) return message;

@@ -4,24 +4,24 @@
 #include "core/text/wide.h"
 
 namespace config {
-namespace {
-
-// The value as a read gives it: up to a NUL, without one pair of enclosing quotes, at most 2047 long.
-std::u16string ShapeValue(std::u16string_view value) {
+ShapedValue ShapeValue(std::u16string_view value) {
+    ShapedValue shaped;
     value = value.substr(0, value.find(u'\0'));
     if (value.size() > 1 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0]) {
         value = value.substr(1, value.size() - 2);
+        shaped.quotesRemoved = true;
     }
-    return std::u16string(value.substr(0, kMaxValueLength));
+    shaped.cut = value.size() > kMaxValueLength;
+    shaped.value = value.substr(0, kMaxValueLength);
+    return shaped;
 }
-
-}  // namespace
 
 // One version of the file: what its stamp was, its bytes and their parsed form.
 struct TTntIniFile::Snapshot {
     std::optional<FileStamp> stamp;     // nullopt: there was no file
     std::optional<std::string> bytes;   // nullopt: no file, or it could not be read
-    IniIndex parsed;
+    // Shared, so that the sections a caller holds outlive a later version.
+    std::shared_ptr<const IniIndex> parsed = std::make_shared<const IniIndex>();
     bool trusted = false;               // an equal stamp alone proves the file unchanged
 };
 
@@ -35,7 +35,7 @@ const IniIndex& TTntIniFile::Current() const {
     // stamp than the one kept, or a write time too recent to trust, and the next read looks again.
     const std::int64_t now = files_.Now();
     std::optional<FileStamp> stamp = files_.Stamp(fileName_);
-    if (snapshot_ && snapshot_->trusted && snapshot_->stamp == stamp) return snapshot_->parsed;
+    if (snapshot_ && snapshot_->trusted && snapshot_->stamp == stamp) return *snapshot_->parsed;
 
     std::optional<std::string> bytes = stamp ? files_.ReadAll(fileName_) : std::nullopt;
     // Settled: no file at all (one that appears brings a stamp), or one last written long enough ago
@@ -44,20 +44,26 @@ const IniIndex& TTntIniFile::Current() const {
     const bool trusted = !stamp || (bytes && stamp->writeTime + SettleTime(stamp->writeTime) < now);
     if (!snapshot_ || snapshot_->bytes != bytes) {
         auto fresh = std::make_unique<Snapshot>();
-        if (bytes) fresh->parsed = IniIndex(ParseIni(DecodeIniText(*bytes, ansi_)));
+        if (bytes) fresh->parsed = std::make_shared<const IniIndex>(ParseIni(DecodeIniText(*bytes, ansi_)));
         fresh->bytes = std::move(bytes);
         snapshot_ = std::move(fresh);
     }
     snapshot_->stamp = stamp;
     snapshot_->trusted = trusted;
-    return snapshot_->parsed;
+    return *snapshot_->parsed;
+}
+
+std::shared_ptr<const std::vector<IniSection>> TTntIniFile::Sections() const {
+    Current();
+    const std::shared_ptr<const IniIndex>& parsed = snapshot_->parsed;
+    return std::shared_ptr<const std::vector<IniSection>>(parsed, &parsed->Sections());
 }
 
 std::u16string TTntIniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                        std::u16string_view def) const {
     const IniIndex& file = Current();
     if (const IniSection* s = file.FindSection(text::TrimBlanks(section))) {
-        if (const IniKey* k = file.FindKey(*s, text::TrimBlanks(key))) return ShapeValue(k->value);
+        if (const IniKey* k = file.FindKey(*s, text::TrimBlanks(key))) return ShapeValue(k->value).value;
     }
     return std::u16string(def);
 }

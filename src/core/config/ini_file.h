@@ -35,12 +35,22 @@
 #include <vector>
 
 #include "core/config/file_source.h"
+#include "core/config/ini_parse.h"
 #include "core/text/codepage.h"
 
 namespace config {
 
 // The longest value a read can give; longer ones are cut without notice.
 inline constexpr size_t kMaxValueLength = 2047;
+
+// A value as a read gives it, from the value as the file holds it: up to a NUL, without one pair of
+// enclosing quotes, at most kMaxValueLength long; and what of that changed it.
+struct ShapedValue {
+    std::u16string value;
+    bool quotesRemoved = false;
+    bool cut = false;  // longer than kMaxValueLength
+};
+ShapedValue ShapeValue(std::u16string_view held);
 
 // How long after its last write a file is trusted on its stamp alone. The write time's own digits tell
 // the file system's resolution: one with digits below the second comes from fine times (NTFS, ext4,
@@ -78,6 +88,10 @@ public:
 
     // True when key is among the section's listed keys, whatever its value (an empty one included).
     bool ValueExists(std::u16string_view section, std::u16string_view key) const;
+
+    // The parsed file as it is now, its sections and keys in file order, duplicates kept and values not
+    // yet shaped (for a tool that looks at every key). Stays valid when the file changes later.
+    std::shared_ptr<const std::vector<IniSection>> Sections() const;
 
 private:
     struct Snapshot;

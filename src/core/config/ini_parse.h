@@ -41,6 +41,8 @@ public:
     const IniKey* FindKey(const IniSection& section, std::u16string_view name) const;
     // How many keys the profile functions list for the section: those before the first empty name.
     std::size_t ListedKeys(const IniSection& section) const;
+    // Every section in file order, duplicates kept.
+    const std::vector<IniSection>& Sections() const { return sections_; }
     // The position of a key among the section's keys.
     std::size_t Position(const IniSection& section, const IniKey& key) const { return &key - section.keys.data(); }
 

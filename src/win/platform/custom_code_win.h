@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "core/script/custom_code.h"
+#include "core/setup/custom_code.h"
 
 namespace platform {
 
-class CustomCodeResource final : public script::CustomCodeSource {
+class CustomCodeResource final : public setup::CustomCodeSource {
 public:
     // The module whose resources are searched; null: the program file.
     explicit CustomCodeResource(HMODULE module = nullptr) : module_(module) {}
@@ -23,7 +23,7 @@ private:
     HMODULE module_;
 };
 
-class CustomCodeFileWin final : public script::CustomCodeSource {
+class CustomCodeFileWin final : public setup::CustomCodeSource {
 public:
     explicit CustomCodeFileWin(std::wstring path = L"CustomCode.txt") : path_(std::move(path)) {}
     // nullopt when no entry of that name exists or it is a folder; raises OsError when the file

@@ -18,7 +18,7 @@
 
 #include "app/main_window.h"
 #include "win/gui/gdi_count.h"
-#include "core/script/custom_code.h"
+#include "core/setup/custom_code.h"
 #include "window_test_util.h"
 
 using namespace gui;
@@ -28,7 +28,7 @@ using testutil::Pump;
 
 namespace {
 
-class TextCustomCode final : public script::CustomCodeSource {
+class TextCustomCode final : public setup::CustomCodeSource {
 public:
     explicit TextCustomCode(std::string text) : text_(std::move(text)) {}
     std::optional<std::string> Read() const override { return text_; }
@@ -37,7 +37,7 @@ private:
     std::string text_;
 };
 
-class UnreadableCustomCode final : public script::CustomCodeSource {
+class UnreadableCustomCode final : public setup::CustomCodeSource {
 public:
     std::optional<std::string> Read() const override { throw std::runtime_error("CustomCode is locked"); }
 };
@@ -72,7 +72,7 @@ protected:
 
     // Writes Setup.ini and opens the window over it, as the program would from that folder.
     TFMain& Open(const std::string& ini, const std::string& customCode = "",
-                 std::unique_ptr<script::CustomCodeSource> code = nullptr) {
+                 std::unique_ptr<setup::CustomCodeSource> code = nullptr) {
         if (!ini.empty()) WriteFile(L"Setup.ini", ini);
         code_ = code ? std::move(code) : std::make_unique<TextCustomCode>(customCode);
         app::MainWindowOptions options;
@@ -94,7 +94,7 @@ protected:
 private:
     std::wstring savedCwd_;
     std::vector<std::wstring> created_;
-    std::unique_ptr<script::CustomCodeSource> code_;
+    std::unique_ptr<setup::CustomCodeSource> code_;
 };
 
 // Entries whose click shows "click <n>" and whose link shows "link <n>", so a test sees which ran.

@@ -1,0 +1,131 @@
+#include "core/setup/script_assembly.h"
+
+#include "core/text/lines.h"
+
+namespace setup {
+namespace {
+
+class Assembly {
+public:
+    void AddGenerated(std::string line) { Add(std::move(line), LineOrigin{}); }
+
+    void AddValue(std::string prefix, std::string value, std::string suffix, std::u16string section,
+                  std::u16string key) {
+        LineOrigin origin;
+        origin.kind = LineOrigin::Kind::Value;
+        origin.section = std::move(section);
+        origin.key = std::move(key);
+        origin.offset = prefix.size();
+        origin.length = value.size();
+        Add(prefix + value + suffix, std::move(origin));
+    }
+
+    void AddCustomCode(const std::string& code) {
+        std::int32_t number = 0;
+        for (std::string& line : text::SplitLines(code)) {
+            LineOrigin origin;
+            origin.kind = LineOrigin::Kind::CustomCode;
+            origin.customLine = ++number;
+            Add(std::move(line), std::move(origin));
+        }
+    }
+
+    // header, "begin", the value with its prefix and suffix, "end;"
+    void AddRoutine(std::string header, std::string prefix, std::string value, std::string suffix,
+                    std::u16string section, std::u16string key) {
+        AddGenerated(std::move(header));
+        AddGenerated("begin");
+        AddValue(std::move(prefix), std::move(value), std::move(suffix), std::move(section), std::move(key));
+        AddGenerated("end;");
+    }
+
+    AssembledScript Take() { return std::move(script_); }
+
+private:
+    void Add(std::string line, LineOrigin origin) {
+        script_.lines.push_back(std::move(line));
+        script_.origins.push_back(std::move(origin));
+    }
+    AssembledScript script_;
+};
+
+void AddPrelude(Assembly& script, const std::optional<std::string>& customCode) {
+    for (const char* line : {"const", "WAIT_NONE=0;", "WAIT_FOR_EXIT=1;", "WAIT_FOR_INPUT_IDLE=2;"}) {
+        script.AddGenerated(line);
+    }
+    if (customCode) script.AddCustomCode(*customCode);
+}
+
+}  // namespace
+
+std::vector<std::string> ScriptPrelude(const std::optional<std::string>& customCode) {
+    Assembly script;
+    AddPrelude(script, customCode);
+    return script.Take().lines;
+}
+
+AssembledScript AssembleScriptWithOrigins(const config::TTntIniFile& ini,
+                                          const std::vector<menu::TListItemInfo>& items,
+                                          const std::optional<std::string>& customCode,
+                                          const text::CodePage& ansi) {
+    auto read = [&](std::u16string_view section, std::u16string_view key) {
+        return ansi.FromWide(ini.ReadString(section, key));
+    };
+    Assembly script;
+    AddPrelude(script, customCode);
+
+    for (std::int32_t n = 1;; ++n) {
+        std::u16string section = menu::ListItemSection(n);
+        if (!ini.SectionExists(section)) break;
+        std::string visible = read(section, u"Visible");
+        if (visible.empty()) continue;
+        script.AddRoutine("function ListItem" + std::to_string(n) + "Visible: Boolean;", "  Result := ", visible,
+                          ";", section, u"Visible");
+    }
+
+    script.AddRoutine("procedure InfoOnClick;", "", read(u"Info", u"OnClick"), "", u"Info", u"OnClick");
+
+    for (const menu::TListItemInfo& item : items) {
+        script.AddRoutine("procedure ListItem" + std::to_string(item.Number) + "OnClick;", "", item.OnClickCode, "",
+                          menu::ListItemSection(item.Number), u"OnClick");
+    }
+    for (const menu::TListItemInfo& item : items) {
+        if (item.InfoLinkClickCode.empty()) continue;
+        script.AddRoutine("procedure InfoLink" + std::to_string(item.Number) + "OnClick;", "",
+                          item.InfoLinkClickCode, "", menu::ListItemSection(item.Number), u"InfoLinkClick");
+    }
+
+    script.AddRoutine("procedure ExtractCatOnClick;", "", read(u"NetworkInstall", u"ExtractCat"), "",
+                      u"NetworkInstall", u"ExtractCat");
+    std::string catVisible = read(u"NetworkInstall", u"ExtractCatVisible");
+    if (!catVisible.empty()) {
+        script.AddRoutine("function ExtractCatVisible: Boolean;", "Result := ", catVisible, "", u"NetworkInstall",
+                          u"ExtractCatVisible");
+    }
+    script.AddRoutine("procedure ExtractCADOnClick;", "", read(u"NetworkInstall", u"ExtractCAD"), "",
+                      u"NetworkInstall", u"ExtractCAD");
+    script.AddRoutine("procedure NetInstInfo;", "", read(u"NetworkInstall", u"Info"), "", u"NetworkInstall",
+                      u"Info");
+    return script.Take();
+}
+
+std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
+                                        const std::vector<menu::TListItemInfo>& items,
+                                        const std::optional<std::string>& customCode,
+                                        const text::CodePage& ansi) {
+    return AssembleScriptWithOrigins(ini, items, customCode, ansi).lines;
+}
+
+std::string CompileErrorText(const std::vector<std::string>& lines, const std::vector<std::string>& messages) {
+    std::string script;
+    for (const std::string& line : lines) script += line + "\r\n";
+    std::string text = script + "\r\n";
+    for (const std::string& message : messages) text += message + "\r\n";
+    return text;
+}
+
+std::string ListItemVisibleName(std::int32_t n) { return "LISTITEM" + std::to_string(n) + "VISIBLE"; }
+std::string ListItemOnClickName(std::int32_t n) { return "LISTITEM" + std::to_string(n) + "ONCLICK"; }
+std::string InfoLinkOnClickName(std::int32_t n) { return "INFOLINK" + std::to_string(n) + "ONCLICK"; }
+
+}  // namespace setup

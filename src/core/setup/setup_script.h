@@ -1,0 +1,74 @@
+// SetupScript: the setup script of the main window, from assembly to the calls by name.
+//
+// BuildScript assembles the script (script_assembly.h) with the custom code of the first source that
+// has one, and compiles it once. A failed compilation is reported through OnCompileError with the
+// text of the "Script Compile Error" box and is not repeated; afterwards nothing is found, so
+// RunScriptProc does nothing, RunScriptBoolFunc gives its default and IsListItemVisible gives true.
+// Errors of a called routine (run-time errors, errors raised by host routines) pass to the caller
+// unchanged. Calls may nest: a host routine can call back in while an outer routine is suspended.
+//
+// Conditions (RunScriptBoolFunc, IsListItemVisible) run while the windows lay themselves out, where the
+// user has no way to stop them, and a sound one takes a handful of steps; so each runs under a budget
+// of kConditionStepLimit loop iterations and calls and otherwise ends with the run-time error "step
+// limit exceeded", which reaches the caller like any other. Actions (RunScriptProc) have no budget: a
+// click may rightly loop while it waits in host routines, and that waiting is not counted. The budget
+// belongs to the outermost call, so a condition asked for while an action waits runs unbounded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config/ini_file.h"
+#include "core/menu/list_item_info.h"
+#include "core/setup/custom_code.h"
+#include "core/script/engine.h"
+#include "core/text/codepage.h"
+
+namespace setup {
+
+// Loop iterations and calls that a condition may take: far more than any sound condition needs, a
+// fraction of a second for one that never ends.
+inline constexpr std::uint64_t kConditionStepLimit = 1000000;
+
+class SetupScript {
+public:
+    // ansi must outlive the object.
+    explicit SetupScript(const text::CodePage& ansi);
+    SetupScript(const SetupScript&) = delete;
+    SetupScript& operator=(const SetupScript&) = delete;
+
+    // Raised while the script compiles; the window registers its host routines here.
+    std::function<void(script::TPSScript&)> OnCompile;
+    // Shows the text of a failed compilation (the window: MessageBoxA, caption "Script Compile Error",
+    // MB_ICONERROR, owned by the application window). Nothing is shown when it is not set.
+    std::function<void(const std::string& text)> OnCompileError;
+
+    // Appends the assembled script to ScriptLines and compiles it. An error while the custom code is
+    // read leaves the script uncompiled and passes to the caller.
+    void BuildScript(const config::TTntIniFile& ini, const std::vector<menu::TListItemInfo>& items,
+                     const CustomCodeSource& builtIn, const CustomCodeSource& file);
+
+    // Compiles lines unless a compilation has already succeeded.
+    void CompileScript(const std::vector<std::string>& lines);
+
+    void RunScriptProc(std::string_view name);
+    bool RunScriptBoolFunc(std::string_view name, bool def);
+    bool IsListItemVisible(std::int32_t n);
+
+    const std::vector<std::string>& ScriptLines() const { return FScriptLines; }
+    bool ScriptCompiled() const { return FScriptCompiled; }
+    // The menu entries were rebuilt: the script must be compiled again to be trusted.
+    void ClearScriptCompiled() { FScriptCompiled = false; }
+    script::TPSScript& Engine() { return PSScript; }
+
+private:
+    const text::CodePage& ansi_;
+    std::vector<std::string> FScriptLines;
+    bool FScriptCompiled = false;
+    script::TPSScript PSScript;
+};
+
+}  // namespace setup

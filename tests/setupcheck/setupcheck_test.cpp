@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "snippet_scan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using setupcheck::Finding;
+using setupcheck::Severity;
+
+struct Expected {
+    Severity severity;
+    std::string place;    // as printed: "Setup.ini: [List_2] OnClick, column 1"
+    std::string message;  // a part of the message
+};
+
+struct MediumCase {
+    const char* medium;
+    std::vector<Expected> expected;  // every error and warning the medium gives
+};
+
+std::string Describe(const setupcheck::Report& report) { return setupcheck::FormatHuman(report); }
+
+// Each broken medium gives exactly its planted findings (notes aside): the fault, at its place.
+TEST(SetupCheck, EveryPlantedFaultAtItsPlace) {
+    const Severity E = Severity::Error, W = Severity::Warning;
+    const MediumCase cases[] = {
+        {"good", {}},
+        {"compile_error", {{E, "Setup.ini: [List_2] OnClick, column 1", "Unknown identifier 'ShelExec'"}}},
+        {"compile_errors_two",
+         {{E, "Setup.ini: [List_1] OnClick, column 110", "Unknown identifier 'x'"},
+          {E, "Setup.ini: [List_2] Visible, column 24", "(at the end of the value)"}}},
+        {"unclosed_comment", {{E, "Setup.ini: [List_2] OnClick, column 76", "Comment error"}}},
+        {"numbering_gap", {{E, "Setup.ini: [List_4]", "entries end at List_2 because List_3 is missing"}}},
+        {"empty_section",
+         {{W, "Setup.ini: [List_2]", "the entries end before it"},
+          {E, "Setup.ini: [List_3]", "entries end at List_1 because List_2"}}},
+        {"langkey_gap", {{E, "Setup.ini: [Langs] LangKey3", "languages end at LangKey1"}}},
+        {"visible_never", {{W, "Setup.ini: [List_2] Visible", "never shown"}}},
+        {"visible_runtime_error", {{E, "Setup.ini: [List_2] Visible, column 3", "run-time error in the language engb: Division by zero"}}},
+        {"duplicate_key", {{W, "Setup.ini: [List_1] Title", "written twice"}}},
+        {"text_missing", {{E, "Setup.ini: [List_2] Title", "\"txtB\" (the title of entry 2) is missing in the language de"}}},
+        {"text_only_in_one_language", {{W, "Setup.ini: [Texts_de]", "no key \"txtUnused\", which the language engb has"}}},
+        {"description_too_long", {{W, "Setup.ini: [Texts_engb] txtADesc", "the entry's description box"}}},
+        {"ansi_lost", {{E, "Setup.ini: [List_2] OnClick, column 14", "U+0141"}}},
+        {"utf8_without_bom", {{E, "Setup.ini: line 45", "UTF-8 without a byte-order mark"}}},
+        {"utf16_big_endian",
+         {{E, "Setup.ini", "UTF-16 big-endian"},
+          {E, "Setup.ini: [Langs]", "no language"},
+          {W, "Setup.ini: [List_1]", "no entry"}}},
+        {"value_cut",
+         {{E, "Setup.ini: [List_2] OnClick", "reads only the first 2047"},
+          {E, "Setup.ini: [List_2] OnClick, column 88", "String error"}}},
+        {"quotes_stripped", {{W, "Setup.ini: [Texts_engb] txtA", "removes the quotation marks"}}},
+        {"missing_file", {{E, "Setup.ini: [List_1] OnClick, column 8", "RunExe starts \"Setup\\setup.exe\", which is not on the medium"}}},
+        {"missing_file_one_language",
+         {{E, "Setup.ini: [List_2] OnClick, column 25", "\"Docs\\manual-de.txt\", which is not on the medium (language de)"}}},
+        {"unquoted_blanks",
+         {{E, "Setup.ini: [List_1] OnClick, column 8", "\"Setup\\My Setup.exe\" has blanks and is not in quotation marks"}}},
+        {"placeholder_not_expanded", {{E, "Setup.ini: [List_2] OnClick, column 11", "does not expand placeholders"}}},
+        {"mydir_not_quoted", {{W, "Setup.ini: [List_1] OnClick, column 22", "not in quotation marks"}}},
+    };
+    for (const MediumCase& c : cases) {
+        SCOPED_TRACE(c.medium);
+        setupcheck::Report report = setupcheck::CheckMedium(fs::path(SETUPCHECK_MEDIA) / c.medium, {});
+        std::vector<bool> matched(c.expected.size());
+        for (const Finding& f : report.findings) {
+            if (f.severity == Severity::Note) continue;
+            std::string place = setupcheck::FormatPlace(f.place);
+            bool found = false;
+            for (size_t i = 0; i < c.expected.size() && !found; ++i) {
+                const Expected& e = c.expected[i];
+                if (!matched[i] && e.severity == f.severity && e.place == place &&
+                    f.message.find(e.message) != std::string::npos) {
+                    matched[i] = found = true;
+                }
+            }
+            EXPECT_TRUE(found) << "unexpected: " << place << ": " << f.message;
+        }
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_TRUE(matched[i]) << "missing: " << c.expected[i].place << ": " << c.expected[i].message << "\n"
+                                    << Describe(report);
+        }
+    }
+}
+
+// The demo medium passes without error or warning once its installer is staged beside it.
+TEST(SetupCheck, DemoMediumIsClean) {
+    setupcheck::Options options;
+    options.extraFiles = {"Installers\\DemoInstaller.exe"};
+    setupcheck::Report report = setupcheck::CheckMedium(SETUPCHECK_DEMO, options);
+    EXPECT_EQ(report.Count(Severity::Error), 0u) << Describe(report);
+    EXPECT_EQ(report.Count(Severity::Warning), 0u) << Describe(report);
+    // Without it, the missing installer is found.
+    setupcheck::Report bare = setupcheck::CheckMedium(SETUPCHECK_DEMO, {});
+    EXPECT_GT(bare.Count(Severity::Error), 0u);
+}
+
+TEST(SetupCheck, CompileErrorMapsEveryErrorNotTheAssembledLine) {
+    setupcheck::Report report = setupcheck::CheckMedium(fs::path(SETUPCHECK_MEDIA) / "compile_errors_two", {});
+    size_t compileErrors = 0;
+    for (const Finding& f : report.findings) compileErrors += f.check == "compile" && f.severity == Severity::Error;
+    EXPECT_EQ(compileErrors, 2u);
+    EXPECT_FALSE(report.script.empty());
+}
+
+// The menu of one language with what each click starts, and what a pretended file changes.
+TEST(SetupCheck, SimulatedMenu) {
+    fs::path demo = SETUPCHECK_DEMO;
+    setupcheck::Options options;
+    options.myDir = u"D:\\Media";
+    std::string engb = setupcheck::SimulateMenu(demo, "engb", options);
+    EXPECT_NE(engb.find("1. Install the product catalogue"), std::string::npos) << engb;
+    EXPECT_NE(engb.find("RunExe \"D:\\Media\\Installers\\DemoInstaller.exe\" /product=catalogue /lang=engb   (wait for exit)"),
+              std::string::npos) << engb;
+    EXPECT_NE(engb.find("/product=cad /lang=enus"), std::string::npos) << engb;
+    EXPECT_NE(engb.find("entry 3 is hidden"), std::string::npos) << engb;
+    EXPECT_NE(engb.find("4 of 5 entries shown"), std::string::npos) << engb;
+    EXPECT_NE(engb.find("ShowMessage Demo medium of the setup shell."), std::string::npos) << engb;
+
+    std::string de = setupcheck::SimulateMenu(demo, "DE", options);
+    EXPECT_NE(de.find("/lang=de   (wait for exit)"), std::string::npos) << de;
+    EXPECT_NE(de.find("manual-de.txt"), std::string::npos) << de;
+
+    options.extraFiles = {"Network\\Catalogue\\setup.txt"};
+    std::string prepared = setupcheck::SimulateMenu(demo, "engb", options);
+    EXPECT_EQ(prepared.find("entry 3 is hidden"), std::string::npos) << prepared;
+    EXPECT_NE(prepared.find("5 of 5 entries shown"), std::string::npos) << prepared;
+
+    EXPECT_THROW(setupcheck::SimulateMenu(demo, "fr", options), std::invalid_argument);
+}
+
+TEST(SetupCheck, UnreadableInput) {
+    EXPECT_THROW(setupcheck::CheckMedium(fs::path(SETUPCHECK_MEDIA) / "no-such-medium", {}),
+                 setupcheck::UnreadableMedium);
+    EXPECT_THROW(setupcheck::CheckMedium(fs::path(SETUPCHECK_MEDIA), {}), setupcheck::UnreadableMedium);
+}
+
+// The texts that name files and text keys, read from a snippet the way the compiler reads literals.
+TEST(SnippetScan, TextArgumentsOfTheHostRoutines) {
+    struct Case {
+        const char* snippet;
+        std::string routine, text;
+        int column;
+        bool complete, expanded, anyExpanded;
+    };
+    const Case cases[] = {
+        {"RunExe('a.exe', 0);", "RunExe", "a.exe", 8, true, false, false},
+        {"runexe ( ExpandEnvVars('%MYDIR%\\x.exe') , WAIT_NONE)", "RunExe", "%MYDIR%\\x.exe", 24, true, true, true},
+        {"RunExe('\"' + ExpandEnvVars('%MYDIR%\\a b.exe') + '\" /l=' + GetCadSetupParams('x'), 1)", "RunExe",
+         "\"%MYDIR%\\a b.exe\" /l=", 8, false, false, true},
+        {"ShellExec('it''s.txt', '', 0)", "ShellExec", "it's.txt", 11, true, false, false},
+        {"ShowMessage('a'#13#10'b'); FileExists(#$41'.txt')", "FileExists", "A.txt", 39, true, false, false},
+        {"{ RunExe('hidden.exe', 0) } GetText('txtA')", "GetText", "txtA", 37, true, false, false},
+        {"RunExe(S, 0); // RunExe('comment.exe', 0)", "", "", 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snippet);
+        std::vector<setupcheck::TextArgument> found = setupcheck::ScanTextArguments(c.snippet);
+        if (c.routine.empty()) {
+            EXPECT_TRUE(found.empty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].routine, c.routine);
+        EXPECT_EQ(found[0].text, c.text);
+        EXPECT_EQ(found[0].column, c.column);
+        EXPECT_EQ(found[0].complete, c.complete);
+        EXPECT_EQ(found[0].expanded, c.expanded);
+        EXPECT_EQ(found[0].anyExpanded, c.anyExpanded);
+    }
+    EXPECT_EQ(setupcheck::UnclosedAt("ShowMessage('a'); { open"), 19);
+    EXPECT_EQ(setupcheck::UnclosedAt("ShowMessage('open);"), 13);
+    EXPECT_EQ(setupcheck::UnclosedAt("ShowMessage('a'); { closed } (* too *)"), std::nullopt);
+    EXPECT_TRUE(setupcheck::UsesIdentifier("if x then extractsetups;", "ExtractSetups"));
+    EXPECT_FALSE(setupcheck::UsesIdentifier("ShowMessage('ExtractSetups') { ExtractSetups }", "ExtractSetups"));
+}
+
+// The program: exit codes 0, 1 and 2, and JSON for build scripts.
+std::pair<int, std::string> RunProgram(const std::string& args) {
+    std::string command = std::string("\"") + SETUPCHECK_PROGRAM + "\" " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(SetupCheckProgram, ExitCodesAndOutputForms) {
+    std::string media = SETUPCHECK_MEDIA;
+    auto [good, goodOut] = RunProgram("\"" + media + "/good\"");
+    EXPECT_EQ(good, 0) << goodOut;
+    EXPECT_NE(goodOut.find("Setup.ini: no errors, no warnings"), std::string::npos) << goodOut;
+
+    auto [broken, brokenOut] = RunProgram("\"" + media + "/compile_error/Setup.ini\"");
+    EXPECT_EQ(broken, 1) << brokenOut;
+    EXPECT_NE(brokenOut.find("errors:\n  Setup.ini: [List_2] OnClick, column 1: Unknown identifier"), std::string::npos)
+        << brokenOut;
+
+    auto [json, jsonOut] = RunProgram("--json --script \"" + media + "/missing_file\"");
+    EXPECT_EQ(json, 1) << jsonOut;
+    EXPECT_NE(jsonOut.find("\"errors\": 1,"), std::string::npos) << jsonOut;
+    EXPECT_NE(jsonOut.find("{\"severity\": \"error\", \"check\": \"files\", \"file\": \"Setup.ini\", \"section\": "
+                           "\"List_1\", \"key\": \"OnClick\", \"column\": 8"),
+              std::string::npos) << jsonOut;
+    EXPECT_NE(jsonOut.find("\"script\": [\"const\", "), std::string::npos) << jsonOut;
+
+    auto [warned, warnedOut] = RunProgram("\"" + media + "/quotes_stripped\"");
+    EXPECT_EQ(warned, 0) << warnedOut;
+
+    auto [missing, missingOut] = RunProgram("\"" + media + "/no-such-medium\"");
+    EXPECT_EQ(missing, 2) << missingOut;
+    auto [usage, usageOut] = RunProgram("--bogus");
+    EXPECT_EQ(usage, 2) << usageOut;
+
+    auto [simulated, simulatedOut] = RunProgram("--simulate de --files \"Network\\Catalogue\\setup.txt\" \"" +
+                                                std::string(SETUPCHECK_DEMO) + "\"");
+    EXPECT_EQ(simulated, 0) << simulatedOut;
+    EXPECT_NE(simulatedOut.find("5 of 5 entries shown"), std::string::npos) << simulatedOut;
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The files that snippets start (RunExe), open (ShellExec) and test for (FileExists), where the
+// snippet names them in text: does the medium hold them, in every language, and is a program path with
+// blanks quoted.
+#include <map>
+#include <set>
+
+#include "core/text/wide.h"
+#include "script_session.h"
+#include "snippet_scan.h"
+
+namespace setupcheck {
+namespace {
+
+bool Contains(std::string_view text, std::string_view upperNeedle) {
+    return text::AsciiUpper(text).find(upperNeedle) != std::string::npos;
+}
+
+// The argument as the host routine receives it: the parts inside ExpandEnvVars expanded.
+std::u16string Expanded(const Medium& medium, const MediumHost& host, const TextArgument& arg, const std::string& lang) {
+    std::u16string result;
+    for (const auto& [text, expanded] : arg.pieces) {
+        std::u16string wide = medium.Ansi().ToWide(text);
+        result += expanded ? host.Expand(wide, lang, medium.MyDir()) : wide;
+    }
+    return result;
+}
+
+bool NamesAFile(std::u16string_view path) {
+    if (path.empty() || path.find(u'%') != path.npos) return false;  // a name only the machine knows
+    if (path.find(u"://") != path.npos) return false;                // an address
+    size_t colon = path.find(u':');
+    return colon == path.npos || colon == 1;
+}
+
+struct Missing {
+    Place place;
+    std::string routine;
+    std::u16string path;
+    std::vector<std::string> langs;
+    bool perLanguage = false;
+};
+
+}  // namespace
+
+void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, MediumHost& host, Findings& findings) {
+    std::vector<std::string> langs;
+    for (const config::TLangInfo& lang : medium.Langs()) langs.push_back(lang.Key);
+    if (langs.empty()) langs.push_back("");
+
+    // Files that a condition tests for, by the section whose starts it guards: an entry's Visible
+    // guards its click and its link, ExtractCatVisible the catalogue link of the dialog.
+    std::map<std::u16string, std::set<std::u16string>> guarded;  // folded section -> folded files
+    for (const Snippet& s : snippets) {
+        bool visible = text::EqualsIgnoreCase(s.key, u"Visible");
+        if (!visible && !text::EqualsIgnoreCase(s.key, u"ExtractCatVisible")) continue;
+        std::u16string guards = FoldPath(s.section) + (visible ? u"" : u"\n" + FoldPath(u"ExtractCat"));
+        for (const TextArgument& arg : ScanTextArguments(s.code)) {
+            if (arg.routine != "FileExists" || !arg.complete) continue;
+            for (const std::string& lang : langs) {
+                std::u16string path = Expanded(medium, host, arg, lang);
+                if (!NamesAFile(path)) continue;
+                if (std::optional<std::u16string> inside = medium.InsideMedium(path)) {
+                    guarded[guards].insert(FoldPath(*inside));
+                }
+            }
+        }
+    }
+    auto guard = [&](const Missing& m) -> const char* {
+        std::u16string section = FoldPath(text::Utf8ToWide(m.place.section));
+        auto has = [&](const std::u16string& key) {
+            auto it = guarded.find(key);
+            return it != guarded.end() && it->second.count(FoldPath(m.path)) > 0;
+        };
+        if (text::EqualsIgnoreCase(text::Utf8ToWide(m.place.key), u"ExtractCat")) {
+            return has(section + u"\n" + FoldPath(u"ExtractCat")) ? "ExtractCatVisible shows the link only once it exists"
+                                                                   : nullptr;
+        }
+        return has(section) ? "Visible shows the entry only once it exists" : nullptr;
+    };
+
+    std::map<std::string, Missing> missing;  // by place, routine and path, in a stable order
+    std::vector<std::string> order;
+    for (const Snippet& s : snippets) {
+        for (const TextArgument& arg : ScanTextArguments(s.code)) {
+            if (arg.routine == "GetText") continue;
+            Place place = findings.At(s.section, s.key, arg.column);
+            bool unexpanded = false;
+            for (const auto& [text, expanded] : arg.pieces) {
+                if (!expanded && (Contains(text, "%MYDIR%") || Contains(text, "%LANG%"))) unexpanded = true;
+            }
+            if (unexpanded) {
+                findings.Add(Severity::Error, "files", place,
+                             arg.routine + " does not expand placeholders: %MYDIR% and %LANG% reach the system as "
+                             "written. Pass the text through ExpandEnvVars('...')");
+                continue;
+            }
+            bool perLanguage = false;
+            for (const auto& [text, expanded] : arg.pieces) perLanguage = perLanguage || (expanded && Contains(text, "%LANG%"));
+            bool runExe = arg.routine == "RunExe";
+            if (runExe && !arg.pieces.empty() && arg.pieces.front().second &&
+                text::AsciiUpper(arg.pieces.front().first).rfind("%MYDIR%", 0) == 0) {
+                findings.Add(Severity::Warning, "files", place,
+                             "the program path starts with %MYDIR% and is not in quotation marks: when the medium's "
+                             "folder has a blank (a copy in \"C:\\Setup Files\"), Windows cuts the path there. Write "
+                             "'\"' + ExpandEnvVars('%MYDIR%\\...') + '\" ...'");
+            }
+            bool blanksReported = false;
+            for (const std::string& lang : langs) {
+                std::u16string command = Expanded(medium, host, arg, lang);
+                std::u16string path;
+                size_t blank = std::u16string::npos;
+                bool quoted = false;
+                if (runExe && !command.empty() && command[0] == u'"') {
+                    size_t end = command.find(u'"', 1);
+                    if (end == command.npos && !arg.complete) continue;
+                    path = command.substr(1, end == command.npos ? command.npos : end - 1);
+                    quoted = true;
+                } else if (runExe) {
+                    blank = command.find(u' ');
+                    if (blank == command.npos && !arg.complete) continue;
+                    path = command.substr(0, blank);
+                } else {
+                    if (!arg.complete) continue;
+                    path = command;
+                }
+                if (!NamesAFile(path)) continue;
+                std::optional<std::u16string> inside = medium.InsideMedium(path);
+                if (!inside) continue;
+                if (runExe && !quoted && blank != command.npos && !medium.FileExists(path)) {
+                    // Windows takes the program path up to the first blank; a longer one may be meant.
+                    for (size_t next = command.find(u' ', blank + 1);; next = command.find(u' ', next + 1)) {
+                        if (next == command.npos && !arg.complete) break;
+                        std::u16string longer = command.substr(0, next);
+                        if (medium.FileExists(longer)) {
+                            if (!blanksReported) {
+                                findings.Add(Severity::Error, "files", place,
+                                             "the program path \"" + Utf8(longer) + "\" has blanks and is not in "
+                                             "quotation marks: Windows tries to start \"" + Utf8(path) +
+                                             "\". Put the path in quotation marks");
+                            }
+                            blanksReported = true;
+                            break;
+                        }
+                        if (next == command.npos) break;
+                    }
+                    if (blanksReported) continue;
+                }
+                if (medium.FileExists(path)) continue;
+                std::string key = Utf8(FoldPath(text::Utf8ToWide(FormatPlace(place)) + u"\n" +
+                                                text::AsciiToWide(arg.routine) + u"\n" + *inside));
+                auto [it, added] = missing.emplace(key, Missing{place, arg.routine, *inside, {}, perLanguage});
+                if (added) order.push_back(key);
+                it->second.langs.push_back(lang);
+            }
+        }
+    }
+
+    for (const std::string& key : order) {
+        const Missing& m = missing.at(key);
+        std::string verb = m.routine == "RunExe" ? "starts" : m.routine == "ShellExec" ? "opens" : "tests for";
+        std::string message = m.routine + " " + verb + " \"" + Utf8(m.path) + "\", which is not on the medium";
+        if (m.perLanguage && m.langs.size() < langs.size()) {
+            message += m.langs.size() == 1 ? " (language " : " (languages ";
+            for (size_t i = 0; i < m.langs.size(); ++i) message += (i ? ", " : "") + AnsiUtf8(medium, m.langs[i]);
+            message += ")";
+        }
+        if (m.routine == "FileExists") {
+            findings.Add(Severity::Note, "files", m.place, message + "; the condition is False until it exists");
+        } else if (const char* why = guard(m)) {
+            findings.Add(Severity::Note, "files", m.place, message + "; " + why);
+        } else {
+            findings.Add(Severity::Error, "files", m.place, message);
+        }
+    }
+}
+
+}  // namespace setupcheck

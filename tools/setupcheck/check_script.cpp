@@ -1,0 +1,224 @@
+// The script: compile errors where the author wrote them, Visible conditions that fail or never hold,
+// and the files that snippets start, open or test.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "checks.h"
+#include "core/setup/setup_script.h"
+#include "core/text/wide.h"
+#include "medium_host.h"
+#include "snippet_scan.h"
+#include "script_session.h"
+
+namespace setupcheck {
+namespace {
+
+// "[Error] (12:5): Unknown identifier 'x'" -> kind, line, column, text.
+struct CompilerMessage {
+    std::string kind;
+    int line = 0;
+    int column = 0;
+    std::string text;
+};
+
+CompilerMessage ParseMessage(const std::string& message) {
+    CompilerMessage m;
+    m.text = message;
+    size_t close = message.find(']');
+    size_t open = message.find('(', close == std::string::npos ? 0 : close);
+    size_t colon = message.find(':', open == std::string::npos ? 0 : open);
+    size_t end = message.find("): ", colon == std::string::npos ? 0 : colon);
+    if (message.empty() || message[0] != '[' || close == std::string::npos || open == std::string::npos ||
+        colon == std::string::npos || end == std::string::npos) {
+        return m;
+    }
+    m.kind = message.substr(1, close - 1);
+    try {
+        m.line = std::stoi(message.substr(open + 1, colon - open - 1));
+        m.column = std::stoi(message.substr(colon + 1, end - colon - 1));
+    } catch (const std::exception&) {
+        m.line = m.column = 0;
+    }
+    m.text = message.substr(end + 3);
+    return m;
+}
+
+bool IsCondition(const setup::LineOrigin& o) {
+    return text::EqualsIgnoreCase(o.key, u"Visible") || text::EqualsIgnoreCase(o.key, u"ExtractCatVisible");
+}
+
+}  // namespace
+
+std::vector<Snippet> SnippetsOf(const setup::AssembledScript& script) {
+    std::vector<Snippet> snippets;
+    for (size_t i = 0; i < script.lines.size(); ++i) {
+        const setup::LineOrigin& o = script.origins[i];
+        if (o.kind != setup::LineOrigin::Kind::Value) continue;
+        snippets.push_back({o.section, o.key, script.lines[i].substr(o.offset, o.length)});
+    }
+    return snippets;
+}
+
+ScriptPlace ScriptSession::PlaceOf(int line, int column) const {
+    const std::vector<std::string>& lines = assembled_.lines;
+    const std::vector<setup::LineOrigin>& origins = assembled_.origins;
+    ScriptPlace result;
+    int index = line - 1;
+    if (index < 0 || index >= static_cast<int>(lines.size()) || column < 1) {
+        // The end of the script: a comment or string that a snippet opened and never closed.
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const setup::LineOrigin& o = origins[i];
+            if (o.kind != setup::LineOrigin::Kind::Value || neutralised_.count(static_cast<int>(i))) continue;
+            if (std::optional<int> at = UnclosedAt(lines[i].substr(o.offset, o.length))) {
+                result.line = static_cast<int>(i);
+                result.place = findings_.At(o.section, o.key, *at);
+                return result;
+            }
+        }
+        index = static_cast<int>(lines.size()) - 1;
+        column = 1;
+    }
+    // Generated text after a snippet (the "end;" of its routine, the next header): the snippet before
+    // it left something open.
+    int blamed = index;
+    while (blamed >= 0 && origins[blamed].kind == setup::LineOrigin::Kind::Generated) --blamed;
+    while (blamed >= 0 && origins[blamed].kind == setup::LineOrigin::Kind::Value && origins[blamed].length == 0 &&
+           blamed != index) {
+        --blamed;
+        while (blamed >= 0 && origins[blamed].kind == setup::LineOrigin::Kind::Generated) --blamed;
+    }
+    if (blamed < 0) {
+        result.place.file = findings_.medium().IniName();
+        result.note = " (line " + std::to_string(line) + " of the assembled script)";
+        return result;
+    }
+    const setup::LineOrigin& o = origins[blamed];
+    result.line = blamed;
+    if (o.kind == setup::LineOrigin::Kind::CustomCode) {
+        result.place.file = customCodeName_;
+        result.place.line = o.customLine;
+        result.place.column = blamed == index ? column : 0;
+        result.custom = true;
+        return result;
+    }
+    int inValue = blamed == index ? column - static_cast<int>(o.offset) : static_cast<int>(o.length) + 1;
+    inValue = std::clamp(inValue, 1, static_cast<int>(o.length) + 1);
+    result.place = findings_.At(o.section, o.key, inValue);
+    if (blamed != index || inValue > static_cast<int>(o.length)) result.note = " (at the end of the value)";
+    return result;
+}
+
+ScriptSession::ScriptSession(const Medium& medium, const setup::AssembledScript& assembled, Findings& findings,
+                             std::string customCodeName)
+    : medium_(medium), assembled_(assembled), findings_(findings), customCodeName_(std::move(customCodeName)),
+      host_(medium), script_(medium.Ansi()) {
+    script_.OnCompile = [this](script::TPSScript& engine) { setup::RegisterHostRoutines(engine, host_); };
+}
+
+bool ScriptSession::Compile(bool report) {
+    constexpr int kMostErrors = 100;
+    std::vector<std::string> lines = assembled_.lines;
+    neutralised_.clear();
+    compiledAsIs_ = false;
+    for (int round = 0;; ++round) {
+        script_.CompileScript(lines);
+        script::TPSScript& engine = script_.Engine();
+        std::vector<CompilerMessage> messages;
+        for (size_t i = 0; i < engine.CompilerMessageCount(); ++i) messages.push_back(ParseMessage(engine.CompilerMessageText(i)));
+        if (script_.ScriptCompiled()) {
+            compiledAsIs_ = round == 0;
+            for (const CompilerMessage& m : messages) {
+                ScriptPlace at = PlaceOf(m.line, m.column);
+                if (report) {
+                    findings_.Add(m.kind == "Warning" ? Severity::Warning : Severity::Note, "compile", at.place,
+                                  m.text + at.note);
+                }
+            }
+            return true;
+        }
+        if (messages.empty()) messages.push_back(CompilerMessage{"Error", 0, 0, "the script does not compile"});
+        ScriptPlace at = PlaceOf(messages.front().line, messages.front().column);
+        std::string text;
+        for (const CompilerMessage& m : messages) {
+            if (text.find(m.text) == std::string::npos) text += (text.empty() ? "" : "; ") + m.text;
+        }
+        if (report) findings_.Add(Severity::Error, "compile", at.place, text + at.note);
+        // Go on without the snippet at fault, so that the errors of the others show too. The custom
+        // code cannot be left out: the snippets may call it.
+        if (at.custom || at.line < 0 || !neutralised_.insert(at.line).second || round + 1 >= kMostErrors) {
+            if (report && !at.custom && round + 1 >= kMostErrors) {
+                findings_.Add(Severity::Note, "compile", findings_.File(),
+                              "more errors were not looked for after the first " + std::to_string(kMostErrors));
+            }
+            return false;
+        }
+        const setup::LineOrigin& o = assembled_.origins[at.line];
+        lines[at.line] = lines[at.line].substr(0, o.offset) + (IsCondition(o) ? "True" : "") +
+                         lines[at.line].substr(o.offset + o.length);
+    }
+}
+
+void CheckScript(const Medium& medium, const Options& options, const setup::AssembledScript& script,
+                 Findings& findings) {
+    ScriptSession session(medium, script, findings, CustomCodeName(options));
+    bool compiled = session.Compile(true);
+    if (compiled && !session.CompiledAsIs()) {
+        findings.Add(Severity::Note, "compile", findings.File(),
+                     "with these errors Setup.exe runs without any script: every entry shows and no click does "
+                     "anything; the checks below leave the faulty snippets out");
+    }
+    std::vector<Snippet> snippets = SnippetsOf(script);
+
+    // Visible: errors while it runs, and conditions that hold in no language whatever files exist.
+    if (compiled) {
+        // Without any language Setup.exe runs with the empty key.
+        std::vector<std::string> langs;
+        for (const config::TLangInfo& lang : medium.Langs()) langs.push_back(lang.Key);
+        if (langs.empty()) langs.push_back("");
+        for (const menu::TListItemInfo& item : medium.Items()) {
+            if (!session.Script().Engine().FindRoutine(setup::ListItemVisibleName(item.Number))) continue;
+            bool ever = false;
+            bool failed = false;
+            for (const std::string& lang : langs) {
+                for (std::optional<bool> files : {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
+                    session.Host().LangKey = lang;
+                    session.Host().AssumeFiles = files;
+                    try {
+                        ever = session.Script().IsListItemVisible(item.Number) || ever;
+                    } catch (const script::RuntimeError& e) {
+                        ScriptPlace at = session.PlaceOf(e.Line(), e.Column());
+                        findings.Add(Severity::Error, "script", at.place,
+                                     "run-time error in the language " + AnsiUtf8(medium, lang) + ": " +
+                                         e.Message() + "; Setup.exe shows it in an error box when it lays the "
+                                         "entries out");
+                        failed = true;
+                    } catch (const std::exception& e) {
+                        findings.Add(Severity::Error, "script", findings.At(menu::ListItemSection(item.Number), u"Visible"),
+                                     std::string("fails: ") + e.what());
+                        failed = true;
+                    }
+                    if (failed) break;
+                }
+                if (failed) break;
+            }
+            session.Host().AssumeFiles.reset();
+            if (!ever && !failed && !session.Host().DependsOnMachine) {
+                findings.Add(Severity::Warning, "numbering", findings.At(menu::ListItemSection(item.Number), u"Visible"),
+                             "the entry is never shown: Visible is False in every language, whatever files exist");
+            }
+            session.Host().DependsOnMachine = false;
+        }
+    }
+    for (const menu::TListItemInfo& item : medium.Items()) {
+        std::u16string section = menu::ListItemSection(item.Number);
+        if (medium.Ini().ValueExists(section, u"Visible") && medium.Ini().ReadString(section, u"Visible").empty()) {
+            findings.Add(Severity::Note, "numbering", findings.At(section, u"Visible"),
+                         "Visible is empty, so the entry always shows");
+        }
+    }
+
+    CheckFiles(medium, snippets, session.Host(), findings);
+}
+
+}  // namespace setupcheck

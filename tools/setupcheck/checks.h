@@ -1,0 +1,60 @@
+// The checks, each a pass over the medium that adds its findings to the report.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "check.h"
+#include "core/setup/script_assembly.h"
+#include "medium.h"
+
+namespace setupcheck {
+
+class Findings {
+public:
+    Findings(const Medium& medium, Report& report) : medium_(medium), report_(report) {}
+
+    void Add(Severity severity, const char* check, Place place, std::string message) {
+        report_.findings.push_back(Finding{severity, check, std::move(place), std::move(message)});
+    }
+    // The configuration file as a whole.
+    Place File() const { return At(u""); }
+    // A key of a section of the configuration file; column 0 for the whole value.
+    Place At(std::u16string_view section, std::u16string_view key = u"", int column = 0) const;
+    const Medium& medium() const { return medium_; }
+
+private:
+    const Medium& medium_;
+    Report& report_;
+};
+
+// A snippet of the configuration as the assembly placed it into the script.
+struct Snippet {
+    std::u16string section;
+    std::u16string key;
+    std::string code;  // ANSI bytes
+};
+std::vector<Snippet> SnippetsOf(const setup::AssembledScript& script);
+
+// The custom code to assemble: the built-in code, or the file of --custom-code (UnreadableMedium
+// when it cannot be read).
+std::optional<std::string> CustomCodeOf(const Options& options);
+
+// UTF-8 for messages.
+std::string Utf8(std::u16string_view wide);
+// ANSI bytes of the medium's code page as UTF-8.
+std::string AnsiUtf8(const Medium& medium, std::string_view ansi);
+
+// The layout of the configuration: numbering, empty and repeated sections and keys.
+void CheckLayout(const Medium& medium, Findings& findings);
+// How values are stored: the file's encoding, characters the code page lacks, quotes, cut values.
+void CheckEncoding(const Medium& medium, Findings& findings);
+// Texts of every language: keys used and missing, keys one language has and another lacks, texts
+// longer than their place.
+void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Findings& findings);
+// The script: compile errors at their place, run-time errors and never-true conditions of Visible,
+// files that the snippets start or test.
+void CheckScript(const Medium& medium, const Options& options, const setup::AssembledScript& script,
+                 Findings& findings);
+
+}  // namespace setupcheck

@@ -1,0 +1,174 @@
+#include "medium.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/text/wide.h"
+
+namespace fs = std::filesystem;
+
+namespace setupcheck {
+namespace {
+
+std::u16string WindowsForm(std::u16string path) {
+    for (char16_t& c : path) {
+        if (c == u'/') c = u'\\';
+    }
+    return path;
+}
+
+bool IsAbsoluteWindowsPath(std::u16string_view p) {
+    return (p.size() >= 2 && p[1] == u':') || (!p.empty() && (p[0] == u'\\' || p[0] == u'/'));
+}
+
+// "a\.\b\..\c" -> "a\c"; nullopt when ".." leaves the root.
+std::optional<std::u16string> Normalise(std::u16string_view path) {
+    std::vector<std::u16string> parts;
+    std::u16string part;
+    auto flush = [&]() -> bool {
+        if (part == u"..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != u".") {
+            parts.push_back(part);
+        }
+        part.clear();
+        return true;
+    };
+    for (char16_t c : path) {
+        if (c == u'\\' || c == u'/') {
+            if (!flush()) return std::nullopt;
+        } else {
+            part.push_back(c);
+        }
+    }
+    if (!flush()) return std::nullopt;
+    std::u16string out;
+    for (const std::u16string& p : parts) out += (out.empty() ? u"" : u"\\") + p;
+    return out;
+}
+
+// Wildcards of the last part of a path: "*" any run, "?" one character.
+bool Matches(std::u16string_view pattern, std::u16string_view name) {
+    if (pattern.empty()) return name.empty();
+    if (pattern[0] == u'*') {
+        for (size_t i = 0; i <= name.size(); ++i) {
+            if (Matches(pattern.substr(1), name.substr(i))) return true;
+        }
+        return false;
+    }
+    if (name.empty()) return false;
+    if (pattern[0] != u'?' && pattern[0] != name[0]) return false;
+    return Matches(pattern.substr(1), name.substr(1));
+}
+
+}  // namespace
+
+std::u16string FoldPath(std::u16string_view path) {
+    std::u16string out(path);
+    for (char16_t& c : out) c = text::FoldCase(c);
+    return out;
+}
+
+Medium::Medium(const fs::path& path, const Options& options) {
+    std::string error;
+    std::optional<fs::path> iniPath = ConfigFileFor(path, error);
+    if (!iniPath) throw UnreadableMedium{error};
+    std::ifstream in(*iniPath, std::ios::binary);
+    if (!in) throw UnreadableMedium{"cannot open " + iniPath->u8string()};
+    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw UnreadableMedium{"cannot read " + iniPath->u8string()};
+
+    std::error_code ec;
+    folder_ = fs::absolute(*iniPath, ec).parent_path();
+    iniName_ = iniPath->filename().u8string();
+    // The bytes are held here and never change: stamped as written long before now, the reader parses
+    // them once and trusts its copy on every later read.
+    source_.Set(u"Setup.ini", bytes_, 0);
+    source_.SetNow(config::kSettleTimeCoarse + 1);
+    ini_ = std::make_unique<config::TTntIniFile>(u"Setup.ini", source_, Ansi());
+    items_ = menu::ReadListItems(*ini_, Ansi());
+    langs_ = config::ReadLanguages(*ini_, Ansi());
+
+    myDir_ = options.myDir.empty() ? WindowsForm(text::Utf8ToWide(folder_.u8string())) : WindowsForm(options.myDir);
+    while (myDir_.size() > 1 && myDir_.back() == u'\\' && myDir_[myDir_.size() - 2] != u':') myDir_.pop_back();
+
+    for (auto it = fs::recursive_directory_iterator(folder_, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::u16string relative = WindowsForm(text::Utf8ToWide(it->path().lexically_relative(folder_).u8string()));
+        files_[FoldPath(relative)] = !it->is_directory(ec);
+    }
+    for (const std::string& name : options.extraFiles) {
+        std::u16string wide = WindowsForm(text::Utf8ToWide(name));
+        if (std::optional<std::u16string> inside = InsideMedium(wide)) {
+            files_[FoldPath(*inside)] = true;
+        } else if (std::optional<std::u16string> normal = Normalise(wide)) {
+            outsideFiles_.push_back(FoldPath(wide.substr(0, 2) == u"\\\\" ? u"\\\\" + *normal : *normal));
+        }
+    }
+}
+
+std::optional<std::u16string> Medium::InsideMedium(std::u16string_view windowsPath) const {
+    std::u16string path = WindowsForm(std::u16string(windowsPath));
+    std::u16string folded = FoldPath(path);
+    std::u16string dir = FoldPath(myDir_);
+    if (!dir.empty() && folded.compare(0, dir.size(), dir) == 0 &&
+        (folded.size() == dir.size() || folded[dir.size()] == u'\\' || dir.back() == u'\\')) {
+        return Normalise(std::u16string_view(path).substr(dir.size()));
+    }
+    if (IsAbsoluteWindowsPath(path)) return std::nullopt;
+    return Normalise(path);
+}
+
+bool Medium::FileExists(std::u16string_view windowsPath) const {
+    std::optional<std::u16string> inside = InsideMedium(windowsPath);
+    if (!inside) {
+        std::optional<std::u16string> normal = Normalise(windowsPath);
+        if (!normal) return false;
+        std::u16string folded = FoldPath(std::u16string(windowsPath).substr(0, 2) == u"\\\\" ? u"\\\\" + *normal : *normal);
+        for (const std::u16string& f : outsideFiles_) {
+            if (Matches(f, folded)) return true;
+        }
+        return false;
+    }
+    std::u16string folded = FoldPath(*inside);
+    if (folded.find_first_of(u"*?") == std::u16string::npos) {
+        auto it = files_.find(folded);
+        return it != files_.end() && it->second;
+    }
+    // The first match decides, as the system's directory search does.
+    size_t slash = folded.rfind(u'\\');
+    std::u16string folder = slash == std::u16string::npos ? u"" : folded.substr(0, slash + 1);
+    std::u16string pattern = folded.substr(folder.size());
+    for (const auto& [name, isFile] : files_) {
+        if (name.compare(0, folder.size(), folder) != 0) continue;
+        std::u16string_view rest = std::u16string_view(name).substr(folder.size());
+        if (rest.find(u'\\') != std::u16string_view::npos) continue;
+        if (Matches(pattern, rest)) return isFile;
+    }
+    return false;
+}
+
+std::optional<fs::path> ConfigFileFor(const fs::path& path, std::string& error) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        error = "no such file or folder: " + path.u8string();
+        return std::nullopt;
+    }
+    if (fs::is_directory(status)) {
+        // Setup.exe looks for the name of its own file with ".ini"; on a medium that is Setup.ini, in
+        // whatever case the file system keeps it.
+        for (const fs::directory_entry& entry : fs::directory_iterator(path, ec)) {
+            if (FoldPath(text::Utf8ToWide(entry.path().filename().u8string())) == u"setup.ini" &&
+                !entry.is_directory(ec)) {
+                return entry.path();
+            }
+        }
+        error = "no Setup.ini in " + path.u8string();
+        return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace setupcheck

@@ -1,0 +1,65 @@
+// A medium as the checker holds it: the configuration file read once (a snapshot through the program's
+// own reader), the entries and languages as Setup.exe reads them, and the files in the medium's folder.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "core/config/file_source.h"
+#include "core/config/ini_file.h"
+#include "core/config/languages.h"
+#include "core/menu/list_item_info.h"
+#include "core/text/codepage.h"
+
+namespace setupcheck {
+
+class Medium {
+public:
+    // Throws UnreadableMedium.
+    Medium(const std::filesystem::path& path, const Options& options);
+
+    const std::filesystem::path& Folder() const { return folder_; }
+    const std::string& IniName() const { return iniName_; }
+    const std::string& Bytes() const { return bytes_; }
+    const config::TTntIniFile& Ini() const { return *ini_; }
+    const std::vector<menu::TListItemInfo>& Items() const { return items_; }
+    const std::vector<config::TLangInfo>& Langs() const { return langs_; }
+    const text::CodePage& Ansi() const { return text::Windows1252(); }
+
+    // The medium's folder as a Windows path, the value that %MYDIR% gives when Setup.exe runs from it.
+    const std::u16string& MyDir() const { return myDir_; }
+
+    // A Windows path as a path inside the medium ("Setup\setup.exe"): relative paths are relative to
+    // the medium's folder (Setup.exe's current directory), paths below MyDir() lose it; nullopt for any
+    // other absolute path. "." and ".." are resolved, "/" counts as "\", repeated "\" as one.
+    std::optional<std::u16string> InsideMedium(std::u16string_view windowsPath) const;
+
+    // Whether a file (not a folder) of that path exists on the medium or was named to pretend present;
+    // names match without regard to case, "*" and "?" in the last part match as wildcards.
+    bool FileExists(std::u16string_view windowsPath) const;
+
+    // Whether the path lies outside the medium, so that its existence depends on the machine.
+    bool IsOutside(std::u16string_view windowsPath) const { return !InsideMedium(windowsPath).has_value(); }
+
+private:
+    std::filesystem::path folder_;
+    std::string iniName_;
+    std::string bytes_;
+    config::MemoryFileSource source_;
+    std::unique_ptr<config::TTntIniFile> ini_;
+    std::vector<menu::TListItemInfo> items_;
+    std::vector<config::TLangInfo> langs_;
+    std::u16string myDir_;
+    std::map<std::u16string, bool> files_;  // folded inside path -> is a file
+    std::vector<std::u16string> outsideFiles_;  // folded absolute paths named to pretend present
+};
+
+// Case folding of a whole path, as names on the medium match.
+std::u16string FoldPath(std::u16string_view path);
+
+}  // namespace setupcheck

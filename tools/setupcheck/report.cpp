@@ -1,0 +1,90 @@
+#include <cstdio>
+
+#include "check.h"
+
+namespace setupcheck {
+namespace {
+
+std::string Counted(std::size_t n, const char* what) {
+    if (n == 0) return std::string("no ") + what + "s";
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+std::string Json(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string FormatPlace(const Place& place) {
+    std::string out = place.file;
+    std::string where;
+    if (!place.section.empty()) where += "[" + place.section + "]";
+    if (!place.key.empty()) where += (where.empty() ? "" : " ") + place.key;
+    if (place.line > 0) where += (where.empty() ? "" : ", ") + std::string("line ") + std::to_string(place.line);
+    if (place.column > 0) where += (where.empty() ? "" : ", ") + std::string("column ") + std::to_string(place.column);
+    if (!where.empty()) out += (out.empty() ? "" : ": ") + where;
+    return out;
+}
+
+std::string FormatHuman(const Report& report) {
+    std::string out = report.iniName + ": " + Counted(report.Count(Severity::Error), "error") + ", " +
+                      Counted(report.Count(Severity::Warning), "warning") + ", " +
+                      Counted(report.Count(Severity::Note), "note") + "\n";
+    for (Severity severity : {Severity::Error, Severity::Warning, Severity::Note}) {
+        if (report.Count(severity) == 0) continue;
+        out += std::string("\n") + SeverityName(severity) + "s:\n";
+        for (const Finding& f : report.findings) {
+            if (f.severity == severity) out += "  " + FormatPlace(f.place) + ": " + f.message + "\n";
+        }
+    }
+    return out;
+}
+
+std::string FormatScript(const Report& report) {
+    std::string out;
+    for (std::size_t i = 0; i < report.script.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%5zu  ", i + 1);
+        out += number + report.script[i] + "\n";
+    }
+    return out;
+}
+
+std::string FormatJson(const Report& report, bool withScript) {
+    std::string out = "{\n  \"file\": " + Json(report.iniName) +
+                      ",\n  \"errors\": " + std::to_string(report.Count(Severity::Error)) +
+                      ",\n  \"warnings\": " + std::to_string(report.Count(Severity::Warning)) +
+                      ",\n  \"notes\": " + std::to_string(report.Count(Severity::Note)) + ",\n  \"findings\": [";
+    bool first = true;
+    for (const Finding& f : report.findings) {
+        out += std::string(first ? "" : ",") + "\n    {\"severity\": " + Json(SeverityName(f.severity)) +
+               ", \"check\": " + Json(f.check) + ", \"file\": " + Json(f.place.file) +
+               ", \"section\": " + Json(f.place.section) + ", \"key\": " + Json(f.place.key) +
+               ", \"column\": " + std::to_string(f.place.column) + ", \"line\": " + std::to_string(f.place.line) +
+               ", \"message\": " + Json(f.message) + "}";
+        first = false;
+    }
+    out += first ? "]" : "\n  ]";
+    if (withScript) {
+        out += ",\n  \"script\": [";
+        for (std::size_t i = 0; i < report.script.size(); ++i) out += (i ? ", " : "") + Json(report.script[i]);
+        out += "]";
+    }
+    return out + "\n}\n";
+}
+
+}  // namespace setupcheck

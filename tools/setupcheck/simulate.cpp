@@ -1,0 +1,148 @@
+// The menu of one language as Setup.exe would lay it out, with what every click would start.
+#include <stdexcept>
+
+#include "checks.h"
+#include "core/config/texts.h"
+#include "core/text/wide.h"
+#include "script_session.h"
+#include "snippet_scan.h"
+
+namespace setupcheck {
+
+
+namespace {
+
+std::string Indented(const std::string& prefix, const std::u16string& text) {
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(u"\r\n", start);
+        out += prefix + Utf8(text.substr(start, end == text.npos ? text.npos : end - start)) + "\n";
+        if (end == text.npos) return out;
+        start = end + 2;
+    }
+}
+
+class Simulation {
+public:
+    Simulation(const Medium& medium, ScriptSession& session, bool compiled)
+        : medium_(medium), session_(session), compiled_(compiled) {}
+
+    // What calling the routine starts, one line each, indented.
+    std::string Run(const std::string& routine) {
+        if (!compiled_) return "      nothing (the script does not compile)\n";
+        MediumHost& host = session_.Host();
+        host.Started.clear();
+        std::string out;
+        try {
+            if (!session_.Script().Engine().FindRoutine(routine)) return "      nothing (no routine)\n";
+            session_.Script().RunScriptProc(routine);
+        } catch (const script::RuntimeError& e) {
+            host.Started.push_back("run-time error: " + e.Message() + "  at " +
+                                   FormatPlace(session_.PlaceOf(e.Line(), e.Column()).place));
+        } catch (const std::exception& e) {
+            host.Started.push_back(std::string("error: ") + e.what());
+        }
+        if (host.Started.empty()) return "      nothing is started\n";
+        for (const std::string& line : host.Started) out += "      " + line + "\n";
+        return out;
+    }
+
+    std::u16string Text(const std::string& key) const {
+        return config::ReadText(medium_.Ini(), session_.Host().LangKey, key, medium_.Ansi());
+    }
+
+private:
+    const Medium& medium_;
+    ScriptSession& session_;
+    bool compiled_;
+};
+
+}  // namespace
+
+std::string SimulateMenu(const std::filesystem::path& path, const std::string& lang, const Options& options) {
+    Medium medium(path, options);
+    const text::CodePage& ansi = medium.Ansi();
+    std::string key = ansi.FromWide(text::Utf8ToWide(lang));
+    const config::TLangInfo* chosen = nullptr;
+    std::string known;
+    for (const config::TLangInfo& l : medium.Langs()) {
+        if (!chosen && config::LangKeysEqual(l.Key, key)) chosen = &l;
+        known += (known.empty() ? "" : ", ") + AnsiUtf8(medium, l.Key);
+    }
+    if (!chosen) {
+        throw std::invalid_argument("the medium has no language \"" + lang + "\"" +
+                                    (known.empty() ? std::string(" (it has none)") : " (it has " + known + ")"));
+    }
+
+    Report unused;
+    Findings findings(medium, unused);
+    setup::AssembledScript script =
+        setup::AssembleScriptWithOrigins(medium.Ini(), medium.Items(), CustomCodeOf(options), ansi);
+    ScriptSession session(medium, script, findings, CustomCodeName(options));
+    session.Compile(false);
+    bool compiled = session.CompiledAsIs();
+    session.Host().LangKey = chosen->Key;
+    Simulation simulation(medium, session, compiled);
+
+    std::string out = "Menu of " + medium.IniName() + " in the language " + AnsiUtf8(medium, chosen->Key) +
+                      (chosen->Description.empty() ? "" : " (" + Utf8(chosen->Description) + ")") + ", %MYDIR% = " +
+                      Utf8(medium.MyDir()) + "\n";
+    if (!compiled) {
+        out += "The script does not compile: Setup.exe shows every entry, and no click does anything.\n";
+    }
+    out += "Title: " + Utf8(simulation.Text("txtTitle")) + "\n\n";
+
+    int shown = 0;
+    for (const menu::TListItemInfo& item : medium.Items()) {
+        std::string n = std::to_string(item.Number);
+        bool visible = true;
+        if (compiled) {
+            try {
+                visible = session.Script().IsListItemVisible(item.Number);
+            } catch (const script::RuntimeError& e) {
+                out += "  entry " + n + ": run-time error in Visible: " + e.Message() +
+                       "; Setup.exe shows it in an error box and lays out no further entry\n";
+                break;
+            }
+        }
+        if (!visible) {
+            out += "  entry " + n + " is hidden (Visible is False)\n";
+            continue;
+        }
+        ++shown;
+        out += "  " + n + ". " + Utf8(simulation.Text(item.TitleKey)) + "\n";
+        out += Indented("     ", config::ExpandLineBreaks(simulation.Text(item.DescriptionKey)));
+        out += "     click:\n" + simulation.Run(setup::ListItemOnClickName(item.Number));
+        if (item.HasInfoLink()) {
+            out += "     link \"" + Utf8(simulation.Text(item.InfoLinkTitleKey)) + "\":\n" +
+                   simulation.Run(setup::InfoLinkOnClickName(item.Number));
+        }
+    }
+    out += "\n  " + std::to_string(shown) + " of " + std::to_string(medium.Items().size()) + " entries shown\n";
+    out += "\n  info button \"" + Utf8(simulation.Text("txtShow")) + "\":\n" + simulation.Run("INFOONCLICK");
+
+    bool dialog = false;
+    for (const Snippet& s : SnippetsOf(script)) dialog = dialog || UsesIdentifier(s.code, "ExtractSetups");
+    if (dialog) {
+        out += "\n  network install dialog \"" + Utf8(simulation.Text("txtNetInst")) + "\":\n";
+        bool catalogue = true;
+        if (compiled) {
+            try {
+                catalogue = session.Script().RunScriptBoolFunc("EXTRACTCATVISIBLE", true);
+            } catch (const script::RuntimeError& e) {
+                out += "    ExtractCatVisible: run-time error: " + e.Message() + "\n";
+            }
+        }
+        if (catalogue) {
+            out += "    link \"" + Utf8(simulation.Text("txtNetInstCat")) + "\":\n" + simulation.Run("EXTRACTCATONCLICK");
+        } else {
+            out += "    the catalogue link is hidden (ExtractCatVisible is False)\n";
+        }
+        out += "    link \"" + Utf8(simulation.Text("txtNetInstCad")) + "\":\n" + simulation.Run("EXTRACTCADONCLICK");
+        out += "    link \"" + Utf8(simulation.Text("txtNetInstMoreInfo")) + "\":\n" + simulation.Run("NETINSTINFO");
+    }
+    return out;
+}
+
+}  // namespace setupcheck
