@@ -106,6 +106,39 @@ TEST(ScriptNesting, StepLimitEndsEndlessLoopsAndRecursion) {
     EXPECT_EQ(e.printed, (std::vector<std::string>{"done", "done"}));
 }
 
+// Under a limit, string and array work is charged too: each of these loops takes few iterations, but
+// each grows or rewrites a string or array that doubles, so without the charge it would run for
+// minutes within the budget. An ordinary script of strings under the same budget runs to its end.
+TEST(ScriptNesting, StepLimitChargesGrowingStringsAndArrays) {
+    Engine e;
+    e.script.SetStepLimit(5000);
+    ASSERT_TRUE(e.Compile(
+        "var S: String; W: WideString; A: array of Integer; I: Integer;\n"
+        "procedure Grow;\nbegin\n  S := 'ab';\n  while True do S := UpperCase(S + LowerCase(S));\nend;\n"
+        "procedure Append;\nbegin\n  S := 'ab';\n  while True do S := S + S;\nend;\n"
+        "procedure Wide;\nbegin\n  W := 'ab';\n  while True do W := W + W;\nend;\n"
+        "procedure Copies;\nbegin\n  S := StringOfChar('x', 100000);\n"
+        "  for I := 1 to 4000 do S := Copy(S, 1, 100000);\nend;\n"
+        "procedure Searches;\nbegin\n  S := StringOfChar('x', 100000);\n"
+        "  for I := 1 to 4000 do if Pos('y', S) > 0 then Print('found');\nend;\n"
+        "procedure Lengths;\nbegin\n  for I := 1 to 4000 do begin\n    SetLength(S, 100000 + I);\n"
+        "    SetArrayLength(A, 100000 + I);\n  end;\nend;\n"
+        "procedure Ordinary;\nvar T: String;\nbegin\n  S := '';\n  for I := 1 to 1000 do begin\n"
+        "    T := UpperCase(Copy('Item ' + IntToStr(I), 1, 8));\n    if Pos('9', T) = 0 then S := S + T[1];\n  end;\n"
+        "  Print(IntToStr(Length(S)));\nend;\n"));
+    for (const char* name : {"Grow", "Append", "Wide", "Copies", "Searches", "Lengths"}) {
+        try {
+            e.Call(name);
+            ADD_FAILURE() << name << " returned";
+        } catch (const script::RuntimeError& err) {
+            EXPECT_EQ(err.Message(), "step limit exceeded") << name;
+        }
+    }
+    EXPECT_TRUE(e.printed.empty());
+    e.Call("Ordinary");
+    EXPECT_EQ(e.printed, (std::vector<std::string>{"729"}));
+}
+
 std::string Repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;

@@ -28,6 +28,17 @@ bool SameUpper(std::string_view name, const std::string& upper) {
     return true;
 }
 
+// Characters of a string, elements of an array; 0 for anything else.
+std::size_t SizeOf(const Obj* o) {
+    if (!o) return 0;
+    switch (o->kind) {
+        case ObjKind::Str: return static_cast<const StrObj*>(o)->s.size();
+        case ObjKind::WStr: return static_cast<const WStrObj*>(o)->s.size();
+        case ObjKind::Agg: return static_cast<const AggObj*>(o)->elems.size();
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 bool FindBuiltin(const std::string& upper, Bi* id) {
@@ -64,6 +75,25 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
         case BiKin::Variants: return VariantBuiltin(b, id, a);
     }
     Fault(3, "Unknown built-in routine");
+}
+
+// What a built-in produced, what it rewrote in place (the by-reference argument, which comes last) and,
+// for the comparisons and Pos, what it read: the work that grows with the strings and arrays.
+void Machine::ChargeBuiltin(Bi b, Slot* a, Slot& result) {
+    std::size_t n = SizeOf(result.o);
+    switch (b) {
+        case Bi::Delete: case Bi::Insert: n += SizeOf(DerefSlot(a[2])->o); break;
+        case Bi::SetLength: case Bi::SetArrayLength: n += SizeOf(DerefSlot(a[1])->o); break;
+        case Bi::Pos: case Bi::CompareText: case Bi::CompareStr: case Bi::SameText:
+            n += SizeOf(a[0].o) + SizeOf(a[1].o);
+            break;
+        default: break;
+    }
+    stepsLeft_ -= static_cast<std::int64_t>(n >> kCharsPerStepShift);
+    if (stepsLeft_ < 0) {
+        ClearSlot(result);
+        Fault(kErCustomError, "step limit exceeded");
+    }
 }
 
 }  // namespace script

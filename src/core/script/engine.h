@@ -136,12 +136,15 @@ public:
     bool CallBoolFunc(const Routine& routine);
     Value Call(const Routine& routine);
 
-    // An instruction budget for one outermost call (CallProc, CallBoolFunc or Call, with every call
-    // back into the script from its host routines): loop iterations and routine calls are counted, and
-    // when more than `steps` have run the call ends with the RuntimeError "step limit exceeded", which
-    // no try block of the script can catch, so an endless loop or recursion always ends. 0, the default,
-    // is no limit. For tools that run untrusted scripts (psrun, fuzzing) and for the setup script's
-    // conditions (setup_script.h); takes effect at the next call.
+    // A work budget for one outermost call (CallProc, CallBoolFunc or Call, with every call back into
+    // the script from its host routines): each loop iteration and routine call costs a step, and so do
+    // every 64 characters or elements that string and array work handles (concatenation, comparison,
+    // the string built-ins such as Copy, UpperCase, StringOfChar and Pos, SetLength and
+    // SetArrayLength), so a loop that grows a string is bounded by the budget as well. When more than
+    // `steps` have been spent the call ends with the RuntimeError "step limit exceeded", which no try
+    // block of the script can catch, so an endless loop or recursion always ends. 0, the default, is no
+    // limit and costs nothing extra. For tools that run untrusted scripts (psrun, fuzzing) and for the
+    // setup script's conditions (setup_script.h); takes effect at the next call.
     void SetStepLimit(std::uint64_t steps);
 
     const text::CodePage& CodePage() const { return codePage_; }

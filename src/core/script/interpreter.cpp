@@ -1,5 +1,6 @@
 #include "core/script/interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -63,6 +64,15 @@ std::int64_t Wrap32(std::uint64_t v) { return static_cast<std::int32_t>(static_c
 #define COUNT_STEP()                                                                    \
     do {                                                                                \
         if (--stepsLeft_ < 0) FAULT_AT(kErCustomError, "step limit exceeded");          \
+    } while (0)
+
+// Charges `n` characters or elements of string or array work under a limit; without one it is a single
+// predictable branch.
+#define CHARGE_WORK(n)                                                                                        \
+    do {                                                                                                      \
+        if (charging_ && (stepsLeft_ -= static_cast<std::int64_t>((n) >> kCharsPerStepShift)) < 0) {          \
+            FAULT_AT(kErCustomError, "step limit exceeded");                                                  \
+        }                                                                                                     \
     } while (0)
 
 Slot Machine::Execute(std::size_t entry) {
@@ -253,6 +263,7 @@ Slot Machine::Execute(std::size_t entry) {
                     value = &sp[-1];
                 }
                 if (value->o) {
+                    CHARGE_WORK(StrOf(*value).size());
                     if (t->o && StrOf(*t).size() + StrOf(*value).size() > kMaxStringLength) {
                         FAULT_AT(19, "Out of memory: string too long");
                     }
@@ -329,6 +340,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(BoolNot): sp[-1].i = !sp[-1].i; NEXT;
             CASE(Norm): sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); NEXT;
             CASE(CmpS): {
+                CHARGE_WORK(std::min(StrOf(sp[-2]).size(), StrOf(sp[-1]).size()));
                 bool r = Relation(*ip++, CompareStrings(StrOf(sp[-2]), StrOf(sp[-1])));
                 Release(sp[-2].o);
                 Release(sp[-1].o);
@@ -338,6 +350,7 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(CmpW): {
+                CHARGE_WORK(std::min(WStrOf(sp[-2]).size(), WStrOf(sp[-1]).size()));
                 bool r = Relation(*ip++, CompareStrings(WStrOf(sp[-2]), WStrOf(sp[-1])));
                 Release(sp[-2].o);
                 Release(sp[-1].o);
@@ -356,6 +369,7 @@ Slot Machine::Execute(std::size_t entry) {
                 } else if (b.o) {
                     std::size_t n = op == Op::AddS ? StrOf(a).size() + StrOf(b).size() : WStrOf(a).size() + WStrOf(b).size();
                     if (n > kMaxStringLength) FAULT_AT(19, "Out of memory: string too long");
+                    CHARGE_WORK(n);
                     if (op == Op::AddS) UniqueStr(a)->s += static_cast<StrObj*>(b.o)->s;
                     else UniqueWStr(a)->s += static_cast<WStrObj*>(b.o)->s;
                     Release(b.o);
@@ -365,12 +379,14 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(S2W): {
+                CHARGE_WORK(StrOf(sp[-1]).size());
                 Obj* o = sp[-1].o;
                 sp[-1].o = o ? NewWStr(codePage_.ToWide(StrOf(sp[-1]))) : nullptr;
                 Release(o);
                 NEXT;
             }
             CASE(W2S): {
+                CHARGE_WORK(WStrOf(sp[-1]).size());
                 Obj* o = sp[-1].o;
                 sp[-1].o = o ? NewStr(codePage_.FromWide(WStrOf(sp[-1]))) : nullptr;
                 Release(o);
@@ -651,6 +667,7 @@ Slot Machine::Execute(std::size_t entry) {
                 fr->ip = ip;
                 Slot* args = sp - argc;
                 Slot r = Builtin(id, args, argc);
+                if (charging_) ChargeBuiltin(static_cast<Bi>(id & 0xFFFF), args, r);
                 for (Slot* s = args; s < sp; ++s) {
                     if (s->o) {
                         Release(s->o);
@@ -689,5 +706,6 @@ Slot Machine::Execute(std::size_t entry) {
 #undef CASE
 #undef NEXT
 }
+#undef CHARGE_WORK
 
 }  // namespace script

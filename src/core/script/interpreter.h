@@ -55,8 +55,12 @@ public:
     // Calls a parameterless routine and returns its result slot (owned by the caller).
     Slot Call(const Function& f);
     bool Running() const { return !frames_.empty(); }
-    // The budget of counted steps (loop iterations and calls) of each outermost Call; 0 is no limit.
+    // The budget of counted steps of each outermost Call; 0 is no limit. Loop iterations and calls cost
+    // a step each, and under a limit the characters and elements that string and array work produces
+    // cost one step per kCharsPerStep, so a loop that grows a string cannot run long on few steps.
     void SetStepLimit(std::uint64_t steps) { stepLimit_ = steps; }
+    static constexpr int kCharsPerStepShift = 6;
+    static constexpr std::size_t kCharsPerStep = std::size_t(1) << kCharsPerStepShift;
 
 private:
     struct Frame {
@@ -97,6 +101,8 @@ private:
     Slot Execute(std::size_t entry);
     bool Unwind(std::size_t entry, std::exception_ptr error);
     Slot Builtin(std::int32_t id, Slot* args, int argc);
+    // Charges the work of a built-in that has just run (under a limit only).
+    void ChargeBuiltin(Bi b, Slot* args, Slot& result);
     Slot ExceptionBuiltin(Bi b, Slot* args);
     void CallHost(const HostRoutine& host, Slot* args);
 
@@ -108,6 +114,8 @@ private:
     std::uint64_t stepLimit_ = 0;
     // Counted down at every loop iteration and call; below zero the outermost call ends.
     std::int64_t stepsLeft_ = INT64_MAX;
+    // Whether the current outermost Call has a limit, so that string work is charged at all.
+    bool charging_ = false;
     std::vector<Block> blocks_;
     std::size_t allocatedSlots_ = 0;
     // A vector of frames whose push and pop stay inline in the interpreter loop.

@@ -92,7 +92,10 @@ Slot Machine::Call(const Function& f) {
     Slot* base = frames_.empty() ? nullptr : frames_.back().top;
     auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
     if (frames_.capacity() < 64) frames_.reserve(64);
-    if (runs_ == 0) stepsLeft_ = stepLimit_ == 0 || stepLimit_ > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(stepLimit_);
+    if (runs_ == 0) {
+        stepsLeft_ = stepLimit_ == 0 || stepLimit_ > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(stepLimit_);
+        charging_ = stepLimit_ != 0;
+    }
     std::size_t entry = frames_.size();
     try {
         EnterFrame(f, base, block, 0);
