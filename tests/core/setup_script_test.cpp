@@ -201,6 +201,22 @@ TEST_F(ScriptFixture, AConditionThatNeverEndsEndsWithARunTimeErrorAnActionDoesNo
     EXPECT_EQ(calls, std::vector<std::string>{"Note(done)"});
 }
 
+// A tool that runs untrusted media sets its own limit on the engine: a condition in between must not
+// lift it, so an endless action after a condition still ends.
+TEST_F(ScriptFixture, AConditionKeepsTheLimitThatTheOwnerSet) {
+    Build("[List_1]\r\nVisible=True\r\n[Info]\r\nOnClick=while True do\r\n");
+    ASSERT_TRUE(setup.ScriptCompiled()) << (errorBoxes.empty() ? "" : errorBoxes.back());
+    setup.Engine().SetStepLimit(5000);
+    EXPECT_TRUE(setup.IsListItemVisible(1));
+    EXPECT_EQ(setup.Engine().StepLimit(), 5000u);
+    try {
+        setup.RunScriptProc("INFOONCLICK");
+        ADD_FAILURE() << "the endless action returned";
+    } catch (const script::RuntimeError& e) {
+        EXPECT_EQ(e.Message(), "step limit exceeded");
+    }
+}
+
 TEST_F(ScriptFixture, CompileFailureShowsScriptAndMessagesOnceAndLeavesDefaults) {
     Build("[List_1]\r\nOnClick=NoSuchRoutine;\r\nVisible=False\r\n");
     EXPECT_FALSE(setup.ScriptCompiled());

@@ -89,10 +89,11 @@ void Machine::ChargeBuiltin(Bi b, Slot* a, Slot& result) {
             break;
         default: break;
     }
-    stepsLeft_ -= static_cast<std::int64_t>(n >> kCharsPerStepShift);
-    if (stepsLeft_ < 0) {
+    try {
+        ChargeWork(n);
+    } catch (...) {
         ClearSlot(result);
-        Fault(kErCustomError, "step limit exceeded");
+        throw;
     }
 }
 

@@ -153,6 +153,7 @@ Value TPSScript::Call(const Routine& routine) {
 }
 
 void TPSScript::SetStepLimit(std::uint64_t steps) { state_->stepLimit = steps; }
+std::uint64_t TPSScript::StepLimit() const { return state_->stepLimit; }
 
 void TPSScript::CallProc(const Routine& routine) { Call(routine); }
 

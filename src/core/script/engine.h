@@ -146,6 +146,7 @@ public:
     // limit and costs nothing extra. For tools that run untrusted scripts (psrun, fuzzing) and for the
     // setup script's conditions (setup_script.h); takes effect at the next call.
     void SetStepLimit(std::uint64_t steps);
+    std::uint64_t StepLimit() const;
 
     const text::CodePage& CodePage() const { return codePage_; }
 

@@ -67,12 +67,13 @@ std::int64_t Wrap32(std::uint64_t v) { return static_cast<std::int32_t>(static_c
     } while (0)
 
 // Charges `n` characters or elements of string or array work under a limit; without one it is a single
-// predictable branch.
-#define CHARGE_WORK(n)                                                                                        \
-    do {                                                                                                      \
-        if (charging_ && (stepsLeft_ -= static_cast<std::int64_t>((n) >> kCharsPerStepShift)) < 0) {          \
-            FAULT_AT(kErCustomError, "step limit exceeded");                                                  \
-        }                                                                                                     \
+// branch, and the charge itself stays out of line so that the loop keeps its shape.
+#define CHARGE_WORK(n)                       \
+    do {                                     \
+        if (charging_) {                     \
+            fr->ip = ip;                     \
+            ChargeWork(n);                   \
+        }                                    \
     } while (0)
 
 Slot Machine::Execute(std::size_t entry) {

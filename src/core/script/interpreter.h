@@ -101,6 +101,8 @@ private:
     Slot Execute(std::size_t entry);
     bool Unwind(std::size_t entry, std::exception_ptr error);
     Slot Builtin(std::int32_t id, Slot* args, int argc);
+    // Charges `n` characters or elements of work against the budget (under a limit only).
+    void ChargeWork(std::size_t n);
     // Charges the work of a built-in that has just run (under a limit only).
     void ChargeBuiltin(Bi b, Slot* args, Slot& result);
     Slot ExceptionBuiltin(Bi b, Slot* args);

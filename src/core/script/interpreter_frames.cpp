@@ -110,6 +110,11 @@ Slot Machine::Call(const Function& f) {
     return Run(entry);
 }
 
+void Machine::ChargeWork(std::size_t n) {
+    stepsLeft_ -= static_cast<std::int64_t>(n >> kCharsPerStepShift);
+    if (stepsLeft_ < 0) Fault(kErCustomError, "step limit exceeded");
+}
+
 Slot Machine::Run(std::size_t entry) {
     for (;;) {
         try {

@@ -36,10 +36,15 @@ void SetupScript::RunScriptProc(std::string_view name) {
 bool SetupScript::RunScriptBoolFunc(std::string_view name, bool def) {
     const script::Routine* routine = PSScript.FindRoutine(name);
     if (!routine) return def;
+    // A limit the engine's owner set (a tool running untrusted scripts) stays in force, the smaller of
+    // the two applies to the condition, and the owner's limit is back afterwards.
     struct ConditionBudget {
         script::TPSScript& engine;
-        explicit ConditionBudget(script::TPSScript& e) : engine(e) { engine.SetStepLimit(kConditionStepLimit); }
-        ~ConditionBudget() { engine.SetStepLimit(0); }
+        std::uint64_t outer;
+        explicit ConditionBudget(script::TPSScript& e) : engine(e), outer(e.StepLimit()) {
+            engine.SetStepLimit(outer != 0 && outer < kConditionStepLimit ? outer : kConditionStepLimit);
+        }
+        ~ConditionBudget() { engine.SetStepLimit(outer); }
     } budget(PSScript);
     return PSScript.CallBoolFunc(*routine);
 }
