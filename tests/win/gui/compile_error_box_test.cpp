@@ -88,18 +88,18 @@ struct Inspection {
 };
 Inspection* currentInspection = nullptr;
 
+// A named CALLBACK, not a lambda: on 32-bit x86 only a stdcall function converts to WNDENUMPROC.
+BOOL CALLBACK FindVisibleDialog(HWND h, LPARAM lp) {
+    wchar_t cls[32] = L"";
+    GetClassNameW(h, cls, 32);
+    if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(h)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+}
+
 HWND DialogOfThisThread() {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-            wchar_t cls[32] = L"";
-            GetClassNameW(h, cls, 32);
-            if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(h)) return TRUE;
-            *reinterpret_cast<HWND*>(lp) = h;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

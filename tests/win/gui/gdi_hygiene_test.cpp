@@ -116,17 +116,18 @@ private:
     std::wstring savedCwd_;
 };
 
-// Closes the network install dialog as soon as its modal loop runs (after it has painted).
-void CloseTheDialogOnceShown() {
-    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        if (!app::FNetworkInstall) return;
-        // Over a link first, so that its hover font is made too.
-        testutil::MouseMove(app::FNetworkInstall->LInfo);
-        testutil::MouseMove(app::FNetworkInstall->LTitle);
-        SendMessageW(app::FNetworkInstall->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    });
+// A named CALLBACK, not a lambda: on 32-bit x86 only a stdcall function converts to TIMERPROC.
+void CALLBACK CloseTheDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (!app::FNetworkInstall) return;
+    // Over a link first, so that its hover font is made too.
+    testutil::MouseMove(app::FNetworkInstall->LInfo);
+    testutil::MouseMove(app::FNetworkInstall->LTitle);
+    SendMessageW(app::FNetworkInstall->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
+
+// Closes the network install dialog as soon as its modal loop runs (after it has painted).
+void CloseTheDialogOnceShown() { SetTimer(nullptr, 0, 1, CloseTheDialogTimer); }
 
 TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhereItStarted) {
     FailureRecorder recorder;
