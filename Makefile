@@ -15,7 +15,7 @@ deps:
 build: native win64 win32
 
 native win64 win32: deps
-	@test -f build/$@/build.ninja || cmake --preset $@ >/dev/null
+	@cmake --preset $@ >/dev/null  # every time, so that a tree configured earlier takes the preset's settings
 	cmake --build --preset $@
 
 test: build test-native test-win32 test-win64 fuzz-smoke

@@ -13,6 +13,9 @@ endif()
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections)
 add_compile_options($<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-threadsafe-statics>)
+# The size build links its programs stripped: the Setup.exe of the win32 tree is the file a medium ships,
+# and debug symbols would triple it.
+add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
 # The most that the stripped 32-bit program may weigh. The aim is 400 KiB (409600); until the steps
 # that docs/release-size.md lists as open are done, the limit holds the size reached (about 659 KiB
