@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "app/network_install.h"
+#include "scratch_medium.h"
 #include "window_test_util.h"
 
 using namespace gui;
@@ -73,26 +74,9 @@ LONG State(IAccessible* a) {
     return v.vt == VT_I4 ? v.lVal : -1;
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public testutil::ScratchMediumTest {
 protected:
-    void SetUp() override {
-        testutil::InitApplication();
-        wchar_t cwd[MAX_PATH];
-        GetCurrentDirectoryW(MAX_PATH, cwd);
-        savedCwd_ = cwd;
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        dir_ = std::filesystem::path(tmp) / ("accessibility-" + std::to_string(GetCurrentProcessId()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        window.reset();
-        Pump();
-        SetCurrentDirectoryW(savedCwd_.c_str());
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    AccessibilityTest() : ScratchMediumTest("accessibility") {}
 
     app::TFMain& Open(const std::string& ini, std::optional<RECT> workArea = std::nullopt) {
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << ini;
@@ -106,12 +90,6 @@ protected:
         Pump();
         return *window;
     }
-
-    std::unique_ptr<app::TFMain> window;
-    std::filesystem::path dir_;
-
-private:
-    std::wstring savedCwd_;
 };
 
 const std::string kMedium =

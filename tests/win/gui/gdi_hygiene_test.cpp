@@ -17,6 +17,7 @@
 #include "app/pictures.h"
 #include "win/gui/gdi_count.h"
 #include "win/gui/graphics.h"
+#include "scratch_medium.h"
 #include "window_test_util.h"
 
 using namespace gui;
@@ -88,32 +89,9 @@ TEST(GdiCount, DrawnPicturesLeaveNothingBehind) {
     EXPECT_TRUE(Failures().empty()) << Failures().front();
 }
 
-class GdiHygieneTest : public ::testing::Test {
+class GdiHygieneTest : public testutil::ScratchMediumTest {
 protected:
-    void SetUp() override {
-        testutil::InitApplication();
-        wchar_t cwd[MAX_PATH];
-        GetCurrentDirectoryW(MAX_PATH, cwd);
-        savedCwd_ = cwd;
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        dir_ = std::filesystem::path(tmp) / ("gdi-hygiene-" + std::to_string(GetCurrentProcessId()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        window.reset();
-        Pump();
-        SetCurrentDirectoryW(savedCwd_.c_str());
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<app::TFMain> window;
-
-private:
-    std::wstring savedCwd_;
+    GdiHygieneTest() : ScratchMediumTest("gdi-hygiene") {}
 };
 
 // A named CALLBACK, not a lambda: on 32-bit x86 only a stdcall function converts to TIMERPROC.

@@ -15,6 +15,7 @@
 #include "app/pictures.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_file_source.h"
+#include "scratch_medium.h"
 #include "window_test_util.h"
 
 using namespace app;
@@ -469,26 +470,9 @@ TEST_F(ShowNetworkInstallTest, AnErrorWhileOpeningReachesTheCallerAfterTheDialog
 // The dialog opened by a script of the real main window: from an entry's click routine, with the texts
 // of the selected language, running further routines of the same script from inside its modal loop,
 // and with the entries laid out again once it has closed.
-class ExtractSetupsTest : public ::testing::Test {
+class ExtractSetupsTest : public testutil::ScratchMediumTest {
 protected:
-    void SetUp() override {
-        testutil::InitApplication();
-        wchar_t cwd[MAX_PATH];
-        GetCurrentDirectoryW(MAX_PATH, cwd);
-        savedCwd_ = cwd;
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        dir_ = std::filesystem::path(tmp) / ("extract-setups-" + std::to_string(GetCurrentProcessId()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        window.reset();
-        Pump();
-        SetCurrentDirectoryW(savedCwd_.c_str());
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    ExtractSetupsTest() : ScratchMediumTest("extract-setups") {}
 
     app::TFMain& Open(const std::string& ini) {
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << ini;
@@ -502,12 +486,7 @@ protected:
         return *window;
     }
 
-    std::filesystem::path dir_;
-    std::unique_ptr<app::TFMain> window;
     testutil::BoxRecorder boxes;
-
-private:
-    std::wstring savedCwd_;
 };
 
 // Runs steps once the dialog shows, then makes sure it closes.
