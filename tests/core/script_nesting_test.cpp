@@ -123,10 +123,13 @@ TEST(ScriptNesting, StepLimitChargesGrowingStringsAndArrays) {
         "  for I := 1 to 4000 do if Pos('y', S) > 0 then Print('found');\nend;\n"
         "procedure Lengths;\nbegin\n  for I := 1 to 4000 do begin\n    SetLength(S, 100000 + I);\n"
         "    SetArrayLength(A, 100000 + I);\n  end;\nend;\n"
+        "procedure VarGrow;\nvar V: Variant;\nbegin\n  V := 'ab';\n  while True do V := V + V;\nend;\n"
+        "procedure VarCopies;\nvar V: Variant;\nbegin\n  V := StringOfChar('x', 100000);\n"
+        "  for I := 1 to 4000 do S := V;\nend;\n"
         "procedure Ordinary;\nvar T: String;\nbegin\n  S := '';\n  for I := 1 to 1000 do begin\n"
         "    T := UpperCase(Copy('Item ' + IntToStr(I), 1, 8));\n    if Pos('9', T) = 0 then S := S + T[1];\n  end;\n"
         "  Print(IntToStr(Length(S)));\nend;\n"));
-    for (const char* name : {"Grow", "Append", "Wide", "Copies", "Searches", "Lengths"}) {
+    for (const char* name : {"Grow", "Append", "Wide", "Copies", "Searches", "Lengths", "VarGrow", "VarCopies"}) {
         try {
             e.Call(name);
             ADD_FAILURE() << name << " returned";

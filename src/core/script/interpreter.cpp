@@ -513,15 +513,19 @@ Slot Machine::Execute(std::size_t entry) {
                 Release(old);
                 NEXT;
             }
+            // Variant text is charged like string work: a loop that doubles a Variant's text must meet
+            // the budget as one that doubles a String does.
             CASE(ToVar): {
                 Obj* v = ToVariant(static_cast<TypeKind>(*ip++), sp[-1], codePage_);
                 Release(sp[-1].o);
                 sp[-1].o = v;
                 sp[-1].i = 0;
+                CHARGE_WORK(VariantTextSize(v));
                 NEXT;
             }
             CASE(FromVar): {
                 fr->ip = ip;
+                CHARGE_WORK(VariantTextSize(sp[-1].o));
                 Slot r = FromVariant(static_cast<TypeKind>(*ip++), sp[-1], codePage_);
                 Release(sp[-1].o);
                 sp[-1] = r;
@@ -535,6 +539,7 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-1].o = nullptr;
                 sp[-2] = r;
                 --sp;
+                CHARGE_WORK(VariantTextSize(r.o));
                 NEXT;
             }
             CASE(VarNeg): {

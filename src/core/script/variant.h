@@ -30,6 +30,8 @@ struct VarObj : Obj {
 };
 
 inline std::int32_t VarTypeOf(const Slot& v) { return v.o ? static_cast<VarObj*>(v.o)->vt : kVarEmpty; }
+// The length of the text a Variant holds (0 for other values and for no Variant).
+inline std::size_t VariantTextSize(const Obj* o) { return o ? static_cast<const VarObj*>(o)->s.size() : 0; }
 
 // A Variant holding the value of a slot of type `from`.
 Obj* ToVariant(TypeKind from, const Slot& value, const text::CodePage& codePage);
