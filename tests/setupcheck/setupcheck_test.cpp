@@ -134,6 +134,14 @@ TEST(SetupCheck, SimulatedMenu) {
     EXPECT_NE(prepared.find("5 of 5 entries shown"), std::string::npos) << prepared;
 
     EXPECT_THROW(setupcheck::SimulateMenu(demo, "fr", options), std::invalid_argument);
+
+    // A click that never ends is reported at its place, and the entries after it are still simulated.
+    std::string endless = setupcheck::SimulateMenu(fs::path(SETUPCHECK_MEDIA) / "click_never_ends", "engb", {});
+    EXPECT_NE(endless.find("does not end: still running after 10000000 loop iterations and calls (Setup.exe would "
+                           "stop responding)  at Setup.ini: [List_1] OnClick, column 1"),
+              std::string::npos) << endless;
+    EXPECT_NE(endless.find("manual-engb.txt   (no wait)"), std::string::npos) << endless;
+    EXPECT_NE(endless.find("2 of 2 entries shown"), std::string::npos) << endless;
 }
 
 TEST(SetupCheck, UnreadableInput) {

@@ -12,6 +12,11 @@ namespace setupcheck {
 
 namespace {
 
+// Simulated host routines return at once, so a click that is still running after this many loop
+// iterations and calls never ends: Setup.exe would stop responding on it. The checker says so and goes
+// on with the next entry instead of hanging.
+constexpr std::uint64_t kSimulatedClickSteps = 10000000;
+
 std::string Indented(const std::string& prefix, const std::u16string& text) {
     std::string out;
     size_t start = 0;
@@ -38,8 +43,13 @@ public:
             if (!session_.Script().Engine().FindRoutine(routine)) return "      nothing (no routine)\n";
             session_.Script().RunScriptProc(routine);
         } catch (const script::RuntimeError& e) {
-            host.Started.push_back("run-time error: " + e.Message() + "  at " +
-                                   FormatPlace(session_.PlaceOf(e.Line(), e.Column()).place));
+            std::string place = FormatPlace(session_.PlaceOf(e.Line(), e.Column()).place);
+            if (e.Message() == script::kStepLimitMessage) {
+                host.Started.push_back("does not end: still running after " + std::to_string(kSimulatedClickSteps) +
+                                       " loop iterations and calls (Setup.exe would stop responding)  at " + place);
+            } else {
+                host.Started.push_back("run-time error: " + e.Message() + "  at " + place);
+            }
         } catch (const std::exception& e) {
             host.Started.push_back(std::string("error: ") + e.what());
         }
@@ -81,6 +91,8 @@ std::string SimulateMenu(const std::filesystem::path& path, const std::string& l
         setup::AssembleScriptWithOrigins(medium.Ini(), medium.Items(), CustomCodeOf(options), ansi);
     ScriptSession session(medium, script, findings, CustomCodeName(options));
     session.Compile(false);
+    // Conditions keep Setup.exe's own, smaller budget within this one.
+    session.Script().Engine().SetStepLimit(kSimulatedClickSteps);
     bool compiled = session.CompiledAsIs();
     session.Host().LangKey = chosen->Key;
     Simulation simulation(medium, session, compiled);

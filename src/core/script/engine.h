@@ -31,6 +31,9 @@ namespace script {
 
 class TPSScript;
 
+// The message of the RuntimeError that ends a call which has spent its step budget (SetStepLimit).
+inline constexpr char kStepLimitMessage[] = "step limit exceeded";
+
 // A run-time error of the script (division by zero, index out of range, RaiseException, recursion too
 // deep, ...). what() is "Runtime error (LINE:COL): MESSAGE"; Message() is the bare message.
 class RuntimeError : public std::runtime_error {
@@ -139,9 +142,9 @@ public:
     // A work budget for one outermost call (CallProc, CallBoolFunc or Call, with every call back into
     // the script from its host routines): each loop iteration and routine call costs a step, and so do
     // every 64 characters or elements that string and array work handles (concatenation, comparison,
-    // the string built-ins such as Copy, UpperCase, StringOfChar and Pos, SetLength and
+    // Variant text, the string built-ins such as Copy, UpperCase, StringOfChar and Pos, SetLength and
     // SetArrayLength), so a loop that grows a string is bounded by the budget as well. When more than
-    // `steps` have been spent the call ends with the RuntimeError "step limit exceeded", which no try
+    // `steps` have been spent the call ends with the RuntimeError kStepLimitMessage, which no try
     // block of the script can catch, so an endless loop or recursion always ends. 0, the default, is no
     // limit and costs nothing extra. For tools that run untrusted scripts (psrun, fuzzing) and for the
     // setup script's conditions (setup_script.h); takes effect at the next call.

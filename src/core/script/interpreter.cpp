@@ -63,7 +63,7 @@ std::int64_t Wrap32(std::uint64_t v) { return static_cast<std::int32_t>(static_c
 // One counted step; the budget is INT64_MAX when there is no limit, so this is one decrement and a branch.
 #define COUNT_STEP()                                                                    \
     do {                                                                                \
-        if (--stepsLeft_ < 0) FAULT_AT(kErCustomError, "step limit exceeded");          \
+        if (--stepsLeft_ < 0) FAULT_AT(kErCustomError, kStepLimitMessage);          \
     } while (0)
 
 // Charges `n` characters or elements of string or array work under a limit; without one it is a single

@@ -112,7 +112,7 @@ Slot Machine::Call(const Function& f) {
 
 void Machine::ChargeWork(std::size_t n) {
     stepsLeft_ -= static_cast<std::int64_t>(n >> kCharsPerStepShift);
-    if (stepsLeft_ < 0) Fault(kErCustomError, "step limit exceeded");
+    if (stepsLeft_ < 0) Fault(kErCustomError, kStepLimitMessage);
 }
 
 Slot Machine::Run(std::size_t entry) {
