@@ -21,7 +21,7 @@ void Gradient(TBitmap& bmp, int top, int bottom) {
 // Fill replaces them and when the painter goes (members are destroyed in reverse order).
 class Painter {
 public:
-    explicit Painter(TBitmap& bmp) : select_(mem_.Get(), bmp.Handle()) {}
+    explicit Painter(TBitmap& bmp) : select_(mem_.Get(), bmp.DrawingHandle()) {}
     ~Painter() { GdiFlush(); }
     HDC dc() const { return mem_.Get(); }
     void Fill(COLORREF color) {

@@ -224,8 +224,10 @@ void TControl::Click() {
     if (OnClick) Application().SafeCall([&] { OnClick(this); });
 }
 
+// A window that is not on the screen has nothing to repaint, and showing it paints it whole; asking the
+// system anyway costs a round trip per call under Wine, hundreds of them while a long list is built.
 void TControl::Invalidate() {
-    if (!parent_ || !parent_->hwnd_) return;
+    if (!parent_ || !parent_->hwnd_ || !IsWindowVisible(parent_->hwnd_)) return;
     RECT r = BoundsRect();
     OffsetRect(&r, 0, -parent_->scrollPos_);
     InvalidateRect(parent_->hwnd_, &r, FALSE);
@@ -412,7 +414,7 @@ void TWinControl::SetEnabled(bool enabled) {
 }
 
 void TWinControl::Invalidate() {
-    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+    if (hwnd_ && IsWindowVisible(hwnd_)) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 int TWinControl::TabOrder() const {

@@ -43,10 +43,12 @@ void TTntLabel::AdjustBounds() {
     if (!autoSize_) return;
     // An empty caption still measures one line, so an auto-sized label keeps its line height.
     std::wstring text = caption_.empty() ? L" " : caption_;
-    WindowDC screen(nullptr);
-    ScopedSelect font(screen.Get(), FontHandle(Font()));
+    // One memory DC of the screen's kind measures every label: a screen DC per measurement costs
+    // round trips to the system, and a label is measured at every change of text, font or width.
+    static MemoryDC measuring;
+    ScopedSelect font(measuring.Get(), FontHandle(Font()));
     RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
-    DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &r, DrawFlags() | DT_CALCRECT);
+    DrawTextW(measuring.Get(), text.c_str(), static_cast<int>(text.size()), &r, DrawFlags() | DT_CALCRECT);
     SetBounds(left_, top_, wordWrap_ ? width_ : r.right, r.bottom);
 }
 
@@ -84,11 +86,13 @@ void TImageList::Add(const TBitmap& image) { images_.push_back(image); }
 
 TBitmap TImageList::GetBitmap(int index) const {
     if (index < 0 || index >= Count()) return TBitmap();
+    const TBitmap& image = images_[static_cast<std::size_t>(index)];
+    if (image.Width() == width_ && image.Height() == height_) return image;  // shares the pixels
     TBitmap result(width_, height_);
     MemoryDC mem;
-    ScopedSelect sel(mem.Get(), result.Handle());
+    ScopedSelect sel(mem.Get(), result.DrawingHandle());
     TCanvas canvas(mem.Get());
-    canvas.Draw(0, 0, images_[static_cast<std::size_t>(index)]);
+    canvas.Draw(0, 0, image);
     GdiFlush();
     return result;
 }

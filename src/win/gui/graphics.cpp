@@ -1,8 +1,10 @@
 // Colours, cached fonts, owned bitmaps and the canvas.
 #include "win/gui/graphics.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 
 namespace gui {
@@ -63,7 +65,7 @@ HFONT FontHandle(const TFont& font) {
     return cache.Get(font);
 }
 
-TBitmap::TBitmap(int width, int height, TColor fill) : width_(width), height_(height) {
+std::shared_ptr<TBitmap::Pixels> TBitmap::MakePixels(int width, int height) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
@@ -72,44 +74,49 @@ TBitmap::TBitmap(int width, int height, TColor fill) : width_(width), height_(he
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_.reset(CreateCountedDIBSection(bi, &bits));
-    if (!bitmap_) {
-        width_ = height_ = 0;
-        return;
-    }
-    bits_ = static_cast<std::uint32_t*>(bits);
-    COLORREF c = ColorToRGB(fill);
-    std::uint32_t px = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    for (int i = 0; i < width * height; ++i) bits_[i] = px;
+    UniqueBitmap bitmap(CreateCountedDIBSection(bi, &bits));
+    if (!bitmap) return nullptr;
+    auto pixels = std::make_shared<Pixels>();
+    pixels->bitmap = std::move(bitmap);
+    pixels->bits = static_cast<std::uint32_t*>(bits);
+    pixels->width = width;
+    pixels->height = height;
+    return pixels;
 }
 
-TBitmap::TBitmap(const TBitmap& other) : TBitmap() { *this = other; }
+TBitmap::TBitmap(int width, int height, TColor fill) : pixels_(MakePixels(width, height)) {
+    if (!pixels_) return;
+    COLORREF c = ColorToRGB(fill);
+    std::uint32_t px = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    std::fill_n(pixels_->bits, static_cast<std::size_t>(width) * height, px);
+}
 
-TBitmap& TBitmap::operator=(const TBitmap& other) {
-    if (this == &other) return *this;
-    if (other.Empty()) {
-        *this = TBitmap();
-        return *this;
-    }
-    TBitmap copy(other.width_, other.height_);
+void TBitmap::MakeOwn() {
+    if (!pixels_ || pixels_.use_count() == 1) return;
+    std::shared_ptr<Pixels> own = MakePixels(pixels_->width, pixels_->height);
+    if (!own) throw std::runtime_error("A picture could not be created.");
     GdiFlush();
-    if (!copy.Empty())
-        std::memcpy(copy.bits_, other.bits_, sizeof(std::uint32_t) * other.width_ * other.height_);
-    *this = std::move(copy);
-    return *this;
+    std::memcpy(own->bits, pixels_->bits, sizeof(std::uint32_t) * own->width * own->height);
+    pixels_ = std::move(own);
+}
+
+HBITMAP TBitmap::DrawingHandle() {
+    MakeOwn();
+    return Handle();
 }
 
 COLORREF TBitmap::Pixel(int x, int y) const {
-    if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+    if (!pixels_ || x < 0 || y < 0 || x >= pixels_->width || y >= pixels_->height) return CLR_INVALID;
     GdiFlush();
-    std::uint32_t px = bits_[y * width_ + x];
+    std::uint32_t px = pixels_->bits[y * pixels_->width + x];
     return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
 }
 
 void TBitmap::SetPixel(int x, int y, COLORREF rgb) {
-    if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (!pixels_ || x < 0 || y < 0 || x >= pixels_->width || y >= pixels_->height) return;
+    MakeOwn();
     GdiFlush();
-    bits_[y * width_ + x] = (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+    pixels_->bits[y * pixels_->width + x] = (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
 }
 
 TCanvas::~TCanvas() {

@@ -51,30 +51,35 @@ struct GdiObjectDeleter {
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 using UniqueGdiObject = std::unique_ptr<void, GdiObjectDeleter>;
 
-// A 32-bit top-down device-independent bitmap owned by the object, with direct pixel access.
+// A 32-bit top-down device-independent bitmap with direct pixel access. Copies share the pixels until
+// one of them is written (SetPixel, DrawingHandle): a picture shown by hundreds of entries is one GDI
+// bitmap, not hundreds.
 class TBitmap {
 public:
     TBitmap() = default;
     TBitmap(int width, int height, TColor fill = clWhite);
-    TBitmap(const TBitmap& other);
-    TBitmap& operator=(const TBitmap& other);
-    TBitmap(TBitmap&&) = default;
-    TBitmap& operator=(TBitmap&&) = default;
 
-    bool Empty() const { return !bitmap_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    HBITMAP Handle() const { return bitmap_.get(); }
-    // Pixels as 0x00RRGGBB (DIB order), row by row from the top.
-    std::uint32_t* Bits() const { return bits_; }
+    bool Empty() const { return !pixels_; }
+    int Width() const { return pixels_ ? pixels_->width : 0; }
+    int Height() const { return pixels_ ? pixels_->height : 0; }
+    // For reading: drawing from the bitmap, selecting it to copy from.
+    HBITMAP Handle() const { return pixels_ ? pixels_->bitmap.get() : nullptr; }
+    // For drawing onto this bitmap with GDI: the pixels become this object's own first.
+    HBITMAP DrawingHandle();
     COLORREF Pixel(int x, int y) const;
     void SetPixel(int x, int y, COLORREF rgb);
 
 private:
-    UniqueBitmap bitmap_;
-    std::uint32_t* bits_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
+    struct Pixels {
+        UniqueBitmap bitmap;
+        std::uint32_t* bits = nullptr;  // 0x00RRGGBB (DIB order), row by row from the top
+        int width = 0;
+        int height = 0;
+    };
+    static std::shared_ptr<Pixels> MakePixels(int width, int height);
+    void MakeOwn();
+
+    std::shared_ptr<Pixels> pixels_;
 };
 
 // Drawing on a device context: brush colour and font as state, as the controls' event handlers expect.

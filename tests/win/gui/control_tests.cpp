@@ -11,6 +11,8 @@
 #include "win/gui/controls.h"
 #include "win/gui/enhanced_controls.h"
 #include "win/gui/form.h"
+#include "win/gui/gdi_count.h"
+#include "win/gui/graphics.h"
 #include "win/gui/screen_cursor.h"
 #include "win/platform/os_error.h"
 #include "window_test_util.h"
@@ -473,6 +475,30 @@ TEST_F(ControlTest, ComboBoxDrawsItemsThroughItsHandlerAndReportsUserChangesOnly
     EXPECT_EQ(combo->ItemIndex(), 1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(combo->ItemObject(1), &b);
+}
+
+// Copies of a picture share one GDI bitmap until one of them is written; the written one gets its own
+// pixels and the others keep theirs.
+TEST(BitmapTest, CopiesShareThePixelsUntilOneIsWritten) {
+    const GdiCounts before = CountedGdiObjects();
+    TBitmap original(4, 3, 0x0000FF);  // red: TColor is 0x00BBGGRR
+    std::vector<TBitmap> copies(100, original);
+    EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Bitmap), before.Live(GdiKind::Bitmap) + 1);
+    for (const TBitmap& copy : copies) EXPECT_EQ(copy.Handle(), original.Handle());
+
+    copies[0].SetPixel(1, 1, RGB(0, 0, 255));
+    EXPECT_NE(copies[0].Handle(), original.Handle());
+    EXPECT_EQ(copies[0].Pixel(1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(copies[0].Pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(original.Pixel(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(copies[1].Pixel(1, 1), RGB(255, 0, 0));
+
+    TBitmap drawn = original;
+    HBITMAP own = drawn.DrawingHandle();
+    EXPECT_NE(own, original.Handle());
+    EXPECT_EQ(drawn.Width(), 4);
+    EXPECT_EQ(drawn.Pixel(3, 2), RGB(255, 0, 0));
+    EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Bitmap), before.Live(GdiKind::Bitmap) + 3);
 }
 
 }  // namespace

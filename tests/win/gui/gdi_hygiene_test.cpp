@@ -173,7 +173,7 @@ TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhere
     Pump();
     const GdiCounts closed = CountedGdiObjects();
     EXPECT_LE(closed.Live(GdiKind::Bitmap), start.Live(GdiKind::Bitmap)) << "the window's pictures went with it";
-    EXPECT_EQ(closed.Live(GdiKind::MemoryDC), 0);
+    EXPECT_EQ(closed.Live(GdiKind::MemoryDC), 1) << "only the one that measures labels stays, for the program's life";
     EXPECT_EQ(closed.Live(GdiKind::WindowDC), 0);
 }
 
