@@ -711,21 +711,8 @@ TEST_P(HostileMediumEndToEnd, ShowsItsWindowClosesWithExitCodeZeroAndWritesNothi
     for (const std::wstring& name : StoredValueNames()) EXPECT_EQ(name, L"Language");
 }
 
-// A medium of 2,000 entries takes minutes today, since every read parses the whole file again; it runs
-// with --gtest_also_run_disabled_tests until reading is fast.
-bool TakesMinutes(const HostileMedium& c) { return std::string(c.name) == "TwoThousandEntries"; }
-
-std::vector<HostileMedium> HostileMediaThat(bool takeMinutes) {
-    std::vector<HostileMedium> chosen;
-    for (HostileMedium& c : HostileMedia())
-        if (TakesMinutes(c) == takeMinutes) chosen.push_back(std::move(c));
-    return chosen;
-}
-
 std::string MediumName(const ::testing::TestParamInfo<HostileMedium>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Media, HostileMediumEndToEnd, ::testing::ValuesIn(HostileMediaThat(false)), MediumName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_SlowMedia, HostileMediumEndToEnd, ::testing::ValuesIn(HostileMediaThat(true)),
-                         MediumName);
+INSTANTIATE_TEST_SUITE_P(Media, HostileMediumEndToEnd, ::testing::ValuesIn(HostileMedia()), MediumName);
 
 }  // namespace
