@@ -347,7 +347,9 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
         top_ = top;
         width_ = width;
         height_ = height;
-        if (hwnd_) {
+        if (hwnd_ && ParentDefersPlacement()) {
+            placementPending_ = true;
+        } else if (hwnd_) {
             SetWindowPos(hwnd_, nullptr, left_, WindowTop(), width_, WindowHeight(height_),
                          SWP_NOZORDER | SWP_NOACTIVATE);
             ReadBackBounds();
@@ -399,7 +401,10 @@ void TWinControl::SetVisible(bool visible) {
             }
         }
     }
-    if (hwnd_ && parent_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    if (hwnd_ && parent_) {
+        if (ParentDefersPlacement()) placementPending_ = true;
+        else ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    }
     LayoutChanged();
     if (hadFocus) {
         // A hidden control cannot keep the focus: pass it on as Tab would.

@@ -234,7 +234,8 @@ public:
     int ScrollRange() const;
     // Scrolls so that `control`, a descendant, is wholly in view (its top first when too high).
     void ScrollInView(const TControl* control);
-    // Batch changes: the scroll bar is brought up to date when the last EnableAlign comes.
+    // Batch changes: the scroll bar is brought up to date when the last EnableAlign comes, and the child
+    // windows that moved, changed size or were shown or hidden meanwhile are placed then, once each.
     void DisableAlign() { ++alignDisabled_; }
     void EnableAlign();
     // The nearest container at or above this control that scrolls now (shows its scroll bar).
@@ -300,6 +301,10 @@ private:
     void OnPaintMessage();
     void UpdateScrollBar();
     void PlaceChildWindows();
+    // Whether this control's parent holds back the placement of its child windows (DisableAlign).
+    bool ParentDefersPlacement() const;
+    // Places the child windows whose placement was held back.
+    void PlacePendingChildren();
     void ScrollBy(int delta);
     void OnVScroll(WORD request);
     bool OnMouseWheel(short delta, POINT screen);
@@ -319,6 +324,8 @@ private:
     int contentHeight_ = 0;
     int scrollPos_ = 0;
     int alignDisabled_ = 0;
+    bool deferringPlacement_ = false;  // while the last EnableAlign decides the scroll bar
+    bool placementPending_ = false;    // bounds or visibility changed while the parent held placement
     int wheelRemainder_ = 0;
 
     friend class TControl;

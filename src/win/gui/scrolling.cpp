@@ -70,7 +70,27 @@ int TWinControl::ScrollRange() const {
 
 void TWinControl::EnableAlign() {
     if (alignDisabled_ > 0) --alignDisabled_;
-    if (alignDisabled_ == 0 && autoScroll_) UpdateScrollBar();
+    if (alignDisabled_ > 0) return;
+    // The scroll bar is decided while the children's windows are still held, so that a child that
+    // moved and then narrowed for the bar is placed once: a round trip to the system each under Wine.
+    deferringPlacement_ = true;
+    if (autoScroll_) UpdateScrollBar();
+    deferringPlacement_ = false;
+    PlacePendingChildren();
+}
+
+bool TWinControl::ParentDefersPlacement() const {
+    return parent_ && (parent_->alignDisabled_ > 0 || parent_->deferringPlacement_);
+}
+
+void TWinControl::PlacePendingChildren() {
+    for (TWinControl* c : tabList_) {
+        if (!c->placementPending_) continue;
+        c->placementPending_ = false;
+        if (!c->hwnd_) continue;
+        SetWindowPos(c->hwnd_, nullptr, c->left_, c->WindowTop(), c->width_, c->WindowHeight(c->height_),
+                     SWP_NOZORDER | SWP_NOACTIVATE | (c->visible_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    }
 }
 
 TWinControl* TWinControl::ScrollingContainer() {
@@ -139,7 +159,7 @@ void TWinControl::ScrollBy(int delta) { SetVertScrollPos(scrollPos_ + delta); }
 void TWinControl::PlaceChildWindows() {
     if (!hwnd_) return;
     for (TWinControl* c : tabList_) {
-        if (c->hwnd_)
+        if (c->hwnd_ && !c->placementPending_)  // a held child is placed whole when the hold ends
             SetWindowPos(c->hwnd_, nullptr, c->left_, c->WindowTop(), 0, 0,
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOREDRAW);
     }

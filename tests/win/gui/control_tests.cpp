@@ -3,6 +3,7 @@
 // the error boundary, cursors and the owner-drawn combo box.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -475,6 +476,60 @@ TEST_F(ControlTest, ComboBoxDrawsItemsThroughItsHandlerAndReportsUserChangesOnly
     EXPECT_EQ(combo->ItemIndex(), 1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(combo->ItemObject(1), &b);
+}
+
+// Every WM_WINDOWPOSCHANGED that a window of this thread receives, per window.
+std::map<HWND, int>* placements = nullptr;
+
+LRESULT CALLBACK CountPlacements(int code, WPARAM wp, LPARAM lp) {
+    const auto* msg = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+    if (code == HC_ACTION && placements && msg->message == WM_WINDOWPOSCHANGED) ++(*placements)[msg->hwnd];
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Between DisableAlign and EnableAlign a container holds its children's windows: bounds and visibility
+// change in the controls at once, and each window is placed once at the end, narrowed for the scroll
+// bar that the batch brought, and shown or hidden as its control says.
+TEST_F(ControlTest, ABatchPlacesEachChildWindowOnceWhenItEnds) {
+    auto* list = Panel(form.get(), 0, 0, 200, 100);
+    list->SetAutoScroll(true);
+    std::vector<TTntPanel*> rows;
+    for (int i = 0; i < 5; ++i) {
+        rows.push_back(Panel(list, 0, 0, 200, 30));
+        rows.back()->SetAnchors(akLeft | akTop | akRight);
+    }
+    form->Show();
+    Pump();
+
+    std::map<HWND, int> counted;
+    placements = &counted;
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, CountPlacements, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    list->DisableAlign();
+    for (int i = 0; i < 5; ++i) rows[i]->SetTop(i * 40);
+    rows[1]->SetVisible(false);
+    rows[1]->SetVisible(true);
+    rows[3]->SetVisible(false);
+    EXPECT_EQ(rows[4]->Top(), 160) << "the control knows its place at once";
+    EXPECT_TRUE(counted.empty()) << "no window moves while the batch lasts";
+    list->EnableAlign();
+    UnhookWindowsHookEx(hook);
+    placements = nullptr;
+
+    ASSERT_TRUE(list->VertScrollBarShown());
+    const int width = 200 - GetSystemMetrics(SM_CXVSCROLL);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(counted[rows[i]->Handle()], 1);
+        EXPECT_EQ(rows[i]->Width(), width);
+        RECT r;
+        GetWindowRect(rows[i]->Handle(), &r);
+        POINT p{r.left, r.top};
+        ScreenToClient(list->Handle(), &p);
+        EXPECT_EQ(p.y, i * 40);
+        EXPECT_EQ(r.right - r.left, width);
+        EXPECT_EQ(IsWindowVisible(rows[i]->Handle()) != FALSE, i != 3);
+    }
 }
 
 // Copies of a picture share one GDI bitmap until one of them is written; the written one gets its own
