@@ -135,6 +135,12 @@ void TFMain::CreateComponents() {
 void TFMain::FormCreate(TComponent*) {
     // Each step is its own error boundary: a failing step is reported and the next one still runs.
     auto step = [](auto&& fn) { Application().SafeCall(fn); };
+    // The entries are created, laid out and shown as one batch: each entry window is placed once.
+    PListItems->DisableAlign();
+    struct EnableAlign {
+        TTntPanel* panel;
+        ~EnableAlign() { panel->EnableAlign(); }
+    } enableAlign{PListItems};
     step([&] { SetWidth(kRunTimeWidth); });
     step([&] {
         if (!options_.changeCurrentDirectory) return;

@@ -309,7 +309,9 @@ void TWinControl::CreateHandle() {
     }
     if (p.style & WS_CHILD) {
         if (!p.parent) return;  // a child window waits for its parent's window
-        if (visible_) p.style |= WS_VISIBLE;
+        // A parent that holds placement shows the window when the batch ends, with its final bounds.
+        if (visible_ && ParentDefersPlacement()) placementPending_ = true;
+        else if (visible_) p.style |= WS_VISIBLE;
     }
     if (!enabled_) p.style |= WS_DISABLED;
     HMENU menu = (p.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;

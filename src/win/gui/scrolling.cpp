@@ -84,12 +84,14 @@ bool TWinControl::ParentDefersPlacement() const {
 }
 
 void TWinControl::PlacePendingChildren() {
+    // Off the screen (the window before it is first shown) nothing needs repainting: showing paints all.
+    const UINT redraw = hwnd_ && IsWindowVisible(hwnd_) ? 0 : SWP_NOREDRAW;
     for (TWinControl* c : tabList_) {
         if (!c->placementPending_) continue;
         c->placementPending_ = false;
         if (!c->hwnd_) continue;
         SetWindowPos(c->hwnd_, nullptr, c->left_, c->WindowTop(), c->width_, c->WindowHeight(c->height_),
-                     SWP_NOZORDER | SWP_NOACTIVATE | (c->visible_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+                     SWP_NOZORDER | SWP_NOACTIVATE | redraw | (c->visible_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
 }
 

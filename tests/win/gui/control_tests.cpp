@@ -510,7 +510,11 @@ TEST_F(ControlTest, ABatchPlacesEachChildWindowOnceWhenItEnds) {
     rows[1]->SetVisible(false);
     rows[1]->SetVisible(true);
     rows[3]->SetVisible(false);
+    rows.push_back(Panel(list, 0, 0, 200, 30));  // created during the batch: shown when it ends
+    rows.back()->SetAnchors(akLeft | akTop | akRight);
+    rows.back()->SetTop(200);
     EXPECT_EQ(rows[4]->Top(), 160) << "the control knows its place at once";
+    EXPECT_FALSE(IsWindowVisible(rows[5]->Handle()));
     EXPECT_TRUE(counted.empty()) << "no window moves while the batch lasts";
     list->EnableAlign();
     UnhookWindowsHookEx(hook);
@@ -518,7 +522,7 @@ TEST_F(ControlTest, ABatchPlacesEachChildWindowOnceWhenItEnds) {
 
     ASSERT_TRUE(list->VertScrollBarShown());
     const int width = 200 - GetSystemMetrics(SM_CXVSCROLL);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(counted[rows[i]->Handle()], 1);
         EXPECT_EQ(rows[i]->Width(), width);
