@@ -13,6 +13,13 @@ if(CMAKE_CROSSCOMPILING)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # The -win32 thread model's C++ library has no std::mutex, from which GoogleTest builds its
+  # Notification; ours comes ahead of every source that sees GoogleTest.
+  if(TOOLCHAIN_THREADS STREQUAL "win32")
+    set(notification ${PROJECT_SOURCE_DIR}/tests/googletest/win32_notification)
+    target_sources(gtest PRIVATE ${notification}.cpp)
+    target_compile_options(gtest PUBLIC $<$<COMPILE_LANGUAGE:CXX>:-include${notification}.h>)
+  endif()
   # The sources define the GTest:: aliases themselves.
 else()
   find_package(GTest REQUIRED)

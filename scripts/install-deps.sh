@@ -8,7 +8,7 @@
 set -eu
 
 PACKAGES="cmake ninja-build make g++ python3 ccache \
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine wine64 xvfb xauth xdotool x11-utils imagemagick \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   clang-14 libfuzzer-14-dev libclang-rt-14-dev"

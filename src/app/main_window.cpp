@@ -3,11 +3,10 @@
 
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "app/form_parts.h"
 #include "app/pictures.h"
 #include "core/config/program_paths.h"
+#include "core/error.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/module_path.h"
 #include "win/platform/wide_file_source.h"
@@ -161,7 +160,7 @@ void TFMain::FormCreate(TComponent*) {
 }
 
 const config::TTntIniFile& TFMain::Ini() const {
-    if (!FIniFile) throw std::runtime_error("The setup configuration file is not open.");
+    if (!FIniFile) throw core::Error("The setup configuration file is not open.");
     return *FIniFile;
 }
 

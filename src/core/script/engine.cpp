@@ -9,7 +9,7 @@
 namespace script {
 
 RuntimeError::RuntimeError(std::string message, int line, int column, int code)
-    : std::runtime_error("Runtime error (" + std::to_string(line) + ":" + std::to_string(column) + "): " + message),
+    : core::Error("Runtime error (" + std::to_string(line) + ":" + std::to_string(column) + "): " + message),
       message_(std::move(message)), line_(line), column_(column), code_(code) {}
 
 Program::~Program() {
@@ -50,7 +50,7 @@ std::string Message(const CompileError& e) {
 
 bool TPSScript::Compile() {
     State& st = *state_;
-    if (st.machine && st.machine->Running()) throw std::logic_error("Compile called while a script routine runs");
+    if (st.machine && st.machine->Running()) throw core::LogicError("Compile called while a script routine runs");
     st.Reset();
     st.messages.clear();
     st.hostError = false;

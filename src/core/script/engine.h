@@ -19,12 +19,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "core/error.h"
 #include "core/text/codepage.h"
 
 namespace script {
@@ -36,7 +36,7 @@ inline constexpr char kStepLimitMessage[] = "step limit exceeded";
 
 // A run-time error of the script (division by zero, index out of range, RaiseException, recursion too
 // deep, ...). what() is "Runtime error (LINE:COL): MESSAGE"; Message() is the bare message.
-class RuntimeError : public std::runtime_error {
+class RuntimeError : public core::Error {
 public:
     RuntimeError(std::string message, int line, int column, int code = 20);
     const std::string& Message() const { return message_; }
@@ -69,7 +69,7 @@ struct Routine {
 
 // The arguments and result of one host-routine call. Indices count from 0 in declaration order. The
 // getters convert between String and WideString through the engine's code page when asked for the
-// other kind; asking for a kind of another family (an Integer as a String) throws std::logic_error.
+// other kind; asking for a kind of another family (an Integer as a String) throws core::LogicError.
 class HostCall {
 public:
     virtual ~HostCall() = default;
@@ -113,7 +113,7 @@ public:
     std::function<void(TPSScript&)> OnCompile;
 
     // Discards the previous program and the global variables, then compiles Script; the first error
-    // ends the compilation with one message. After a failure nothing is found. Throws std::logic_error
+    // ends the compilation with one message. After a failure nothing is found. Throws core::LogicError
     // when called while a routine of this engine runs; what OnCompile throws passes through.
     bool Compile();
     bool Compiled() const;

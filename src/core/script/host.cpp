@@ -1,6 +1,5 @@
 // Host binding: the HostCall that a host routine receives, over the argument slots of the interpreter.
-#include <stdexcept>
-
+#include "core/error.h"
 #include "core/script/interpreter.h"
 
 namespace script {
@@ -19,7 +18,7 @@ public:
             case TypeKind::String: return StrOf(s);
             case TypeKind::WideString: return cp_.FromWide(WStrOf(s));
             case TypeKind::Char: return std::string(1, static_cast<char>(s.i));
-            default: throw std::logic_error("argument " + std::to_string(i + 1) + " is not a string");
+            default: throw core::LogicError("argument " + std::to_string(i + 1) + " is not a string");
         }
     }
     std::u16string GetWideString(std::size_t i) const override {
@@ -28,14 +27,14 @@ public:
             case TypeKind::String: return cp_.ToWide(StrOf(s));
             case TypeKind::WideString: return WStrOf(s);
             case TypeKind::Char: return cp_.ToWide(std::string(1, static_cast<char>(s.i)));
-            default: throw std::logic_error("argument " + std::to_string(i + 1) + " is not a string");
+            default: throw core::LogicError("argument " + std::to_string(i + 1) + " is not a string");
         }
     }
     std::int32_t GetInteger(std::size_t i) const override { return static_cast<std::int32_t>(GetInt64(i)); }
     std::int64_t GetInt64(std::size_t i) const override {
         TypeKind k = Kind(i);
         if (k < TypeKind::Boolean || k > TypeKind::Int64) {
-            throw std::logic_error("argument " + std::to_string(i + 1) + " is not an integer");
+            throw core::LogicError("argument " + std::to_string(i + 1) + " is not an integer");
         }
         return Arg(i).i;
     }
@@ -78,7 +77,7 @@ private:
         return sig_.params.at(i).byRef ? *DerefSlot(s) : s;
     }
     Slot* Target(std::size_t i) {
-        if (!sig_.params.at(i).byRef) throw std::logic_error("argument " + std::to_string(i + 1) + " is not a var parameter");
+        if (!sig_.params.at(i).byRef) throw core::LogicError("argument " + std::to_string(i + 1) + " is not a var parameter");
         return DerefSlot(args_[i]);
     }
     void Store(Slot* t, const Type* type, std::string s, const std::u16string* w) {
@@ -91,13 +90,13 @@ private:
                 StoreInt(t, type, b.empty() ? 0 : static_cast<std::uint8_t>(b[0]));
                 return;
             }
-            default: throw std::logic_error("the declared type is not a string");
+            default: throw core::LogicError("the declared type is not a string");
         }
         Release(t->o);
         t->o = o;
     }
     void StoreInt(Slot* t, const Type* type, std::int64_t v) {
-        if (!type->IsOrdinal()) throw std::logic_error("the declared type is not an ordinal");
+        if (!type->IsOrdinal()) throw core::LogicError("the declared type is not an ordinal");
         t->i = Normalize(type->kind, v);
     }
 

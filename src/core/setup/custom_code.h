@@ -24,7 +24,7 @@ public:
 };
 
 // A file read with the standard library. It counts as there when a directory entry of that name
-// exists and is no folder; a failure to open or read it throws std::runtime_error. (The Windows
+// exists and is no folder; a failure to open or read it throws core::Error. (The Windows
 // program uses its own reader, which also keeps others from writing while it reads.)
 class CustomCodeFile final : public CustomCodeSource {
 public:

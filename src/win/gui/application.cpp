@@ -3,8 +3,7 @@
 
 #include <objbase.h>
 
-#include <stdexcept>
-
+#include "core/error.h"
 #include "win/gui/control.h"
 #include "win/gui/form.h"
 #include "win/gui/message_box.h"
@@ -60,10 +59,10 @@ void TApplication::Initialize() {
     wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     wc.lpszClassName = kApplicationClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw std::runtime_error("The application window class could not be registered.");
+        throw core::Error("The application window class could not be registered.");
     handle_.Reset(CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0,
                                   0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
-    if (!handle_) throw std::runtime_error("The application window could not be created.");
+    if (!handle_) throw core::Error("The application window could not be created.");
     SetRealDialogShower(&ShowDialogForReal);
 }
 
@@ -131,7 +130,7 @@ void TApplication::ShowException(const std::exception& e) {
     }
 }
 
-void TApplication::ShowUnknownException() { ShowException(std::runtime_error("An unknown error occurred.")); }
+void TApplication::ShowUnknownException() { ShowException(core::Error("An unknown error occurred.")); }
 
 void TApplication::SetMouseControl(TControl* control) {
     if (control == mouseControl_) return;

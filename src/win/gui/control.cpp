@@ -4,8 +4,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <stdexcept>
 
+#include "core/error.h"
 #include "win/gui/application.h"
 #include "win/gui/form.h"
 #include "win/gui/screen_cursor.h"
@@ -28,7 +28,7 @@ void RegisterControlClass() {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kControlClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw std::runtime_error("The control window class could not be registered.");
+        throw core::Error("The control window class could not be registered.");
     registered = true;
 }
 
@@ -318,7 +318,7 @@ void TWinControl::CreateHandle() {
     HWND h = WindowAllowed() ? CreateWindowExW(p.exStyle, p.className, p.caption.c_str(), p.style, p.x, p.y,
                                                p.width, p.height, p.parent, menu, GetModuleHandleW(nullptr), this)
                              : nullptr;
-    if (!h) throw std::runtime_error("A window could not be created.");
+    if (!h) throw core::Error("A window could not be created.");
     if (!hwnd_) {  // a system class: attach now and route through the layer's procedure
         hwnd_ = h;
         SubclassSystemWindow();

@@ -30,7 +30,7 @@ std::wstring MakeText(DWORD code) {
 OsError::OsError(DWORD code) : OsError(code, MakeText(code)) {}
 
 OsError::OsError(DWORD code, std::wstring text)
-    : std::runtime_error(ToUtf8(text)), code_(code), text_(std::move(text)) {}
+    : core::Error(ToUtf8(text)), code_(code), text_(std::move(text)) {}
 
 void RaiseLastOsError() { RaiseOsError(GetLastError()); }
 

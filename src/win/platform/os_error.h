@@ -8,13 +8,14 @@
 
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
+
 namespace platform {
 
-class OsError : public std::runtime_error {
+class OsError : public core::Error {
 public:
     // Text: the system's message for Code (see SystemMessageText), trimmed of its line break.
     explicit OsError(DWORD code);

@@ -10,9 +10,9 @@
 
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
 
+#include "core/error.h"
 #include "win/platform/user_feedback.h"
 
 namespace platform {
@@ -20,9 +20,9 @@ namespace platform {
 // Raised by a wait for a started program that a request to close the program ended (the user closed
 // the main window meanwhile). The quit request is put back before it is raised, so the program still
 // ends once the script routine has unwound; the started program runs on. Nothing is shown for it.
-class WaitEndedByQuit : public std::runtime_error {
+class WaitEndedByQuit : public core::Error {
 public:
-    WaitEndedByQuit() : std::runtime_error("The program is closing; the wait for a started program ended.") {}
+    WaitEndedByQuit() : core::Error("The program is closing; the wait for a started program ended.") {}
 };
 
 // The wait modes of the script constants; every other value acts as WaitModeNone.
