@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <stdexcept>
 #include <tuple>
+
+#include "core/error.h"
 
 namespace gui {
 
@@ -94,7 +95,7 @@ TBitmap::TBitmap(int width, int height, TColor fill) : pixels_(MakePixels(width,
 void TBitmap::MakeOwn() {
     if (!pixels_ || pixels_.use_count() == 1) return;
     std::shared_ptr<Pixels> own = MakePixels(pixels_->width, pixels_->height);
-    if (!own) throw std::runtime_error("A picture could not be created.");
+    if (!own) throw core::Error("A picture could not be created.");
     GdiFlush();
     std::memcpy(own->bits, pixels_->bits, sizeof(std::uint32_t) * own->width * own->height);
     pixels_ = std::move(own);
