@@ -18,10 +18,10 @@ add_compile_options($<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-t
 add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
 # The most that the stripped 32-bit program may weigh. The aim is 400 KiB (409600); until the steps
-# that docs/release-size.md lists as open are done, the limit holds the size reached (580 KiB
-# after the -win32 thread model and the exceptions of our own) with a little room, so that the program
-# cannot grow unnoticed. Lower it as steps land.
-set(SETUP_RELEASE_SIZE_LIMIT 602112)
+# that docs/release-size.md lists as open are done, the limit holds the size reached (535 KiB
+# after the -win32 thread model, the exceptions of our own and C++20) with a little room, so that the
+# program cannot grow unnoticed. Lower it as steps land.
+set(SETUP_RELEASE_SIZE_LIMIT 552960)
 
 # setup_add_size_check(TARGET): a test labelled "size" that fails when the stripped program file is
 # larger than SETUP_RELEASE_SIZE_LIMIT. It runs on the build machine, without Wine.

@@ -38,13 +38,13 @@ std::string Utf8(std::u16string_view wide) { return text::WideToUtf8(wide); }
 std::string AnsiUtf8(const Medium& medium, std::string_view ansi) { return Utf8(medium.Ansi().ToWide(ansi)); }
 
 std::string CustomCodeName(const Options& options) {
-    return options.customCodeFile ? options.customCodeFile->filename().u8string() : "custom code (built in)";
+    return options.customCodeFile ? PathUtf8(options.customCodeFile->filename()) : "custom code (built in)";
 }
 
 std::optional<std::string> CustomCodeOf(const Options& options) {
     if (!options.customCodeFile) return std::string(setup::BuiltInCustomCodeText());
     std::ifstream in(*options.customCodeFile, std::ios::binary);
-    if (!in) throw UnreadableMedium{"cannot open " + options.customCodeFile->u8string()};
+    if (!in) throw UnreadableMedium{"cannot open " + PathUtf8(*options.customCodeFile)};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

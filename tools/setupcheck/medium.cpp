@@ -75,13 +75,13 @@ Medium::Medium(const fs::path& path, const Options& options) {
     std::optional<fs::path> iniPath = ConfigFileFor(path, error);
     if (!iniPath) throw UnreadableMedium{error};
     std::ifstream in(*iniPath, std::ios::binary);
-    if (!in) throw UnreadableMedium{"cannot open " + iniPath->u8string()};
+    if (!in) throw UnreadableMedium{"cannot open " + PathUtf8(*iniPath)};
     bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw UnreadableMedium{"cannot read " + iniPath->u8string()};
+    if (in.bad()) throw UnreadableMedium{"cannot read " + PathUtf8(*iniPath)};
 
     std::error_code ec;
     folder_ = fs::absolute(*iniPath, ec).parent_path();
-    iniName_ = iniPath->filename().u8string();
+    iniName_ = PathUtf8(iniPath->filename());
     // The bytes are held here and never change: stamped as written long before now, the reader parses
     // them once and trusts its copy on every later read.
     source_.Set(u"Setup.ini", bytes_, 0);
@@ -90,12 +90,12 @@ Medium::Medium(const fs::path& path, const Options& options) {
     items_ = menu::ReadListItems(*ini_, Ansi());
     langs_ = config::ReadLanguages(*ini_, Ansi());
 
-    myDir_ = options.myDir.empty() ? WindowsForm(text::Utf8ToWide(folder_.u8string())) : WindowsForm(options.myDir);
+    myDir_ = options.myDir.empty() ? WindowsForm(text::Utf8ToWide(PathUtf8(folder_))) : WindowsForm(options.myDir);
     while (myDir_.size() > 1 && myDir_.back() == u'\\' && myDir_[myDir_.size() - 2] != u':') myDir_.pop_back();
 
     for (auto it = fs::recursive_directory_iterator(folder_, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::u16string relative = WindowsForm(text::Utf8ToWide(it->path().lexically_relative(folder_).u8string()));
+        std::u16string relative = WindowsForm(text::Utf8ToWide(PathUtf8(it->path().lexically_relative(folder_))));
         files_[FoldPath(relative)] = !it->is_directory(ec);
     }
     for (const std::string& name : options.extraFiles) {
@@ -153,19 +153,19 @@ std::optional<fs::path> ConfigFileFor(const fs::path& path, std::string& error) 
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) {
-        error = "no such file or folder: " + path.u8string();
+        error = "no such file or folder: " + PathUtf8(path);
         return std::nullopt;
     }
     if (fs::is_directory(status)) {
         // Setup.exe looks for the name of its own file with ".ini"; on a medium that is Setup.ini, in
         // whatever case the file system keeps it.
         for (const fs::directory_entry& entry : fs::directory_iterator(path, ec)) {
-            if (FoldPath(text::Utf8ToWide(entry.path().filename().u8string())) == u"setup.ini" &&
+            if (FoldPath(text::Utf8ToWide(PathUtf8(entry.path().filename()))) == u"setup.ini" &&
                 !entry.is_directory(ec)) {
                 return entry.path();
             }
         }
-        error = "no Setup.ini in " + path.u8string();
+        error = "no Setup.ini in " + PathUtf8(path);
         return std::nullopt;
     }
     return path;

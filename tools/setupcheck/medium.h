@@ -18,6 +18,12 @@
 
 namespace setupcheck {
 
+// A path as UTF-8 text (u8string is a string of char8_t from C++20 on).
+inline std::string PathUtf8(const std::filesystem::path& path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 class Medium {
 public:
     // Throws UnreadableMedium.

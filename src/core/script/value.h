@@ -49,18 +49,16 @@ struct SetObj : Obj {
     SetObj() : Obj(ObjKind::Set) {}
 };
 
-struct Slot;
+struct Slot {
+    std::int64_t i = 0;
+    Obj* o = nullptr;
+};
 
 struct AggObj : Obj {
     const Type* type;  // StaticArray, DynArray or Record
     std::vector<Slot> elems;
     explicit AggObj(const Type* t) : Obj(ObjKind::Agg), type(t) {}
     ~AggObj();
-};
-
-struct Slot {
-    std::int64_t i = 0;
-    Obj* o = nullptr;
 };
 
 inline void Retain(Obj* o) {
