@@ -14,8 +14,12 @@ deps:
 
 build: native win64 win32
 
+# Configured every time, so that a tree configured earlier takes the preset's settings; from scratch
+# (--fresh) when the presets or tool-chain files changed since, since a cached compiler would stay.
 native win64 win32: deps
-	@cmake --preset $@ >/dev/null  # every time, so that a tree configured earlier takes the preset's settings
+	@stamp=$$(cat CMakePresets.json cmake/mingw-*.cmake | sha256sum); \
+	fresh=; [ "$$(cat build/$@/.presets-stamp 2>/dev/null)" = "$$stamp" ] || fresh=--fresh; \
+	cmake --preset $@ $$fresh >/dev/null && echo "$$stamp" >build/$@/.presets-stamp
 	cmake --build --preset $@
 
 test: build test-native test-win32 test-win64 fuzz-smoke
