@@ -1,10 +1,10 @@
 // Bodies of the conversion built-ins between numbers and text: IntToStr, Int64ToStr, IntToHex, StrToInt
 // and its kin. Chr and Ord are compiled to instructions.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/script/builtin_bodies.h"
+#include "core/text/float_text.h"
 
 namespace script {
 namespace {
@@ -56,14 +56,10 @@ std::string FormatFloat(double v) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
     if (v == 0) return "0";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", v);  // d.dddddddddddddde[+-]x: 15 significant digits
-    std::string text(buf);
-    bool negative = text[0] == '-';
-    if (negative) text.erase(0, 1);
-    std::size_t e = text.find('e');
-    int exponent = std::atoi(text.c_str() + e + 1);
-    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    text::DecimalDigits significant = text::SignificantDigits(v, 15);
+    const bool negative = v < 0;
+    const int exponent = significant.exponent;
+    std::string digits = std::move(significant.digits);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     std::string out = negative ? "-" : "";
     if (exponent < -5 || exponent >= 15) {
@@ -105,8 +101,7 @@ bool ParseFloat(const std::string& s, double* out) {
     std::size_t end = i;
     while (i < n && s[i] == ' ') ++i;
     if (i != n) return false;
-    *out = std::strtod(s.substr(start, end - start).c_str(), nullptr);
-    return true;
+    return text::ParseDecimal(std::string_view(s).substr(start, end - start), out);
 }
 
 Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/text/float_text.h"
+
 namespace script {
 namespace {
 
@@ -195,7 +197,7 @@ void Lexer::Next(Token& t) {
             }
             if (IsIdentStart(Peek())) throw CompileError{Here(), "Syntax error"};
             t.kind = Tok::Float;
-            t.fvalue = std::strtod(std::string(text_.substr(start, p_ - start)).c_str(), nullptr);
+            if (!text::ParseDecimal(text_.substr(start, p_ - start), &t.fvalue)) throw CompileError{Here(), "Syntax error"};
             return;
         }
         if (overflow || v > static_cast<std::uint64_t>(INT64_MAX)) throw CompileError{t.pos, "Constant out of range"};
