@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the program icon (setup.ico): a blue disc with a light rim and a see-through centre hole,
-the medium the program starts from, in 16, 32 and 48 pixels of 32-bit colour with alpha.
+the medium the program starts from, in 16, 32 and 48 pixels of 32-bit colour with alpha. Each image
+is stored PNG-compressed, as icons may be from Windows Vista on (the oldest system the program runs
+on): the three images take about a tenth of their uncompressed size in the program file.
 
 The icon is drawn here rather than taken from anywhere, so the repository holds everything needed to
 make it again: python3 make_icon.py setup.ico
@@ -8,6 +10,7 @@ make it again: python3 make_icon.py setup.ico
 import math
 import struct
 import sys
+import zlib
 
 ACCENT = (0, 145, 220)      # the accent colour of buttons and links, RGB
 RIM = (170, 215, 245)
@@ -60,20 +63,18 @@ def render(size):
     return rows
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
 def icon_image(size):
-    """One icon image: BITMAPINFOHEADER, XOR bitmap (32 bpp), AND mask (1 bpp, rows padded to 4)."""
-    rows = render(size)
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    xor = b"".join(rows)
-    mask_stride = ((size + 31) // 32) * 4
-    mask = bytearray()
-    for row in rows:
-        bits = bytearray(mask_stride)
-        for x in range(size):
-            if row[x * 4 + 3] == 0:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    return header + xor + bytes(mask)
+    """One icon image as a PNG: 8-bit RGBA, rows from the top, no filter, deflated."""
+    rows = render(size)[::-1]  # render() gives them bottom up, as bitmaps store them
+    raw = b"".join(b"\0" + bytes(v for px in zip(*[iter(row)] * 4) for v in (px[2], px[1], px[0], px[3]))
+                   for row in rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(raw, 9)) +
+            png_chunk(b"IEND", b""))
 
 
 def main(path):
