@@ -13,15 +13,24 @@ endif()
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections)
 add_compile_options($<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-threadsafe-statics>)
+# Link-time optimisation of the program (setup_link_time_optimise): the objects carry the compiler's
+# intermediate form beside their code (fat, so that the test programs link the code as it is, quickly), and
+# the program's link optimises the whole. Only there do unused functions go: the linker itself keeps
+# every object's unwind tables, and with them every function of a linked object. One partition:
+# this GCC fails with an internal error when it splits this program for the link.
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-flto> $<$<COMPILE_LANGUAGE:C,CXX>:-ffat-lto-objects>)
+# Every other link takes the objects' code as it is (the later -flto of the program wins).
+add_link_options(-fno-lto)
 # The size build links its programs stripped: the Setup.exe of the win32 tree is the file a medium ships,
 # and debug symbols would triple it.
 add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
-# The most that the stripped 32-bit program may weigh. The aim is 400 KiB (409600); until the steps
-# that docs/release-size.md lists as open are done, the limit holds the size reached (535 KiB
-# after the -win32 thread model, the exceptions of our own and C++20) with a little room, so that the
-# program cannot grow unnoticed. Lower it as steps land.
-set(SETUP_RELEASE_SIZE_LIMIT 552960)
+# The most that the stripped 32-bit program may weigh: 400 KiB.
+set(SETUP_RELEASE_SIZE_LIMIT 409600)
+
+function(setup_link_time_optimise target)
+  target_link_options(${target} PRIVATE -flto -flto-partition=one)
+endfunction()
 
 # setup_add_size_check(TARGET): a test labelled "size" that fails when the stripped program file is
 # larger than SETUP_RELEASE_SIZE_LIMIT. It runs on the build machine, without Wine.
