@@ -257,6 +257,16 @@ private:
     fs::path dir_;
 };
 
+// Starts the medium once more and expects its window under `title`, the stored language's, then
+// closes it.
+void ExpectNextStartTitled(const Medium& medium, const wchar_t* title) {
+    SetupProcess again;
+    ASSERT_TRUE(again.Start(medium.Exe()));
+    HWND window = again.WaitForWindow(title);
+    ASSERT_TRUE(window) << "the language chosen before closing was not stored";
+    again.CloseWindowAndExpectExitZero(window);
+}
+
 // Runs the helper from the medium's folder: MODE and its arguments.
 std::string Helper(const std::string& args) {
     return "RunExe('\"' + ExpandEnvVars('%MYDIR%\\e2e_helper.exe') + '\" " + args + "'";
@@ -334,11 +344,7 @@ TEST_F(SetupEndToEnd, ClosingWhileAnEntryWaitsEndsTheProgram) {
     medium.Touch("release1.flag");  // lets the started program, which ran on, end
     EXPECT_FALSE(medium.Has("done1.flag")) << "the entry's routine went on after the program was closed";
 
-    SetupProcess again;
-    ASSERT_TRUE(again.Start(medium.Exe()));
-    HWND window = again.WaitForWindow(L"E2E Hauptmenue");
-    ASSERT_TRUE(window) << "the language chosen before closing was not stored";
-    again.CloseWindowAndExpectExitZero(window);
+    ExpectNextStartTitled(medium, L"E2E Hauptmenue");
 }
 
 TEST_F(SetupEndToEnd, SecondStartHandsOverToTheRunningInstance) {
@@ -376,11 +382,7 @@ TEST_F(SetupEndToEnd, ChosenLanguageIsShownAtTheNextStart) {
             << "title after the change: " << Narrow(WindowText(window));
         setup.CloseWindowAndExpectExitZero(window);
     }
-    SetupProcess again;
-    ASSERT_TRUE(again.Start(medium.Exe()));
-    HWND window = again.WaitForWindow(L"E2E Hauptmenue");
-    ASSERT_TRUE(window);
-    again.CloseWindowAndExpectExitZero(window);
+    ExpectNextStartTitled(medium, L"E2E Hauptmenue");
 }
 
 // Alt+F4 reaches the language box first, which has the focus at start: it closes the window the
@@ -393,22 +395,15 @@ TEST_F(SetupEndToEnd, AltF4InTheLanguageBoxClosesTheProgramAndStoresTheLanguage)
         ASSERT_TRUE(setup.Start(medium.Exe()));
         HWND window = setup.WaitForWindow(L"E2E Menu");
         ASSERT_TRUE(window);
+        ASSERT_TRUE(ChooseLanguage(window, 1));
         HWND languages = FindDescendant(window, L"ComboBox");
-        ASSERT_TRUE(languages);
-        SendMessageW(languages, CB_SETCURSEL, 1, 0);
-        SendMessageW(GetParent(languages), WM_COMMAND,
-                     MAKEWPARAM(GetDlgCtrlID(languages), CBN_SELCHANGE), reinterpret_cast<LPARAM>(languages));
         ASSERT_TRUE(WaitUntil([&] { return WindowText(window) == L"E2E Hauptmenue"; }, kStepTimeoutMs));
         // F4 pressed while Alt is down: a system key, with the context bit (29) set.
         const LPARAM altDown = 1 | (0x3E << 16) | (1 << 29);
         PostMessageW(languages, WM_SYSKEYDOWN, VK_F4, altDown);
         EXPECT_EQ(setup.WaitForExit(kStartTimeoutMs), 0u) << "boxes shown: " << Narrow(DescribeBoxes(setup.Pid()));
     }
-    SetupProcess again;
-    ASSERT_TRUE(again.Start(medium.Exe()));
-    HWND window = again.WaitForWindow(L"E2E Hauptmenue");
-    ASSERT_TRUE(window);
-    again.CloseWindowAndExpectExitZero(window);
+    ExpectNextStartTitled(medium, L"E2E Hauptmenue");
 }
 
 // The demo medium as it ships: its script compiles, the entry for a prepared network setup stays

@@ -81,17 +81,6 @@ double ApplyFloat(Tok op, double a, double b, Pos at) {
     return r;
 }
 
-bool Compare(Tok op, int c) {
-    switch (op) {
-        case Tok::Eq: return c == 0;
-        case Tok::Ne: return c != 0;
-        case Tok::Lt: return c < 0;
-        case Tok::Le: return c <= 0;
-        case Tok::Gt: return c > 0;
-        default: return c >= 0;
-    }
-}
-
 }  // namespace
 
 ExprPtr Checker::FloatConst(Pos pos, double v) const {
@@ -308,7 +297,7 @@ ExprPtr Checker::Fold(ExprPtr e, Pos after) {
     if (a.type->kind == TypeKind::Float) {
         if (IsRelational(op)) {
             int c = a.fval < b.fval ? -1 : (a.fval > b.fval ? 1 : 0);
-            return MakeConst(e->pos, e->type, Compare(op, c), "");
+            return MakeConst(e->pos, e->type, RelationHolds(op, c), "");
         }
         return FloatConst(e->pos, ApplyFloat(op, a.fval, b.fval, after));
     }
@@ -316,7 +305,7 @@ ExprPtr Checker::Fold(ExprPtr e, Pos after) {
         int c;
         if (a.type->IsString()) c = a.sval.compare(b.sval);
         else c = a.ival < b.ival ? -1 : (a.ival > b.ival ? 1 : 0);
-        return MakeConst(e->pos, e->type, Compare(op, c), "");
+        return MakeConst(e->pos, e->type, RelationHolds(op, c), "");
     }
     if (e->type->IsString()) return MakeConst(e->pos, e->type, 0, a.sval + b.sval);
     if (e->type->kind == TypeKind::Boolean) {

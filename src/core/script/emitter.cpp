@@ -361,13 +361,11 @@ void Emitter::EmitCase(const Stmt& s) {
     }
     EmitExpr(*s.value);
     Emit(Op::StoreL, sel);
-    std::vector<std::size_t> toEnd;
     auto pushConst = [&](std::int64_t v) {
         if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
         else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
     };
-    for (const CaseArm& arm : s.arms) {
-        std::vector<std::size_t> toArm;
+    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
         for (auto [lo, hi] : arm.ranges) {
             Emit(Op::LoadL, sel);
             pushConst(lo);
@@ -384,14 +382,7 @@ void Emitter::EmitCase(const Stmt& s) {
                 Patch(below);
             }
         }
-        std::size_t toNext = EmitJump(Op::Jmp);
-        for (std::size_t j : toArm) Patch(j);
-        EmitStmt(*arm.body);
-        toEnd.push_back(EmitJump(Op::Jmp));
-        Patch(toNext);
-    }
-    if (s.hasElse) EmitStmts(s.body);
-    for (std::size_t j : toEnd) Patch(j);
+    });
 }
 
 // A case on a String or WideString: the selector compared with each label in turn.
@@ -399,15 +390,21 @@ void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
     bool wide = s.value->type->kind == TypeKind::WideString;
     EmitExpr(*s.value);
     Emit(Op::StoreLO, sel);
-    std::vector<std::size_t> toEnd;
-    for (const CaseArm& arm : s.arms) {
-        std::vector<std::size_t> toArm;
+    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
         for (const ExprPtr& label : arm.labels) {
             Emit(Op::LoadLO, sel);
             EmitConst(*label);
             Emit(wide ? Op::CmpW : Op::CmpS, static_cast<std::int32_t>(Tok::Eq));
             toArm.push_back(EmitJump(Op::Jnz));
         }
+    });
+}
+
+void Emitter::EmitCaseArms(const Stmt& s, const CaseLabelTest& testLabels) {
+    std::vector<std::size_t> toEnd;
+    for (const CaseArm& arm : s.arms) {
+        std::vector<std::size_t> toArm;
+        testLabels(arm, toArm);
         std::size_t toNext = EmitJump(Op::Jmp);
         for (std::size_t j : toArm) Patch(j);
         EmitStmt(*arm.body);

@@ -33,17 +33,6 @@ Slot DirectRef(Slot* p) {
     return s;
 }
 
-bool Relation(std::int32_t tok, int c) {
-    switch (static_cast<Tok>(tok)) {
-        case Tok::Eq: return c == 0;
-        case Tok::Ne: return c != 0;
-        case Tok::Lt: return c < 0;
-        case Tok::Le: return c <= 0;
-        case Tok::Gt: return c > 0;
-        default: return c >= 0;
-    }
-}
-
 template <typename S>
 int CompareStrings(const S& a, const S& b) {
     int c = a.compare(b);
@@ -342,7 +331,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(Norm): sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); NEXT;
             CASE(CmpS): {
                 CHARGE_WORK(std::min(StrOf(sp[-2]).size(), StrOf(sp[-1]).size()));
-                bool r = Relation(*ip++, CompareStrings(StrOf(sp[-2]), StrOf(sp[-1])));
+                bool r = RelationHolds(static_cast<Tok>(*ip++), CompareStrings(StrOf(sp[-2]), StrOf(sp[-1])));
                 Release(sp[-2].o);
                 Release(sp[-1].o);
                 sp[-2].o = sp[-1].o = nullptr;
@@ -352,7 +341,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(CmpW): {
                 CHARGE_WORK(std::min(WStrOf(sp[-2]).size(), WStrOf(sp[-1]).size()));
-                bool r = Relation(*ip++, CompareStrings(WStrOf(sp[-2]), WStrOf(sp[-1])));
+                bool r = RelationHolds(static_cast<Tok>(*ip++), CompareStrings(WStrOf(sp[-2]), WStrOf(sp[-1])));
                 Release(sp[-2].o);
                 Release(sp[-1].o);
                 sp[-2].o = sp[-1].o = nullptr;

@@ -28,6 +28,19 @@ enum class Tok : std::uint8_t {
     Float,  // a number with a fraction or an exponent
 };
 
+// Whether a relation holds, given the sign of a three-way comparison (<0, 0, >0); `op` is one of the
+// six relational tokens, Ge the rest.
+inline bool RelationHolds(Tok op, int c) {
+    switch (op) {
+        case Tok::Eq: return c == 0;
+        case Tok::Ne: return c != 0;
+        case Tok::Lt: return c < 0;
+        case Tok::Le: return c <= 0;
+        case Tok::Gt: return c > 0;
+        default: return c >= 0;
+    }
+}
+
 struct Token {
     Tok kind = Tok::Eof;
     Pos pos;

@@ -127,23 +127,21 @@ HBITMAP CreateCountedCompatibleBitmap(HDC dc, int width, int height) {
     return h;
 }
 
-HDC CreateCountedMemoryDC() {
-    HDC dc = CreateCompatibleDC(nullptr);
+namespace {
+
+HDC NoteDC(HDC dc, GdiKind kind) {
     if (dc) {
-        Count(GdiKind::MemoryDC, 1);
+        Count(kind, 1);
         AddDC(dc);
     }
     return dc;
 }
 
-HDC GetCountedWindowDC(HWND window) {
-    HDC dc = GetDC(window);
-    if (dc) {
-        Count(GdiKind::WindowDC, 1);
-        AddDC(dc);
-    }
-    return dc;
-}
+}  // namespace
+
+HDC CreateCountedMemoryDC() { return NoteDC(CreateCompatibleDC(nullptr), GdiKind::MemoryDC); }
+
+HDC GetCountedWindowDC(HWND window) { return NoteDC(GetDC(window), GdiKind::WindowDC); }
 
 bool DeleteCountedObject(HGDIOBJ object) {
     if (!object) return true;
