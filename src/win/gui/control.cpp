@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/error.h"
 #include "win/gui/application.h"
@@ -13,6 +14,13 @@
 namespace gui {
 
 namespace {
+
+// The layer's controls by window, kept here rather than in each window's user data: setting that costs
+// a round trip to the system per window under Wine, hundreds of them for a long entry list. One thread.
+std::unordered_map<HWND, TWinControl*>& ControlsByHandle() {
+    static std::unordered_map<HWND, TWinControl*> controls;
+    return controls;
+}
 
 const wchar_t kControlClass[] = L"SetupShellControl";
 
@@ -329,7 +337,7 @@ void TWinControl::CreateHandle() {
 }
 
 void TWinControl::SubclassSystemWindow() {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ControlsByHandle()[hwnd_] = this;
     systemProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::StaticWndProc)));
 }
@@ -488,17 +496,27 @@ void TWinControl::ParentFontChanged() {
     if (parentFont_) FontChanged();
 }
 
+TWinControl* TWinControl::FromHandle(HWND hwnd) {
+    const auto& controls = ControlsByHandle();
+    auto it = controls.find(hwnd);
+    return it == controls.end() ? nullptr : it->second;
+}
+
 LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     TWinControl* self = nullptr;
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
         self = static_cast<TWinControl*>(cs->lpCreateParams);
         if (self) {
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            try {
+                ControlsByHandle()[hwnd] = self;
+            } catch (...) {
+                return FALSE;  // no memory for the entry: the window is not created
+            }
             self->hwnd_ = hwnd;
         }
     } else {
-        self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        self = FromHandle(hwnd);
     }
     if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
     LRESULT result = 0;
@@ -510,7 +528,7 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
         Application().ShowUnknownException();
     }
     if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        ControlsByHandle().erase(hwnd);
         self->hwnd_ = nullptr;
     }
     return result;

@@ -255,6 +255,8 @@ public:
 
     // The window procedure of the layer; public so that the one static procedure can reach it.
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    // The control behind a window of the layer (made or subclassed by it), else null.
+    static TWinControl* FromHandle(HWND hwnd);
 
 protected:
     virtual void CreateParams(CreateParamsW& params);

@@ -23,7 +23,7 @@ TWinControl* ControlOfWindow(HWND hwnd) {
     if (!hwnd || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return nullptr;
     if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&TWinControl::StaticWndProc))
         return nullptr;
-    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    TWinControl* control = TWinControl::FromHandle(hwnd);
     if (!control || control->Handle() != hwnd) return nullptr;
     return control;
 }
