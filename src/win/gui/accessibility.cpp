@@ -154,7 +154,7 @@ public:
         if (!IsSelf(child)) return Delegates() ? standard_->get_accValue(child, value) : E_INVALIDARG;
         if (control_->Accessible.value) return ReturnText(control_->Accessible.value(), value);
         if (Delegates()) return standard_->get_accValue(child, value);
-        return ReturnText(L"", value);
+        return ReturnText(std::wstring(), value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
@@ -188,7 +188,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
-        return ReturnText(L"", help);
+        return ReturnText(std::wstring(), help);
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, LONG* topic) override {
         if (file) *file = nullptr;
@@ -197,7 +197,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* shortcut) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
-        return ReturnText(L"", shortcut);
+        return ReturnText(std::wstring(), shortcut);
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         if (!focus) return E_POINTER;
