@@ -48,7 +48,7 @@ bench: native
 
 bench-startup: deps
 	@test -f build/win64/build.ninja || cmake --preset win64 >/dev/null
-	cmake --build --preset win64 --target Setup DemoInstaller BareWindow StartupTimer
+	cmake --build --preset win64 --target Setup DemoInstaller BareWindow BareWindowControls StartupTimer
 	scripts/with-display.sh scripts/bench-startup.sh
 
 release: deps

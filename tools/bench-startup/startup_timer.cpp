@@ -1,5 +1,5 @@
 // Times programs from process start to their window being shown, alternating between them, and
-// prints each one's median and the ratio of the last to the first.
+// prints each one's median and its ratio to the first program's.
 //
 //   StartupTimer.exe RUNS PROGRAM...
 //
@@ -92,14 +92,14 @@ int wmain(int argc, wchar_t** argv) {
             times[i].push_back(ms);
         }
     }
-    std::vector<double> medians;
+    double first = Median(times[0]);
     for (size_t i = 0; i < programs.size(); ++i) {
-        medians.push_back(Median(times[i]));
-        std::wprintf(L"%ls: median %.1f ms (min %.1f, max %.1f, %d runs)\n", programs[i].c_str(), medians[i],
+        double median = Median(times[i]);
+        std::wprintf(L"%ls: median %.1f ms (min %.1f, max %.1f, %d runs)", programs[i].c_str(), median,
                      *std::min_element(times[i].begin(), times[i].end()),
                      *std::max_element(times[i].begin(), times[i].end()), runs);
+        if (i > 0 && first > 0) std::wprintf(L", ratio to the first %.2f", median / first);
+        std::wprintf(L"\n");
     }
-    if (medians.size() >= 2 && medians[0] > 0)
-        std::wprintf(L"ratio: %.2f\n", medians.back() / medians[0]);
     return 0;
 }
