@@ -160,7 +160,9 @@ void TCanvas::StretchDraw(const RECT& r, const TBitmap& bitmap) {
     if (bitmap.Empty()) return;
     MemoryDC mem;
     ScopedSelect sel(mem.Get(), bitmap.Handle());
-    SetStretchBltMode(dc_, HALFTONE);
+    // Whole pixels, repeated or dropped: the program's pictures are flat shapes and gradients that
+    // lose nothing by it, and halftone scaling of the banner took about 10 ms of the first paint.
+    SetStretchBltMode(dc_, COLORONCOLOR);
     StretchBlt(dc_, r.left, r.top, r.right - r.left, r.bottom - r.top, mem.Get(), 0, 0, bitmap.Width(),
                bitmap.Height(), SRCCOPY);
 }

@@ -228,6 +228,26 @@ bool AnyDark(TWinControl* c) {
     return false;
 }
 
+TEST_F(ControlTest, AStretchedImageScalesItsPictureOverItsWholeArea) {
+    // Two pixels, red and blue, over 40 x 10: each fills its half, and no pixel is a blend of the two.
+    TBitmap picture(2, 1);
+    picture.SetPixel(0, 0, RGB(255, 0, 0));
+    picture.SetPixel(1, 0, RGB(0, 0, 255));
+    auto* panel = Panel(form.get(), 10, 10, 60, 20);
+    auto* image = Create<TTntImage>(form.get());
+    image->SetBounds(5, 5, 40, 10);
+    image->SetParent(panel);
+    image->Stretch = true;
+    image->SetPicture(picture);
+    form->Show();
+    for (int y : {5, 9, 14}) {
+        for (int x = 5; x < 45; ++x) {
+            EXPECT_EQ(ScreenPixel(panel->Handle(), x, y), x < 25 ? RGB(255, 0, 0) : RGB(0, 0, 255))
+                << "at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(ControlTest, FocusRectangleFramesTheWholePanelOnlyWhenAsked) {
     form->SetColor(clWhite);
     auto* a = Panel(form.get(), 10, 10, 100, 30);
