@@ -5,7 +5,9 @@
 #
 # The 32-bit tree first checks its release program's size (no Wine needed), then runs a tiny 32-bit
 # program: a machine whose kernel runs no 32-bit code, or that lacks the 32-bit wine, gets one line
-# saying that the 32-bit tests were skipped and why, and the run goes on.
+# saying that the 32-bit tests were skipped and why, and the run goes on. Where 32-bit programs run
+# only through emulation (scripts/emulate-i386.sh), the tests are skipped the same way unless
+# SETUP_WIN32_EMULATED=1 asks for them: they then take far longer, and each program may run an hour.
 cd "$(dirname "$0")/.." || exit 1
 preset="${1:-win64}"
 build="build/$preset"
@@ -15,7 +17,16 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 if [ "$preset" = win32 ]; then
   label="Windows tests (32-bit)"
   ctest --preset win32 -L size || exit 1
-  probe=$(timeout 300 "$build/wine-run" "$build/tests/win/probe/wine_probe.exe" 2>&1)
+  if grep -qsx enabled /proc/sys/fs/binfmt_misc/status && grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+    if [ "${SETUP_WIN32_EMULATED:-0}" != 1 ]; then
+      echo "$label skipped: 32-bit programs run here only under emulation (qemu-i386), too slow for every run;" \
+        "SETUP_WIN32_EMULATED=1 make test-win32 runs them"
+      exit 0
+    fi
+    # The first start builds the 32-bit prefix, which alone took 21 minutes emulated.
+    limit=3600
+  fi
+  probe=$(timeout "${limit:-300}" "$build/wine-run" "$build/tests/win/probe/wine_probe.exe" 2>&1)
   case "$probe" in
     *"wine-probe: 32-bit programs run"*) ;;
     *)
@@ -31,7 +42,7 @@ if [ "$preset" = win32 ]; then
       exit 0
       ;;
   esac
-  set -- -LE size
+  set -- -LE size ${limit:+--timeout "$limit"}
 else
   label="Windows tests"
   set --
