@@ -23,8 +23,11 @@ if [ "$preset" = win32 ]; then
         "SETUP_WIN32_EMULATED=1 make test-win32 runs them"
       exit 0
     fi
-    # The first start builds the 32-bit prefix, which alone took 21 minutes emulated.
+    # The first start builds the 32-bit prefix, which alone took 21 minutes emulated. The server
+    # stays up until the end of the run: each new server starts the prefix's services again, minutes
+    # of emulated work before every test program.
     limit=3600
+    "$WINESERVER" -p
   fi
   probe=$(timeout "${limit:-300}" "$build/wine-run" "$build/tests/win/probe/wine_probe.exe" 2>&1)
   case "$probe" in
