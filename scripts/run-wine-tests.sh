@@ -23,11 +23,8 @@ if [ "$preset" = win32 ]; then
         "SETUP_WIN32_EMULATED=1 make test-win32 runs them"
       exit 0
     fi
-    # The first start builds the 32-bit prefix, which alone took 21 minutes emulated. The server
-    # stays up until the end of the run: each new server starts the prefix's services again, minutes
-    # of emulated work before every test program.
+    # The first start builds the 32-bit prefix, which alone took 21 minutes emulated.
     limit=3600
-    "$WINESERVER" -p
   fi
   probe=$(timeout "${limit:-300}" "$build/wine-run" "$build/tests/win/probe/wine_probe.exe" 2>&1)
   case "$probe" in
@@ -45,6 +42,16 @@ if [ "$preset" = win32 ]; then
       exit 0
       ;;
   esac
+  if [ -n "${limit:-}" ]; then
+    # Emulated, one server stays up for the whole run (the prefix exists by now): each new server
+    # starts the prefix's services again, minutes of emulated work before every test program. It is
+    # started once the probe's server has ended (waiting at most 10 minutes).
+    i=0
+    until "$WINESERVER" -p 2>/dev/null || [ "$i" -ge 3000 ]; do
+      sleep 0.2
+      i=$((i + 1))
+    done
+  fi
   set -- -LE size ${limit:+--timeout "$limit"}
 else
   label="Windows tests"
