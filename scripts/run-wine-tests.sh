@@ -23,7 +23,9 @@ if [ "$preset" = win32 ]; then
         "SETUP_WIN32_EMULATED=1 make test-win32 runs them"
       exit 0
     fi
-    # The first start builds the 32-bit prefix, which alone took 21 minutes emulated.
+    # The first start builds the 32-bit prefix, which alone took 21 minutes emulated, and every test
+    # program's start brings the prefix's services up again (about 10 minutes emulated). A lasting
+    # server would save that, but its services keep CTest's output pipes open, and CTest never ends.
     limit=3600
   fi
   probe=$(timeout "${limit:-300}" "$build/wine-run" "$build/tests/win/probe/wine_probe.exe" 2>&1)
@@ -42,16 +44,6 @@ if [ "$preset" = win32 ]; then
       exit 0
       ;;
   esac
-  if [ -n "${limit:-}" ]; then
-    # Emulated, one server stays up for the whole run (the prefix exists by now): each new server
-    # starts the prefix's services again, minutes of emulated work before every test program. It is
-    # started once the probe's server has ended (waiting at most 10 minutes).
-    i=0
-    until "$WINESERVER" -p 2>/dev/null || [ "$i" -ge 3000 ]; do
-      sleep 0.2
-      i=$((i + 1))
-    done
-  fi
   set -- -LE size ${limit:+--timeout "$limit"}
 else
   label="Windows tests"
