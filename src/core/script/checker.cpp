@@ -39,6 +39,7 @@ void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos 
     Symbol s{SymKind::Const};
     s.type = value->type;
     s.ival = value->ival;
+    s.fval = value->fval;
     s.sval = value->sval;
     (function_ >= 0 ? locals_ : globals_)[upper] = std::move(s);
 }
@@ -323,6 +324,7 @@ ExprPtr Checker::BindName(ExprPtr e, Pos after) {
             e->k = EK::Const;
             e->type = s->type;
             e->ival = s->ival;
+            e->fval = s->fval;
             e->sval = s->sval;
             return e;
         case SymKind::LocalVar:

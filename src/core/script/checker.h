@@ -75,6 +75,7 @@ private:
         std::int32_t index = 0;
         bool isRef = false;
         std::int64_t ival = 0;
+        double fval = 0;  // Float constants
         std::string sval;
     };
 
