@@ -66,4 +66,93 @@ const Case kConstants[] = {
 
 INSTANTIATE_TEST_SUITE_P(Constants, ScriptValues, ::testing::ValuesIn(kConstants), CaseName);
 
+// A Single holds 24 bits of mantissa wherever it is stored; arithmetic among Singles and integers stays
+// Single, a Double taking part makes it Double.
+const Case kSingles[] = {
+    {"RoundedWhereverStored",
+     "type TR = record S: Single; end;\n"
+     "var G: Single;\n"
+     "function Half(X: Single): Single; begin Result := X / 2; end;\n"
+     "procedure SetIt(var S: Single); begin S := 0.2; end;\n"
+     "procedure Run;\n"
+     "var S: Single; A: array[0..1] of Single; D: array of Single; R: TR; V: Variant;\n"
+     "begin\n"
+     "  A[1] := 0.1; SetArrayLength(D, 1); D[0] := 0.1; R.S := 0.1; G := 0.1;\n"
+     "  Print(FloatToStr(A[1]) + ' ' + FloatToStr(D[0]) + ' ' + FloatToStr(R.S) + ' ' + FloatToStr(G));\n"
+     "  Print(FloatToStr(Half(0.3)));\n"
+     "  SetIt(S); Print(FloatToStr(S));\n"
+     "  V := 0.1; S := V; Print(FloatToStr(S) + ' ' + IntToStr(VarType(V)));\n"
+     "  V := S; Print(IntToStr(VarType(V)));\n"
+     "  S := StrToFloat('0.1'); Print(FloatToStr(-S));\n"
+     "end;\n",
+     {"0.100000001490116 0.100000001490116 0.100000001490116 0.100000001490116", "0.150000005960464",
+      "0.200000002980232", "0.100000001490116 5", "4", "-0.100000001490116"}},
+    {"ArithmeticStaysSingleUntilADoubleJoins",
+     "procedure Run;\n"
+     "var S, T: Single; D: Double; I: Integer;\n"
+     "begin\n"
+     "  S := 0.1; T := 0.2; D := 0.2; I := 16777217;\n"
+     "  Print(FloatToStr(S + T) + ' ' + FloatToStr(S + D));\n"
+     "  Print(FloatToStr(S * 0 + I) + ' ' + FloatToStr(I / 1));\n"
+     "  if S = 0.1 then Print('equal') else Print('compared as Double');\n"
+     "end;\n",
+     {"0.300000011920929 0.300000001490116", "16777216 16777217", "compared as Double"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Singles, ScriptValues, ::testing::ValuesIn(kSingles), CaseName);
+
+// Currency is fixed point with four decimals: every conversion and every operation rounds half to even.
+const Case kCurrencies[] = {
+    {"RoundsEveryOperationToFourDecimals",
+     "procedure Run;\n"
+     "var C, K: Currency; I: Int64;\n"
+     "begin\n"
+     "  C := 0.00005; K := 0.00015; Print(FloatToStr(C) + ' ' + FloatToStr(K) + ' ' + FloatToStr(-K));\n"
+     "  C := 2; K := 3; Print(FloatToStr(C / K * 3) + ' ' + FloatToStr(C / K * K));\n"
+     "  C := 10; I := 3; Print(FloatToStr(C * I) + ' ' + FloatToStr(C / I) + ' ' + FloatToStr(I / C));\n"
+     "  C := 0.0001; Print(FloatToStr(C * C) + ' ' + FloatToStr(C * 0.5) + ' ' + FloatToStr(C * 1.5));\n"
+     "  C := 900000000000000.5; Print(IntToStr(Trunc(C)));\n"
+     "end;\n",
+     {"0.0001 0.0001 -0.0001", "2.0001 2.0001", "30 3.3333 0.3", "0 0 0.0002", "900000000000000"}},
+    {"ComparesAndConvertsExactly",
+     "type TR = record C: Currency; end;\n"
+     "procedure Run;\n"
+     "var C: Currency; R: TR; V: Variant; D: Double;\n"
+     "begin\n"
+     "  C := 10; if (C > 9.99995) and (C = 10) and (C < 10.00001) then Print('compared');\n"
+     "  C := 2.5; Print(IntToStr(Round(C)) + ' ' + IntToStr(Trunc(C)));\n"
+     "  C := -C; Print(FloatToStr(C) + ' ' + FloatToStr(Abs(C)));\n"
+     "  R.C := 1.23456; V := R.C; C := V; Print(FloatToStr(C) + ' ' + IntToStr(VarType(V)));\n"
+     "  V := 0.33335; C := V; D := C; Print(FloatToStr(D));\n"  // the double is just below the half
+     "end;\n",
+     {"compared", "2 2", "-2.5 2.5", "1.2346 6", "0.3333"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Currencies, ScriptValues, ::testing::ValuesIn(kCurrencies), CaseName);
+
+// Each routine must end with a run-time error.
+TEST(ScriptValuesErrors, RealOverflowsAreRuntimeErrors) {
+    script_test::Engine e;
+    ASSERT_TRUE(e.Compile("procedure SingleOverflow; var S: Single; D: Double; begin D := 1e39; S := D; end;\n"
+                          "procedure SingleProduct; var S: Single; begin S := 1e30; S := S * S; end;\n"
+                          "procedure CurrencySum; var C: Currency; begin C := 922337203685477; C := C + 1; end;\n"
+                          "procedure CurrencyFromInt64; var C: Currency; I: Int64; begin I := 922337203685478; C := I; end;\n"
+                          "procedure CurrencyByZero; var C, K: Currency; begin C := 1; C := C / K; end;\n"
+                          "procedure CurrencyProduct; var C: Currency; begin C := 1e10; C := C * C; end;\n"))
+        << e.FirstMessage();
+    for (const char* name : {"SingleOverflow", "SingleProduct", "CurrencySum", "CurrencyFromInt64", "CurrencyByZero",
+                             "CurrencyProduct"}) {
+        EXPECT_THROW(e.Call(name), script::RuntimeError) << name;
+    }
+}
+
+TEST(ScriptValuesErrors, RealConstantOverflowsAreCompileErrors) {
+    for (const char* script : {"const S: Single = 1e39;\n", "const C: Currency = 1e15;\n",
+                               "const C: Currency = 900000000000000; D = C * 2;\n"}) {
+        script_test::Engine e;
+        EXPECT_FALSE(e.Compile(script)) << script;
+        EXPECT_EQ(e.FirstMessage().rfind("[Error] (1:", 0), 0u) << e.FirstMessage();
+    }
+}
+
 }  // namespace

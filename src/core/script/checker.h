@@ -130,7 +130,10 @@ private:
     ExprPtr SetElement(ExprPtr x, const Type* elem, Pos at);
     const Type* SetTypeOf(const Type* elem);
     const Type* TypeNameOf(const Expr& e) const;
-    ExprPtr FloatConst(Pos pos, double v) const;
+    // A Float constant of type t (Double when null; a Single value must already be rounded).
+    ExprPtr FloatConst(Pos pos, double v, const Type* t = nullptr) const;
+    // A number as Double, Single or Currency; constants are converted here.
+    ExprPtr CoerceReal(ExprPtr e, const Type* to, Pos at);
     ExprPtr BindBinary(ExprPtr e, Pos after);
     ExprPtr Fold(ExprPtr e, Pos after);
     void BindArgs(Expr& call, const Signature& sig, Pos after);

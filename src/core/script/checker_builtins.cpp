@@ -163,9 +163,13 @@ ExprPtr Checker::TypeSuccPred(ExprPtr e, Bi, Pos after) {
 ExprPtr Checker::TypeAbs(ExprPtr e, Bi, Pos after) {
     BuiltinArgs(*e, 1, after);
     const Type* t = e->args[0]->type;
-    if (t->kind == TypeKind::Float) {
+    if (t->IsFloat()) {
         e->type = t;
         e->index |= kBiFloat;
+        return e;
+    }
+    if (t->kind == TypeKind::Currency) {  // the integer body on the scaled value
+        e->type = t;
         return e;
     }
     if (!t->IsInteger()) Mismatch(after);

@@ -509,7 +509,7 @@ void Emitter::EmitConst(const Expr& e) {
         return;
     }
     std::int64_t v = e.ival;
-    if (e.type->kind == TypeKind::Float) {
+    if (e.type->IsFloat()) {
         std::memcpy(&v, &e.fval, sizeof v);
         Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
         return;
@@ -550,8 +550,10 @@ void Emitter::EmitExpr(const Expr& e) {
             else if (from == TypeKind::Variant) {
                 Mark(e.pos);
                 Emit(Op::FromVar, static_cast<std::int32_t>(to));
-            } else if (to == TypeKind::Float) Emit(Op::I2F);
-            else if (e.type->IsOrdinal()) Emit(Op::Norm, static_cast<std::int32_t>(to));
+            } else if (e.type->IsReal()) {
+                Mark(e.pos);  // a value beyond Single's or Currency's range is an error
+                EmitRealConv(from, to);
+            } else if (e.type->IsOrdinal()) Emit(Op::Norm, static_cast<std::int32_t>(to));
             else if (from == TypeKind::Char) Emit(to == TypeKind::String ? Op::C2S : Op::C2W);
             else if (from == TypeKind::String) Emit(Op::S2W);
             else if (from == TypeKind::WideString) Emit(Op::W2S);
@@ -562,12 +564,12 @@ void Emitter::EmitExpr(const Expr& e) {
             if (e.op == Tok::Not) {
                 Emit(e.type->kind == TypeKind::Boolean ? Op::BoolNot
                      : e.type->kind == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot);
-            } else if (e.type->kind == TypeKind::Float) {
+            } else if (e.type->IsFloat()) {
                 Emit(Op::NegF);
             } else if (e.type->kind == TypeKind::Variant) {
                 Emit(Op::VarNeg);
             } else {
-                Emit(e.type->kind == TypeKind::Int64 ? Op::Neg64 : Op::Neg32);
+                Emit(e.type->kind == TypeKind::Int64 || e.type->kind == TypeKind::Currency ? Op::Neg64 : Op::Neg32);
             }
             break;
         case EK::Binary: EmitBinary(e); break;
@@ -600,6 +602,17 @@ void Emitter::EmitExpr(const Expr& e) {
     }
 }
 
+// Between Double, Single, Currency and the integers; Single to Double needs nothing.
+void Emitter::EmitRealConv(TypeKind from, TypeKind to) {
+    if (to == TypeKind::Currency) {
+        Emit(from == TypeKind::Float || from == TypeKind::Single ? Op::F2C : Op::I2C);
+        return;
+    }
+    if (from == TypeKind::Currency) Emit(Op::C2F);
+    else if (from != TypeKind::Float && from != TypeKind::Single) Emit(Op::I2F);
+    if (to == TypeKind::Single && from != TypeKind::Single) Emit(Op::F2S);
+}
+
 void Emitter::EmitBinary(const Expr& e) {
     Tok op = e.op;
     const Type* ta = e.a->type;
@@ -629,7 +642,7 @@ void Emitter::EmitBinary(const Expr& e) {
     }
     EmitExpr(*e.a);
     EmitExpr(*e.b);
-    if (ta->kind == TypeKind::Float) {
+    if (ta->IsFloat()) {
         Mark(e.pos);  // overflow and division by zero are errors
         switch (op) {
             case Tok::Plus: Emit(Op::AddF); break;
@@ -643,6 +656,12 @@ void Emitter::EmitBinary(const Expr& e) {
             case Tok::Gt: Emit(Op::GtF); break;
             default: Emit(Op::GeF); break;
         }
+        if (e.type->kind == TypeKind::Single) Emit(Op::F2S);
+        return;
+    }
+    if (ta->kind == TypeKind::Currency && !IsRelational(op)) {
+        Mark(e.pos);
+        Emit(op == Tok::Plus ? Op::AddC : op == Tok::Minus ? Op::SubC : op == Tok::Star ? Op::MulC : Op::DivC);
         return;
     }
     switch (op) {

@@ -79,6 +79,7 @@ private:
     void EmitCall(const Expr& e);
     void EmitBuiltin(const Expr& e);
     void EmitBinary(const Expr& e);
+    void EmitRealConv(TypeKind from, TypeKind to);
     void EmitConst(const Expr& e);
 
     Program& program_;

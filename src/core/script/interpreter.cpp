@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/script/builtins.h"
+#include "core/script/currency.h"
 #include "core/script/variant.h"
 
 namespace script {
@@ -420,6 +421,34 @@ Slot Machine::Execute(std::size_t entry) {
             FLOATCMP(GtF, >)
             FLOATCMP(GeF, >=)
 #undef FLOATCMP
+            CASE(F2S): {
+                double r;
+                if (!RoundToSingle(FloatOf(sp[-1]), &r)) FAULT_AT(16, "Floating point overflow");
+                sp[-1].i = FloatBits(r);
+                NEXT;
+            }
+            CASE(I2C):
+                if (!CurrencyFromInt(sp[-1].i, &sp[-1].i)) FAULT_AT(16, "Floating point overflow");
+                NEXT;
+            CASE(F2C):
+                if (!CurrencyFromDouble(FloatOf(sp[-1]), &sp[-1].i)) FAULT_AT(16, "Floating point overflow");
+                NEXT;
+            CASE(C2F): sp[-1].i = FloatBits(CurrencyToDouble(sp[-1].i)); NEXT;
+            CASE(AddC):
+            CASE(SubC):
+            CASE(MulC):
+            CASE(DivC): {
+                std::int64_t a = sp[-2].i, b = sp[-1].i;
+                bool ok;
+                if (op == Op::AddC) ok = CurrencyAdd(a, b, &sp[-2].i);
+                else if (op == Op::SubC) ok = CurrencySub(a, b, &sp[-2].i);
+                else if (op == Op::MulC) ok = CurrencyMul(a, b, &sp[-2].i);
+                else if (b == 0) FAULT_AT(16, "Floating point division by zero");
+                else ok = CurrencyDiv(a, b, &sp[-2].i);
+                if (!ok) FAULT_AT(16, "Floating point overflow");
+                --sp;
+                NEXT;
+            }
             CASE(SetAdd): {
                 std::int64_t x = sp[-1].i;
                 if (x >= 0 && x <= 255) UniqueSet(sp[-2])->bits[x >> 6] |= std::uint64_t(1) << (x & 63);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/script/builtin_bodies.h"
+#include "core/script/currency.h"
 
 namespace script {
 namespace {
@@ -26,6 +27,8 @@ const char* VarTypeText(std::int32_t vt) {
         case kVarNull: return "Null";
         case kVarInteger: return "Integer";
         case kVarDouble: return "Double";
+        case kVarSingle: return "Single";
+        case kVarCurrency: return "Currency";
         case kVarOleStr: return "OleStr";
         case kVarBoolean: return "Boolean";
         case kVarLongWord: return "LongWord";
@@ -38,6 +41,8 @@ const char* TypeText(TypeKind k) {
     switch (k) {
         case TypeKind::Boolean: return "Boolean";
         case TypeKind::Float: return "Double";
+        case TypeKind::Single: return "Single";
+        case TypeKind::Currency: return "Currency";
         case TypeKind::String: case TypeKind::Char: return "String";
         case TypeKind::WideString: return "OleStr";
         case TypeKind::Int64: return "Int64";
@@ -70,7 +75,8 @@ Number NumberOf(const Slot& v, TypeKind want) {
     if (!v.o) return n;
     const auto* o = static_cast<const VarObj*>(v.o);
     switch (o->vt) {
-        case kVarDouble: n.isFloat = true; n.d = o->d; return n;
+        case kVarDouble: case kVarSingle: n.isFloat = true; n.d = o->d; return n;
+        case kVarCurrency: n.isFloat = true; n.d = CurrencyToDouble(o->i); return n;
         case kVarString: case kVarOleStr: {
             if (ParseIntText(o->s, &n.i)) return n;
             if (ParseFloat(o->s, &n.d)) {
@@ -91,7 +97,8 @@ std::string TextOf(const Slot& v) {
     const auto* o = static_cast<const VarObj*>(v.o);
     switch (o->vt) {
         case kVarString: case kVarOleStr: return o->s;
-        case kVarDouble: return FormatFloat(o->d);
+        case kVarDouble: case kVarSingle: return FormatFloat(o->d);
+        case kVarCurrency: return FormatFloat(CurrencyToDouble(o->i));
         case kVarBoolean: return o->i ? "True" : "False";
         case kVarNull: CannotConvert(o->vt, TypeKind::String);
         default: return std::to_string(o->i);
@@ -122,8 +129,13 @@ Obj* ToVariant(TypeKind from, const Slot& value, const text::CodePage& codePage)
             r->i = value.i != 0;
             return r;
         case TypeKind::Float:
-            r = new VarObj(kVarDouble);
+        case TypeKind::Single:
+            r = new VarObj(from == TypeKind::Float ? kVarDouble : kVarSingle);
             r->d = FloatOf(value);
+            return r;
+        case TypeKind::Currency:
+            r = new VarObj(kVarCurrency);
+            r->i = value.i;
             return r;
         case TypeKind::Char:
             r = new VarObj(kVarString);
@@ -167,6 +179,21 @@ Slot FromVariant(TypeKind to, const Slot& value, const text::CodePage& codePage)
             return r;
         }
         case TypeKind::Float: r.i = FloatBits(AsDouble(NumberOf(value, to))); return r;
+        case TypeKind::Single: {
+            double d;
+            if (!RoundToSingle(AsDouble(NumberOf(value, to)), &d)) CannotConvert(vt, to);
+            r.i = FloatBits(d);
+            return r;
+        }
+        case TypeKind::Currency: {
+            if (vt == kVarCurrency) {
+                r.i = static_cast<VarObj*>(value.o)->i;
+                return r;
+            }
+            Number n = NumberOf(value, to);
+            if (!(n.isFloat ? CurrencyFromDouble(n.d, &r.i) : CurrencyFromInt(n.i, &r.i))) CannotConvert(vt, to);
+            return r;
+        }
         case TypeKind::Boolean: {
             if (IsText(vt)) {
                 std::string s = AsciiUpper(static_cast<VarObj*>(value.o)->s);

@@ -18,13 +18,14 @@
 
 namespace script {
 
-constexpr std::int32_t kVarEmpty = 0, kVarNull = 1, kVarInteger = 3, kVarDouble = 5, kVarOleStr = 8,
-                       kVarBoolean = 11, kVarLongWord = 19, kVarInt64 = 20, kVarString = 256;
+constexpr std::int32_t kVarEmpty = 0, kVarNull = 1, kVarInteger = 3, kVarSingle = 4, kVarDouble = 5,
+                       kVarCurrency = 6, kVarOleStr = 8, kVarBoolean = 11, kVarLongWord = 19, kVarInt64 = 20,
+                       kVarString = 256;
 
 struct VarObj : Obj {
     std::int32_t vt;
-    std::int64_t i = 0;  // integers and Booleans
-    double d = 0;        // varDouble
+    std::int64_t i = 0;  // integers, Booleans and varCurrency (times 10000)
+    double d = 0;        // varDouble and varSingle
     std::string s;       // varString and varOleStr (as 8-bit text of the code page)
     explicit VarObj(std::int32_t type) : Obj(ObjKind::Var), vt(type) {}
 };
