@@ -130,6 +130,61 @@ const Case kCurrencies[] = {
 
 INSTANTIATE_TEST_SUITE_P(Currencies, ScriptValues, ::testing::ValuesIn(kCurrencies), CaseName);
 
+// Dynamic arrays are references; static arrays and records are values that hold them.
+const Case kArrays[] = {
+    {"DynamicArraysShare",
+     "type TA = array of Integer; TR = record N: Integer; end; TM = array of TA;\n"
+     "function Make(N: Integer): TA; begin SetArrayLength(Result, N); end;\n"
+     "procedure Poke(A: TA); begin A[0] := 7; end;\n"
+     "procedure Grow(var A: TA); begin SetArrayLength(A, 3); A[2] := 9; end;\n"
+     "procedure Run;\n"
+     "var A, B: TA; R: array of TR; Q: array of TR; M, M2: TM;\n"
+     "begin\n"
+     "  A := Make(2); B := A; B[1] := 5; Poke(B); Print(IntToStr(A[0]) + ' ' + IntToStr(A[1]));\n"
+     "  Grow(B); Print(IntToStr(GetArrayLength(A)) + ' ' + IntToStr(GetArrayLength(B)) + ' ' + IntToStr(B[2]));\n"
+     "  SetArrayLength(R, 1); Q := R; Q[0].N := 4; Print(IntToStr(R[0].N));\n"
+     "  SetArrayLength(M, 1); M[0] := A; M2 := M; M2[0][1] := 8; Print(IntToStr(A[1]) + ' ' + IntToStr(M[0][1]));\n"
+     "end;\n",
+     {"7 5", "2 3 9", "4", "8 8"}},
+    {"ResizingASharedArrayGivesItItsOwnElements",
+     "procedure Run;\n"
+     "var A, B: array of String;\n"
+     "begin\n"
+     "  SetArrayLength(A, 2); A[0] := 'a'; B := A;\n"
+     "  SetArrayLength(B, 3); B[0] := 'b'; B[2] := 'c';\n"
+     "  Print(A[0] + IntToStr(GetArrayLength(A)) + ' ' + B[0] + IntToStr(GetArrayLength(B)) + B[2]);\n"
+     "  A := B; SetArrayLength(A, 1); A[0] := 'x'; Print(A[0] + ' ' + B[0]);\n"
+     "  SetLength(B, 2); B[1] := 'y'; Print(B[0] + B[1]);\n"
+     "end;\n",
+     {"a2 b3c", "x b", "by"}},
+    {"StaticArraysAndRecordsStayValues",
+     "type TS = array[1..2] of Integer; TR = record S: TS; D: array of Integer; end;\n"
+     "procedure Run;\n"
+     "var X, Y: TS; P, Q: TR; W: array[0..1] of array of Integer;\n"
+     "begin\n"
+     "  X[1] := 1; Y := X; Y[1] := 2; Print(IntToStr(X[1]) + ' ' + IntToStr(Y[1]));\n"
+     "  SetArrayLength(P.D, 1); P.S := X; Q := P; Q.S[1] := 3; Q.D[0] := 4;\n"
+     "  Print(IntToStr(P.S[1]) + ' ' + IntToStr(P.D[0]));\n"
+     "  SetArrayLength(W[0], 1); X[2] := 0; W[1] := W[0]; W[1][0] := 6; Print(IntToStr(W[0][0]));\n"
+     "end;\n",
+     {"1 2", "1 4", "6"}},
+    {"StaticArraysPassToOpenArrayParameters",
+     "function Sum(const A: array of Integer): Integer; var I: Integer;\n"
+     "begin Result := 0; for I := Low(A) to High(A) do Result := Result + A[I] * (I + 1); end;\n"
+     "procedure Clear(A: array of Integer); begin A[0] := 0; end;\n"
+     "type TR = record V: array[5..6] of Integer; end;\n"
+     "procedure Run;\n"
+     "var S: array[-1..1] of Integer; R: TR;\n"
+     "begin\n"
+     "  S[-1] := 1; S[0] := 2; S[1] := 3; Print(IntToStr(Sum(S)));\n"
+     "  Clear(S); Print(IntToStr(S[-1]));\n"
+     "  R.V[5] := 4; R.V[6] := 5; Print(IntToStr(Sum(R.V)));\n"
+     "end;\n",
+     {"14", "1", "14"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arrays, ScriptValues, ::testing::ValuesIn(kArrays), CaseName);
+
 // Each routine must end with a run-time error.
 TEST(ScriptValuesErrors, RealOverflowsAreRuntimeErrors) {
     script_test::Engine e;

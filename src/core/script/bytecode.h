@@ -120,6 +120,7 @@ namespace script {
     X(SetEq, 0, -1, "a = b, sets")                                                           \
     X(SetLe, 0, -1, "a <= b: a is a subset of b")                                            \
     X(MakeArray, 2, kVar, "replace the top n1 values by an open array of type n2 holding them") \
+    X(ToDynArray, 1, 0, "the static array on top as a dynamic array of type n (its own copy)")\
     X(StoreLR, 1, -1, "L n := pop, a reference (with)")                                      \
     X(ToVar, 1, 0, "the top, of type kind n, as a Variant")                                  \
     X(FromVar, 1, 0, "the Variant on top as type kind n; Null or a bad value is an error")   \

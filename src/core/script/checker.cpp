@@ -357,6 +357,13 @@ void Checker::BindArgs(Expr& call, const Signature& sig, Pos after) {
             RequireAssignable(*a, after);
             if (!SameType(a->type, p.type)) Mismatch(after);
             call.byRef[i] = true;
+        } else if (p.type->kind == TypeKind::DynArray && a->type->kind == TypeKind::StaticArray &&
+                   SameType(a->type->elem, p.type->elem)) {
+            // A static array for an open array parameter: a copy of its elements, indexed from 0.
+            auto c = arena_.NewExpr(EK::Conv, a->pos);
+            c->type = p.type;
+            c->a = std::move(a);
+            a = std::move(c);
         } else {
             a = Coerce(std::move(a), p.type, after);
         }

@@ -557,6 +557,10 @@ void Emitter::EmitExpr(const Expr& e) {
             else if (from == TypeKind::Char) Emit(to == TypeKind::String ? Op::C2S : Op::C2W);
             else if (from == TypeKind::String) Emit(Op::S2W);
             else if (from == TypeKind::WideString) Emit(Op::W2S);
+            else if (to == TypeKind::DynArray) {
+                Emit(Op::ToDynArray, static_cast<std::int32_t>(program_.typeRefs.size()));
+                program_.typeRefs.push_back(e.type);
+            }
             break;
         }
         case EK::Unary:

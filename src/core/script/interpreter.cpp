@@ -522,6 +522,11 @@ Slot Machine::Execute(std::size_t entry) {
                 ++sp;
                 NEXT;
             }
+            CASE(ToDynArray): {
+                AggObj* a = UniqueAgg(sp[-1]);
+                a->type = program_.typeRefs[static_cast<std::size_t>(*ip++)];
+                NEXT;
+            }
             CASE(StoreLR): {
                 --sp;
                 Slot& d = L[*ip++];

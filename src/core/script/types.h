@@ -55,8 +55,11 @@ struct Type {
     // Numbers that are not integers.
     bool IsReal() const { return IsFloat() || kind == TypeKind::Currency; }
     bool IsNumber() const { return IsInteger() || IsReal(); }
-    // Values held as a shared, immutable object in the slot (copied on write).
-    bool IsShared() const { return IsString() || kind == TypeKind::Set || kind == TypeKind::Variant; }
+    // Values held as a counted object that a load shares: strings, sets and Variants (immutable, copied on
+    // write) and dynamic arrays (references: every holder sees the changes of the others).
+    bool IsShared() const {
+        return IsString() || kind == TypeKind::Set || kind == TypeKind::Variant || kind == TypeKind::DynArray;
+    }
     bool IsString() const { return kind == TypeKind::String || kind == TypeKind::WideString; }
     bool IsAggregate() const {
         return kind == TypeKind::StaticArray || kind == TypeKind::DynArray || kind == TypeKind::Record;
