@@ -185,6 +185,40 @@ const Case kArrays[] = {
 
 INSTANTIATE_TEST_SUITE_P(Arrays, ScriptValues, ::testing::ValuesIn(kArrays), CaseName);
 
+// Ordinals at the ends of their types: a for loop that reached the type's last (first) value leaves its
+// variable there; Pred and Succ wrap within the argument's type.
+const Case kBounds[] = {
+    {"ForLoopsEndingAtTheTypeBound",
+     "type TE = (e0, e1, e2);\n"
+     "var GB: Byte;\n"
+     "procedure Run;\n"
+     "var B: Byte; L: Int64; C: Char; F: Boolean; E: TE; SI: SmallInt; I: Integer; S: String;\n"
+     "begin\n"
+     "  for GB := 254 to 255 do ; for L := 9223372036854775806 to 9223372036854775807 do ;\n"
+     "  S := IntToStr(GB) + ' ' + IntToStr(L);\n"
+     "  for L := Low(Int64) + 1 downto Low(Int64) do ; S := S + ' ' + IntToStr(L);\n"
+     "  for C := #250 to #255 do ; for F := False to True do ; for E := e2 downto e0 do ;\n"
+     "  for SI := -32767 downto -32768 do ; S := S + ' ' + IntToStr(Ord(C)) + ' ' + IntToStr(Ord(F)) + ' ' + IntToStr(Ord(E)) + ' ' + IntToStr(SI);\n"
+     "  Print(S);\n"
+     "  for B := 250 to 255 do if B = 252 then Break; for I := 5 to 4 do ; for E := e0 to e1 do ;\n"
+     "  Print(IntToStr(B) + ' ' + IntToStr(I) + ' ' + IntToStr(Ord(E)));\n"
+     "end;\n",
+     {"255 9223372036854775807 -9223372036854775808 255 1 0 -32768", "252 5 2"}},
+    {"PredAndSuccWrapInTheirType",
+     "type TE = (e0, e1, e2);\n"
+     "procedure Run;\n"
+     "var B: Byte; SI: ShortInt; W: Word; I: Integer; L: Int64; C: Char; E: TE;\n"
+     "begin\n"
+     "  B := 255; SI := -128; W := 0; I := 2147483647; L := Low(Int64); C := #255;\n"
+     "  Print(IntToStr(Succ(B)) + ' ' + IntToStr(Pred(SI)) + ' ' + IntToStr(Pred(W)) + ' ' + IntToStr(Succ(I)) + ' ' + IntToStr(Pred(L)));\n"
+     "  Print(IntToStr(Ord(Succ(C))) + ' ' + IntToStr(Ord(Succ(e1))) + ' ' + IntToStr(Ord(Pred(e0))));\n"
+     "  E := e2; Inc(E); Print(IntToStr(Ord(E)) + ' ' + IntToStr(Succ(B) + 1));\n"
+     "end;\n",
+     {"0 127 65535 -2147483648 9223372036854775807", "0 2 255", "3 1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bounds, ScriptValues, ::testing::ValuesIn(kBounds), CaseName);
+
 // Each routine must end with a run-time error.
 TEST(ScriptValuesErrors, RealOverflowsAreRuntimeErrors) {
     script_test::Engine e;
