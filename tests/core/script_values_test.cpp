@@ -219,6 +219,50 @@ const Case kBounds[] = {
 
 INSTANTIATE_TEST_SUITE_P(Bounds, ScriptValues, ::testing::ValuesIn(kBounds), CaseName);
 
+// Variants: True is -1 as a number, text in arithmetic is a Double, Null is below every other value and
+// Unassigned is the empty string beside text.
+const Case kVariants[] = {
+    {"TrueIsMinusOne",
+     "procedure Run;\n"
+     "var V, W: Variant; L: Int64; D: Double; C: Currency;\n"
+     "begin\n"
+     "  V := True; L := V; D := V; C := V; W := V; Inc(W);\n"
+     "  Print(IntToStr(L) + ' ' + FloatToStr(D) + ' ' + FloatToStr(C) + ' ' + IntToStr(W));\n"
+     "  W := 2.5; W := V * W; Print(FloatToStr(W));\n"
+     "  W := True; if V = W then Print('true = true');\n"
+     "  W := False; L := W; if V <> W then Print('true <> false ' + IntToStr(L));\n"
+     "end;\n",
+     {"-1 -1 -1 0", "-2.5", "true = true", "true <> false 0"}},
+    {"TextInArithmeticIsADouble",
+     "procedure Run;\n"
+     "var V, W, U: Variant;\n"
+     "begin\n"
+     "  V := '10'; W := '4'; U := V - W; Print(IntToStr(VarType(U)) + ' ' + FloatToStr(U));\n"
+     "  U := V + W; Print(IntToStr(VarType(U)) + ' ' + U);\n"
+     "  U := V div 3; Print(IntToStr(VarType(U)) + ' ' + IntToStr(U));\n"
+     "  U := 1; U := U + '1.5'; Print(IntToStr(VarType(U)) + ' ' + FloatToStr(U));\n"
+     "  if V > 9 then Print('10 > 9');\n"
+     "end;\n",
+     {"5 6", "256 104", "3 3", "5 2.5", "10 > 9"}},
+    {"NullAndUnassignedInComparisons",
+     "procedure Run;\n"
+     "var N, M, E, X: Variant; S: String;\n"
+     "begin\n"
+     "  N := Null; M := Null; X := -1000; S := '';\n"
+     "  if (N >= M) and (N <= M) and not (N < M) then S := S + 'a';\n"
+     "  if (N < X) and (N <= X) and not (N > X) and (X > N) and (X <> N) then S := S + 'b';\n"
+     "  if (N < E) and (E > N) then S := S + 'c';\n"
+     "  X := ''; if (E = X) and (X = E) then S := S + 'd';\n"
+     "  X := 'a'; if (E < X) and not (E = X) then S := S + 'e';\n"
+     "  X := 0; if (E = X) and not (E < X) then S := S + 'f';\n"
+     "  if E = M then S := S + 'x';\n"
+     "  Print(S);\n"
+     "end;\n",
+     {"abcdef"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, ScriptValues, ::testing::ValuesIn(kVariants), CaseName);
+
 // Each routine must end with a run-time error.
 TEST(ScriptValuesErrors, RealOverflowsAreRuntimeErrors) {
     script_test::Engine e;
