@@ -263,6 +263,72 @@ const Case kVariants[] = {
 
 INSTANTIATE_TEST_SUITE_P(Variants, ScriptValues, ::testing::ValuesIn(kVariants), CaseName);
 
+// Names: built-in types and routines may name variables, parameters and fields, which hide them.
+const Case kNames[] = {
+    {"BuiltinTypesAndRoutinesAsNames",
+     "type TR = record Length: Integer; Word: String; end;\n"
+     "var Cardinal: String; Trim: Integer;\n"
+     "function Twice(Copy: Integer; Single: String): String; begin Result := IntToStr(Copy * 2) + Single; end;\n"
+     "procedure Run;\n"
+     "var Currency, Pi, Length: Integer; Round: Double; Null: Boolean; R: TR;\n"
+     "begin\n"
+     "  Cardinal := 'c'; Trim := 2; Currency := 3; Pi := 4; Length := 5; Round := 0.5; Null := True;\n"
+     "  R.Length := 6; R.Word := 'w';\n"
+     "  Print(Cardinal + IntToStr(Trim + Currency + Pi + Length) + FloatToStr(Round) + R.Word + IntToStr(R.Length));\n"
+     "  if Null then Print(Twice(7, 's'));\n"
+     "end;\n",
+     {"c140.5w6", "14s"}},
+    {"CaseOnCharExpressions",
+     "const K = 'x';\n"
+     "procedure Run;\n"
+     "var S: String;\n"
+     "begin\n"
+     "  S := 'hello';\n"
+     "  case S[1] of 'a'..'m': S := S + '1'; 'n'..'z': S := S + '2'; end;\n"
+     "  case 'q' of 'a'..'m': S := S + '3'; 'n'..'z': S := S + '4'; end;\n"
+     "  case K of 'a'..'w': S := S + '5'; else S := S + '6'; end;\n"
+     "  case Chr(66) of 'A', 'C'..'Z': S := S + '7'; 'B': S := S + '8'; end;\n"
+     "  case UpperCase(S)[2] of 'E': S := S + '9'; end;\n"
+     "  Print(S);\n"
+     "end;\n",
+     {"hello14689"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ScriptValues, ::testing::ValuesIn(kNames), CaseName);
+
+// Scripts that must not compile, each with the line of the first error.
+struct Rejected {
+    const char* name;
+    const char* script;
+    int line;
+};
+
+void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
+
+const Rejected kRejectedNames[] = {
+    {"BuiltinConstantAsGlobal", "var\n  X: Integer;\n  True: Integer;\n", 3},
+    {"BuiltinConstantAsParameter", "procedure P(A: Integer;\n  varInteger: Integer);\nbegin\nend;\n", 2},
+    {"BuiltinConstantAsLocalConstant", "procedure P;\nconst\n  MaxInt = 5;\nbegin\nend;\n", 3},
+    {"BuiltinConstantAsRoutine", "procedure Run;\nbegin\nend;\nfunction erException: Integer;\nbegin\nend;\n", 4},
+    {"NilAsGlobal", "var\n  A: Integer;\n  Nil: Integer;\n", 3},
+    {"NilAsParameter", "procedure P(A: Integer;\n  Nil: Integer);\nbegin\nend;\n", 2},
+    {"NilAsField", "type\n  TR = record\n    Nil: Integer;\n  end;\n", 3},
+    {"NilInAnExpression", "procedure P;\nvar I: Integer;\nbegin\n  I := Nil;\nend;\n", 4},
+};
+
+class ScriptValuesRejects : public ::testing::TestWithParam<Rejected> {};
+
+TEST_P(ScriptValuesRejects, AtTheLineOfTheMistake) {
+    const Rejected& c = GetParam();
+    script_test::Engine e;
+    ASSERT_FALSE(e.Compile(c.script));
+    std::string message = e.FirstMessage();
+    EXPECT_EQ(message.rfind("[Error] (" + std::to_string(c.line) + ":", 0), 0u) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ScriptValuesRejects, ::testing::ValuesIn(kRejectedNames),
+                         [](const ::testing::TestParamInfo<Rejected>& info) { return std::string(info.param.name); });
+
 // Each routine must end with a run-time error.
 TEST(ScriptValuesErrors, RealOverflowsAreRuntimeErrors) {
     script_test::Engine e;

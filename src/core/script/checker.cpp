@@ -16,19 +16,27 @@ const Checker::Symbol* Checker::Find(const std::string& upper) const {
     return it != globals_.end() ? &it->second : nullptr;
 }
 
-void Checker::CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local) const {
+bool Checker::IsBuiltinConstant(const std::string& upper) {
+    std::int32_t v;
+    return upper == "TRUE" || upper == "FALSE" || upper == "MAXINT" || FindErrorConstant(upper, &v) ||
+           FindVarTypeConstant(upper, &v);
+}
+
+void Checker::CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local,
+                                bool variable) const {
     auto dup = [&] { throw CompileError{pos, "Duplicate identifier '" + name + "'"}; };
+    if (IsBuiltinConstant(upper)) dup();
     if (local) {
         if (locals_.count(upper)) dup();
         auto g = globals_.find(upper);
         if (g != globals_.end() && g->second.kind != SymKind::GlobalVar) dup();
         Bi id;
-        if (FindBuiltin(upper, &id) || FindBuiltinType(upper)) dup();
+        if (!variable && (FindBuiltin(upper, &id) || FindBuiltinType(upper))) dup();
         return;
     }
     auto g = globals_.find(upper);
     if (g != globals_.end() && g->second.kind != SymKind::Host) dup();
-    if (FindBuiltinType(upper)) dup();
+    if (!variable && FindBuiltinType(upper)) dup();
 }
 
 void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos after) {
@@ -77,7 +85,7 @@ const Type* Checker::TypeNameOf(const Expr& e) const {
 
 void Checker::DeclareVar(const std::string& name, Pos pos, const Type* type) {
     std::string upper = AsciiUpper(name);
-    CheckNotDuplicate(name, upper, pos, function_ >= 0);
+    CheckNotDuplicate(name, upper, pos, function_ >= 0, true);
     if (function_ >= 0) {
         Symbol s{SymKind::LocalVar, type, static_cast<std::int32_t>(slots_)};
         if (type->IsAggregate()) program_.functions[function_].aggregateSlots.emplace_back(slots_, type);
