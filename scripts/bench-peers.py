@@ -11,6 +11,7 @@ Usage: bench-peers.py [--runs N] [--psrun PATH] [--lua PATH]
 import argparse
 import os
 import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -21,12 +22,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 def timed(argv):
     """Runs argv; returns its CPU seconds (user + system) and its output."""
-    before = os.times()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)  # microseconds, unlike os.times' clock ticks
     proc = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
-    after = os.times()
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if proc.returncode != 0:
         sys.exit(f"bench-peers: {' '.join(argv)} failed ({proc.returncode}): {proc.stderr.decode(errors='replace')}")
-    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     return cpu, proc.stdout.decode(errors="replace")
 
 
@@ -54,7 +55,7 @@ def main():
                 our_times.append(our_cpu)
         lua_ms = statistics.median(lua_times) * 1000
         our_ms = statistics.median(our_times) * 1000
-        print(f"{name:<20} {lua_ms:>11.0f} {our_ms:>9.0f} {our_ms / lua_ms:>11.2f}")
+        print(f"{name:<20} {lua_ms:>11.1f} {our_ms:>9.1f} {our_ms / lua_ms:>11.2f}")
 
 
 if __name__ == "__main__":
