@@ -64,6 +64,7 @@ std::int32_t Checker::BeginWith(const Expr& record, Pos at) {
     if (record.type->kind != TypeKind::Record) throw CompileError{at, "Class type expected"};
     RequireAssignable(record, at);
     auto slot = static_cast<std::int32_t>(slots_++);
+    program_.functions[function_].objectSlots = true;  // the slot holds a reference
     withs_.push_back(With{record.type, slot});
     return slot;
 }
@@ -88,7 +89,9 @@ void Checker::DeclareVar(const std::string& name, Pos pos, const Type* type) {
     CheckNotDuplicate(name, upper, pos, function_ >= 0, true);
     if (function_ >= 0) {
         Symbol s{SymKind::LocalVar, type, static_cast<std::int32_t>(slots_)};
-        if (type->IsAggregate()) program_.functions[function_].aggregateSlots.emplace_back(slots_, type);
+        Function& f = program_.functions[function_];
+        if (type->IsAggregate()) f.aggregateSlots.emplace_back(slots_, type);
+        if (type->IsShared() || type->IsAggregate()) f.objectSlots = true;
         ++slots_;
         locals_[upper] = s;
     } else {
@@ -179,13 +182,16 @@ void Checker::BeginBody(std::uint32_t function) {
     locals_.clear();
     Function& f = program_.functions[function];
     f.aggregateSlots.clear();
+    f.objectSlots = false;
     slots_ = 0;
     for (const Param& p : f.sig.params) {
+        if (p.byRef || p.type->IsShared() || p.type->IsAggregate()) f.objectSlots = true;
         std::string upper = AsciiUpper(p.name);
         Symbol s{SymKind::LocalVar, p.type, static_cast<std::int32_t>(slots_++), p.byRef};
         locals_[upper] = s;
     }
     if (f.sig.result) {
+        if (f.sig.result->IsShared() || f.sig.result->IsAggregate()) f.objectSlots = true;
         f.resultSlot = slots_;
         locals_["RESULT"] = Symbol{SymKind::LocalVar, f.sig.result, static_cast<std::int32_t>(slots_)};
         if (f.sig.result->IsAggregate()) f.aggregateSlots.emplace_back(slots_, f.sig.result);

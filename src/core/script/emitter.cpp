@@ -392,6 +392,7 @@ void Emitter::EmitCase(const Stmt& s) {
 // A case on a String or WideString: the selector compared with each label in turn.
 void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
     bool wide = s.value->type->kind == TypeKind::WideString;
+    fn_->objectSlots = true;
     EmitExpr(*s.value);
     Emit(Op::StoreLO, sel);
     EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {

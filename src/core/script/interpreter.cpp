@@ -669,7 +669,13 @@ Slot Machine::Execute(std::size_t entry) {
                     result = L[f.resultSlot];
                     L[f.resultSlot] = Slot{};
                 }
-                PopFrame();
+                // A frame of numbers only, left by the normal way, holds nothing to release.
+                if (!f.objectSlots && handlers_.size() == fr->handlers && handled_.size() == fr->handled &&
+                    pending_.size() == fr->pending) {
+                    frames_.pop_back();
+                } else {
+                    PopFrame();
+                }
                 if (frames_.size() == entry) return result;
                 fr = &frames_.back();
                 ip = fr->ip;
