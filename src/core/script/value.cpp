@@ -2,6 +2,16 @@
 
 namespace script {
 
+void FreeObj(Obj* o) {
+    switch (o->kind) {
+        case ObjKind::Str: delete static_cast<StrObj*>(o); break;
+        case ObjKind::WStr: delete static_cast<WStrObj*>(o); break;
+        case ObjKind::Agg: delete static_cast<AggObj*>(o); break;
+        case ObjKind::Set: delete static_cast<SetObj*>(o); break;
+        case ObjKind::Var: DeleteVariant(o); break;
+    }
+}
+
 Slot MakeDefault(const Type* t) {
     Slot s;
     if (!t->IsAggregate()) return s;

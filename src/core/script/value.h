@@ -67,6 +67,8 @@ inline void Retain(Obj* o) {
     if (o) ++o->refs;
 }
 
+// Deletes an object whose last reference is gone; out of line, so that Release stays small enough to
+// inline in the interpreter's loop.
 void FreeObj(Obj* o);
 void DeleteVariant(Obj* o);  // variant.cpp
 
@@ -82,16 +84,6 @@ inline void ClearSlot(Slot& s) {
 
 inline AggObj::~AggObj() {
     for (Slot& s : elems) Release(s.o);
-}
-
-inline void FreeObj(Obj* o) {
-    switch (o->kind) {
-        case ObjKind::Str: delete static_cast<StrObj*>(o); break;
-        case ObjKind::WStr: delete static_cast<WStrObj*>(o); break;
-        case ObjKind::Agg: delete static_cast<AggObj*>(o); break;
-        case ObjKind::Set: delete static_cast<SetObj*>(o); break;
-        case ObjKind::Var: DeleteVariant(o); break;
-    }
 }
 
 // A new value of the type with every element at its default (aggregates recursively); for scalars and
