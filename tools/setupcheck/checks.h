@@ -17,10 +17,14 @@ public:
     void Add(Severity severity, const char* check, Place place, std::string message) {
         report_.findings.push_back(Finding{severity, check, std::move(place), std::move(message)});
     }
-    // The configuration file as a whole.
-    Place File() const { return At(u""); }
-    // A key of a section of the configuration file; column 0 for the whole value.
+    // The configuration file as a whole: its first line.
+    Place File() const;
+    // The key of the section that Setup.ini's reads take: column in its value as the program reads it
+    // (from 1), or 0 for the key itself. A key that is missing points at its section's header, where it
+    // would be added, and a missing section at the end of the file.
     Place At(std::u16string_view section, std::u16string_view key = u"", int column = 0) const;
+    // The same for a section and key of the file as parsed (one written twice among them).
+    Place At(const config::IniSection& section, const config::IniKey* key = nullptr, int column = 0) const;
     const Medium& medium() const { return medium_; }
 
 private:

@@ -54,20 +54,6 @@ int CountLines(const std::wstring& text) {
     return std::max(static_cast<int>(std::count(text.begin(), text.end(), L'\n')), 1);
 }
 
-// The line of the first message's position "(LINE:COL)", counted from 1; 0 when there is none.
-int FirstErrorLine(const std::string& messages) {
-    std::size_t open = messages.find("(");
-    while (open != std::string::npos) {
-        std::size_t p = open + 1;
-        int line = 0;
-        while (p < messages.size() && messages[p] >= '0' && messages[p] <= '9' && line < 10000000)
-            line = line * 10 + (messages[p++] - '0');
-        if (p > open + 1 && p < messages.size() && messages[p] == ':') return line;
-        open = messages.find("(", open + 1);
-    }
-    return 0;
-}
-
 // A dialog template without controls: the controls are made in WM_INITDIALOG, where the work area
 // is known in pixels. DS_SETFONT gives the dialog the shell's dialog font.
 std::vector<std::uint16_t> EmptyDialogTemplate(const std::wstring& caption) {
@@ -179,12 +165,6 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-CompileErrorParts SplitCompileErrorText(const std::string& text) {
-    std::size_t gap = text.rfind("\r\n\r\n");
-    if (gap == std::string::npos) return CompileErrorParts{std::string(), text};
-    return CompileErrorParts{text.substr(0, gap + 2), text.substr(gap + 4)};
-}
-
 bool FitsSystemBox(HWND owner, const std::string& text) {
     RECT work = WorkAreaOf(owner);
     HDC dc = GetDC(nullptr);
@@ -201,14 +181,21 @@ bool FitsSystemBox(HWND owner, const std::string& text) {
            r.bottom - r.top + kBoxExtraHeight <= work.bottom - work.top;
 }
 
-int ShowCompileErrorBox(HWND owner, const std::string& text) {
-    BoxKind kind = FitsSystemBox(owner, text) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
-    return ShowBoxA(kind, owner, text, kCompileErrorCaption, MB_ICONERROR);
+int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure) {
+    BoxRequest r;
+    r.owner = owner;
+    r.textA = failure.Text();
+    r.captionA = kCompileErrorCaption;
+    r.style = MB_ICONERROR;
+    r.kind = FitsSystemBox(owner, r.textA) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
+    for (const std::string& line : failure.script) r.scriptA += line + "\r\n";
+    for (std::size_t i = 0; i < failure.messages.size(); ++i) r.messagesA += failure.MessageLine(i) + "\r\n";
+    r.errorLine = failure.messages.empty() ? 0 : failure.messages.front().line;
+    return ShowBox(r);
 }
 
 int ShowCompileErrorDialog(const BoxRequest& request) {
-    CompileErrorParts parts = SplitCompileErrorText(request.textA);
-    DialogState state{Widen(parts.script), Widen(parts.messages), FirstErrorLine(parts.messages)};
+    DialogState state{Widen(request.scriptA), Widen(request.messagesA), request.errorLine};
     std::vector<std::uint16_t> t = EmptyDialogTemplate(Widen(request.captionA));
     INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
                                              request.owner, DialogProc, reinterpret_cast<LPARAM>(&state));
