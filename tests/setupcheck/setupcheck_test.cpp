@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,66 @@ TEST(SetupCheck, SimulatedMenu) {
               std::string::npos) << endless;
     EXPECT_NE(endless.find("manual-engb.txt   (no wait)"), std::string::npos) << endless;
     EXPECT_NE(endless.find("2 of 2 entries shown"), std::string::npos) << endless;
+}
+
+// A medium whose entries ask the machine (machine/Setup.ini): the options answer, and without them an
+// entry whose condition asks is listed as depending on the machine with what it does, never as hidden.
+TEST(SetupCheck, SimulatedMachine) {
+    const fs::path medium = SETUPCHECK_MACHINE;
+    std::ifstream reg(medium / "cad.reg", std::ios::binary);
+    const std::string cad((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
+    auto options = [&](std::optional<bool> win64, bool told) {
+        setupcheck::Options o;
+        o.myDir = u"D:\\M";
+        o.machine.win64 = win64;
+        if (told) {
+            o.machine.LoadRegistry(cad, text::Windows1252());
+            o.machine.AddEnv(u"SITE=Berlin");
+        }
+        return o;
+    };
+    struct Case {
+        const char* name;
+        setupcheck::Options options;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"64-bit",
+         options(true, true),
+         {"  1. Install the 64-bit edition\n", "entry 2 is hidden", "  3. Install the CAD add-on\n", "  4. Berlin tools\n",
+          "  5. Install the edition for this Windows\n     \n     click:\n      RunExe \"D:\\M\\x64\\setup.exe\"",
+          "4 of 5 entries shown\n"},
+         {"depends on the machine", "x86"}},
+        {"32-bit",
+         options(false, true),
+         {"entry 1 is hidden", "  2. Install the 32-bit edition\n", "  3. Install the CAD add-on\n",
+          "click:\n      RunExe \"D:\\M\\x86\\setup.exe\"   (wait for exit)\n\n  4 of 5 entries shown"},
+         {"depends on the machine", "x64"}},
+        {"64-bit without registry or environment",
+         options(true, false),
+         {"entry 3 depends on the machine (RegKeyExists(HKLM, 'SOFTWARE\\Vendor\\CAD')): shown where it says yes, "
+          "hidden where it says no",
+          "entry 4 depends on the machine (GetEnv('SITE')): hidden both ways tried",
+          "2 of 5 entries shown, 2 depending on the machine"},
+         {"is hidden (Visible is False)\n  3", "x86"}},
+        {"nothing told",
+         options(std::nullopt, false),
+         {"entry 1 depends on the machine (IsWin64): shown where it says yes, hidden where it says no; where shown:\n"
+          "  1. Install the 64-bit edition",
+          "entry 2 depends on the machine (IsWin64): shown where it says no, hidden where it says yes",
+          "depends on the machine (IsWin64):\n        where it says no:\n          RunExe \"D:\\M\\x86\\setup.exe\"   "
+          "(wait for exit)\n        where it says yes:\n          RunExe \"D:\\M\\x64\\setup.exe\"",
+          "1 of 5 entries shown, 4 depending on the machine"},
+         {"hidden (Visible is False)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string menu = setupcheck::SimulateMenu(medium, "engb", c.options);
+        for (const std::string& text : c.present) EXPECT_NE(menu.find(text), std::string::npos) << text << "\n" << menu;
+        for (const std::string& text : c.absent) EXPECT_EQ(menu.find(text), std::string::npos) << text << "\n" << menu;
+    }
+    // Entries that depend on the machine are not taken for entries that never show.
+    setupcheck::Report report = setupcheck::CheckMedium(medium, {});
+    EXPECT_EQ(report.findings.size(), 0u) << Describe(report);
 }
 
 TEST(SetupCheck, UnreadableInput) {
