@@ -275,6 +275,7 @@ TEST(SnippetScan, TextArgumentsOfTheHostRoutines) {
         {"ShellExec('it''s.txt', '', 0)", "ShellExec", "it's.txt", 11, true, false, false},
         {"ShowMessage('a'#13#10'b'); FileExists(#$41'.txt')", "FileExists", "A.txt", 39, true, false, false},
         {"{ RunExe('hidden.exe', 0) } GetText('txtA')", "GetText", "txtA", 37, true, false, false},
+        {"if DirExists('CAD\\x') then", "DirExists", "CAD\\x", 14, true, false, false},
         {"RunExe(S, 0); // RunExe('comment.exe', 0)", "", "", 0, false, false, false},
     };
     for (const Case& c : cases) {
