@@ -9,6 +9,7 @@
 #include "core/config/languages.h"
 #include "core/config/texts.h"
 #include "core/setup/builtin_custom_code.h"
+#include "core/setup/machine.h"
 #include "core/setup/script_assembly.h"
 #include "ini_cases.h"
 
@@ -28,7 +29,24 @@ struct FailingFile : setup::CustomCodeSource {
     std::optional<std::string> Read() const override { throw std::runtime_error("CustomCode.txt is locked"); }
 };
 
-// The main window's seven host routines as a recorder: each call appends "Name(args)" to calls.
+// The machine's routines, answered as a 64-bit Windows with nothing else.
+struct Machine64 final : setup::MachineHost {
+    setup::SimulatedMachine machine;
+    Machine64() { machine.win64 = true; }
+    bool ScriptIsWin64() override { return machine.IsWin64(); }
+    std::u16string ScriptGetEnv(const std::u16string& AName) override { return machine.GetEnv(AName); }
+    bool ScriptDirExists(const std::u16string&) override { return false; }
+    bool ScriptRegKeyExists(std::int32_t root, const std::u16string& key) override { return machine.RegKeyExists(root, key); }
+    bool ScriptRegValueExists(std::int32_t root, const std::u16string& key, const std::u16string& name) override {
+        return machine.RegValueExists(root, key, name);
+    }
+    std::optional<std::u16string> ScriptRegQueryStringValue(std::int32_t root, const std::u16string& key,
+                                                            const std::u16string& name) override {
+        return machine.RegQueryStringValue(root, key, name);
+    }
+};
+
+// The main window's seven host routines as a recorder, and the machine's routines: each call appends "Name(args)" to calls.
 // Note(s) is an extra routine through which tests see values computed by the script.
 class ScriptFixture : public testing::Test {
 protected:
@@ -68,6 +86,7 @@ protected:
             engine.AddFunction("function GetText(const AKey: String): WideString;",
                                [](script::HostCall& call) { call.SetResultWideString(u"text"); });
             engine.AddFunction("procedure Note(const S: String);", record("Note"));
+            setup::RegisterMachineRoutines(engine, machine64);
         };
         setup.OnCompileError = [this](const setup::CompileFailure& failure) {
             errorBoxes.push_back(failure.Text());
@@ -90,6 +109,7 @@ protected:
     std::vector<std::string> errorBoxes;
     std::vector<setup::CompileFailure> failures;
     std::string existingFile = "a.txt";
+    Machine64 machine64;
 };
 
 // Configurations of the assembly table whose scripts must compile.

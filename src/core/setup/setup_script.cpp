@@ -1,28 +1,28 @@
 #include "core/setup/setup_script.h"
 
 #include "core/setup/script_assembly.h"
-#include "core/text/wide.h"
 
 namespace setup {
 namespace {
 
 // The file name of a configuration path ("D:\\Setup.ini" -> "Setup.ini").
-std::string FileNameOf(std::u16string_view path) {
+std::u16string_view FileNameOf(std::u16string_view path) {
     std::size_t slash = path.find_last_of(u"\\/:");
-    return text::WideToUtf8(slash == path.npos ? path : path.substr(slash + 1));
+    return slash == path.npos ? path : path.substr(slash + 1);
 }
 
-// Where the author wrote the text at (line, column) of the assembled script; "" for generated text.
+// Where the author wrote the text at (line, column) of the assembled script, in the ANSI code page as
+// the box's text; "" for generated text.
 std::string PlaceOf(const script::CompilerMessage& m, const std::vector<LineOrigin>& origins,
-                    const config::TTntIniFile* ini) {
+                    const config::TTntIniFile* ini, const text::CodePage& ansi) {
     if (m.line < 1 || static_cast<std::size_t>(m.line) > origins.size()) return {};
     const LineOrigin& o = origins[static_cast<std::size_t>(m.line) - 1];
     if (o.kind == LineOrigin::Kind::CustomCode) return "custom code line " + std::to_string(o.customLine);
     if (o.kind != LineOrigin::Kind::Value || !ini) return {};
-    std::string where = "[" + text::WideToUtf8(o.section) + "] " + text::WideToUtf8(o.key);
+    std::string where = "[" + ansi.FromWide(o.section) + "] " + ansi.FromWide(o.key);
     std::optional<config::IniPosition> at = ini->Position(o.section, o.key);
     if (!at) return where;
-    std::string place = FileNameOf(ini->FileName()) + " line " + std::to_string(at->line);
+    std::string place = ansi.FromWide(FileNameOf(ini->FileName())) + " line " + std::to_string(at->line);
     const int inValue = m.column - static_cast<int>(o.offset);
     if (inValue >= 1 && inValue <= static_cast<int>(o.length) + 1) {
         place += ", column " + std::to_string(at->column + inValue - 1);
@@ -68,7 +68,7 @@ void SetupScript::CompileScript(const std::vector<std::string>& lines, const std
     FScriptCompiled = PSScript.Compile();
     if (FScriptCompiled || !OnCompileError) return;
     CompileFailure failure{PSScript.Script, PSScript.CompilerMessages(), {}};
-    for (const script::CompilerMessage& m : failure.messages) failure.places.push_back(PlaceOf(m, origins, ini));
+    for (const script::CompilerMessage& m : failure.messages) failure.places.push_back(PlaceOf(m, origins, ini, ansi_));
     OnCompileError(failure);
 }
 

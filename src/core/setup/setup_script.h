@@ -34,8 +34,9 @@ namespace setup {
 struct CompileFailure {
     std::vector<std::string> script;                 // the compiled lines
     std::vector<script::CompilerMessage> messages;
-    // One per message: where the author wrote the line it points at ("Setup.ini line 12, column 5:
-    // [List_3] OnClick", "custom code line 4"); empty for text the assembly wrote.
+    // One per message, in the ANSI code page: where the author wrote the line it points at
+    // ("Setup.ini line 12, column 5: [List_3] OnClick", "custom code line 4"); empty for text the
+    // assembly wrote.
     std::vector<std::string> places;
 
     // "[Error] (LINE:COL): TEXT", followed by " (PLACE)" when there is one.
