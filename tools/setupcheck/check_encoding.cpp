@@ -7,7 +7,6 @@
 #include "core/text/wide.h"
 
 namespace setupcheck {
-namespace {
 
 // Bytes that are UTF-8 and not plain ASCII: a file saved as UTF-8 without its byte-order mark.
 bool LooksLikeUtf8(std::string_view bytes) {
@@ -24,6 +23,8 @@ bool LooksLikeUtf8(std::string_view bytes) {
     }
     return multiByte;
 }
+
+namespace {
 
 int LineOf(std::string_view bytes, size_t offset) {
     int line = 1;
