@@ -137,6 +137,27 @@ TEST(Languages, AnEightBitFileOfOneCodePageIsAWarningThatNamesWhereItShows) {
     EXPECT_EQ(Of(report, Severity::Error, "encoding").size(), 0u) << setupcheck::FormatHuman(report);
 }
 
+TEST(Languages, WithoutARecognisableKeyTheReadingsOfEachCodePageAreShown) {
+    // Polish saved as ANSI on a Polish Windows under a key that names no language.
+    const fs::path dir = fs::temp_directory_path() / "setupcheck-ansi-unknown-key";
+    fs::create_directories(dir);
+    {
+        std::ofstream ini(dir / "Setup.ini", std::ios::binary);
+        ini << "[Langs]\rLangKey1=lang1\r[Texts_lang1]\rtxtExit=\xBF\xF3\xB3\xE6\r";
+    }
+    setupcheck::Report report = setupcheck::CheckMedium(dir, {});
+    fs::remove_all(dir);
+    std::vector<const Finding*> warnings = Of(report, Severity::Warning, "encoding");
+    ASSERT_EQ(warnings.size(), 1u) << setupcheck::FormatHuman(report);
+    const std::string& message = warnings[0]->message;
+    EXPECT_EQ(setupcheck::FormatPlace(warnings[0]->place), "Setup.ini: line 4") << "lone CRs end lines too";
+    EXPECT_TRUE(Has(message, "[Texts_lang1] txtExit reads")) << message;
+    EXPECT_TRUE(Has(message, "\"żółć\" in 1250 (Central European)")) << message;
+    EXPECT_TRUE(Has(message, "\"¿ó³æ\" in 1252 (Western European)")) << message;
+    EXPECT_TRUE(Has(message, "UTF-16 little-endian")) << message;
+    EXPECT_TRUE(Of(report, Severity::Error, "encoding").empty()) << "one language cannot need two code pages";
+}
+
 TEST(Languages, EveryLanguageBeyondWesternEuropeGetsANoteOnItsFace) {
     setupcheck::Report report = setupcheck::CheckMedium(fs::path(SETUPCHECK_EXAMPLES) / "languages-medium", {});
     EXPECT_EQ(report.Count(Severity::Error), 0u) << setupcheck::FormatHuman(report);

@@ -49,6 +49,15 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// The line of a byte, counted from 1; CR LF, a lone CR and a lone LF each end a line.
+int LineAt(std::string_view bytes, size_t offset) {
+    int line = 1;
+    for (size_t i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
+    }
+    return line;
+}
+
 // The texts of every language (its Texts_ section and its LangDesc), found in the raw bytes so that each
 // keeps its line. The first value of a key counts, as the reader takes it.
 std::vector<Language> LanguagesOf(const Medium& medium) {
@@ -245,7 +254,7 @@ void CheckCodePages(const Medium& medium, Findings& findings) {
 
     size_t first = 0;
     while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
-    file.line = static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(first), '\n')) + 1;
+    file.line = LineAt(bytes, first);
 
     std::vector<const AnsiCodePage*> common = needs.front().pages;
     for (const Need& need : needs) {
