@@ -94,8 +94,8 @@ struct DialogState {
     int errorLine = 0;
 };
 
-// The dialog's own font as a font value, so that its controls get their fonts where every font of the
-// program is made: in a face that draws their text.
+// The dialog's own font as a font value, so that the texts of its edits get their fonts where every font
+// of the program is made: in a face that draws them.
 TFont DialogFont(HWND dialog) {
     TFont font;
     LOGFONTW lf{};
@@ -107,12 +107,14 @@ TFont DialogFont(HWND dialog) {
     return font;
 }
 
+// A control in the dialog's own font; the two edits get fonts for their texts (SetEditText), the fixed
+// English words need none.
 HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
-                const RECT& r, const TFont& font) {
+                const RECT& r) {
     HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
                              r.right - r.left, r.bottom - r.top, dialog,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font, text)), FALSE);
+    SendMessageW(h, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
     return h;
 }
 
@@ -152,7 +154,7 @@ void LayOut(HWND dialog, const DialogState& state) {
     const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
 
     HWND icon = AddControl(dialog, 0, L"STATIC", L"", SS_ICON, kIdIcon,
-                           RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, font);
+                           RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize});
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
 
     const int textLeft = kMargin + kIconSize + kMargin;
@@ -162,26 +164,24 @@ void LayOut(HWND dialog, const DialogState& state) {
     HWND messages = AddControl(dialog, 0, L"EDIT", L"",
                                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
                                    (allMessageLines > kMaxMessageLines ? WS_VSCROLL : 0),
-                               kIdMessages, RECT{textLeft, kMargin, width - kMargin, messagesBottom}, font);
+                               kIdMessages, RECT{textLeft, kMargin, width - kMargin, messagesBottom});
     SetEditText(messages, state.messages, font);
 
     int labelTop = messagesBottom + kMargin;
     AddControl(dialog, 0, L"STATIC", L"Script:", SS_NOPREFIX, kIdScriptLabel,
-               RECT{kMargin, labelTop, width - kMargin, labelTop + lineHeight}, font);
+               RECT{kMargin, labelTop, width - kMargin, labelTop + lineHeight});
 
     int buttonTop = height - kMargin - kButtonHeight;
     HWND script = AddControl(dialog, WS_EX_CLIENTEDGE, L"EDIT", L"",
                              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
                                  WS_TABSTOP,
-                             kIdScript, RECT{kMargin, labelTop + lineHeight + 4, width - kMargin, buttonTop - kMargin},
-                             scriptFont);
+                             kIdScript, RECT{kMargin, labelTop + lineHeight + 4, width - kMargin, buttonTop - kMargin});
     SetEditText(script, state.script, scriptFont);
     if (state.errorLine > kScriptLinesAboveError + 1)
         SendMessageW(script, EM_LINESCROLL, 0, state.errorLine - 1 - kScriptLinesAboveError);
 
     HWND ok = AddControl(dialog, 0, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK,
-                         RECT{width - kMargin - kButtonWidth, buttonTop, width - kMargin, buttonTop + kButtonHeight},
-                         font);
+                         RECT{width - kMargin - kButtonWidth, buttonTop, width - kMargin, buttonTop + kButtonHeight});
     SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
     SetFocus(ok);
 }

@@ -1,63 +1,26 @@
 #include "win/gui/font_choice.h"
 
-#include <algorithm>
 #include <cwchar>
-#include <map>
-#include <optional>
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "core/text/scripts.h"
 #include "win/gui/gdi_count.h"
 #include "win/gui/graphics.h"
-#include "win/platform/handles.h"
 
 namespace gui {
 namespace {
 
-constexpr wchar_t kFontKeys[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\";
-
 std::u16string_view U16(std::wstring_view s) { return {reinterpret_cast<const char16_t*>(s.data()), s.size()}; }
-
-std::wstring Folded(std::wstring_view s) {
-    std::wstring out(s);
-    for (wchar_t& c : out) c = static_cast<wchar_t>(towlower(c));
-    return out;
-}
-
-// A registry value under the fonts' keys of the machine, as raw UTF-16; empty when missing.
-std::wstring ReadFontValue(const wchar_t* subKey, const std::wstring& name) {
-    platform::UniqueKey key;
-    std::wstring path = std::wstring(kFontKeys) + subKey;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return {};
-    DWORD type = 0, bytes = 0;
-    if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) return {};
-    if (type != REG_SZ && type != REG_MULTI_SZ) return {};
-    std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
-    if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
-        ERROR_SUCCESS) {
-        return {};
-    }
-    value.resize(bytes / sizeof(wchar_t));
-    return value;
-}
-
-// The face a substitute name stands for ("MS Shell Dlg" -> "Microsoft Sans Serif"); empty when none.
-std::wstring SubstituteOf(const std::wstring& face) {
-    std::wstring value = ReadFontValue(L"FontSubstitutes", face);
-    return value.substr(0, std::min(value.find(L','), wcsnlen(value.c_str(), value.size())));
-}
 
 // A font of `face` selected into the probe for one scope.
 class ProbeFont {
 public:
-    ProbeFont(HDC dc, const std::wstring& face) : dc_(dc) {
+    ProbeFont(HDC dc, const wchar_t* face) : dc_(dc) {
         LOGFONTW lf{};
         lf.lfHeight = -16;
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = DEFAULT_CHARSET;
-        wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+        wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         font_ = CreateCountedFont(lf);
         if (font_) old_ = SelectObject(dc_, font_);
     }
@@ -69,12 +32,6 @@ public:
     ProbeFont(const ProbeFont&) = delete;
     ProbeFont& operator=(const ProbeFont&) = delete;
     bool ok() const { return font_ != nullptr; }
-    // The face the mapper really gave.
-    std::wstring Face() const {
-        wchar_t name[LF_FACESIZE] = {};
-        GetTextFaceW(dc_, LF_FACESIZE, name);
-        return name;
-    }
 
 private:
     HDC dc_;
@@ -82,84 +39,69 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
-// The characters of text that the font selected into dc has no glyph for.
-std::wstring MissingGlyphs(HDC dc, std::wstring_view text) {
-    std::wstring shown;
-    for (wchar_t c : text) {
-        // Control characters never show; surrogates are beyond what GetGlyphIndicesW answers for.
-        if (c >= 0x20 && (c < 0xD800 || c > 0xDFFF) && c != 0x7F) shown.push_back(c);
-    }
-    if (shown.empty()) return {};
-    std::vector<WORD> glyphs(shown.size());
-    DWORD n = GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
+// Whether the font selected into dc has a glyph for every character of text that shows.
+bool HoldsGlyphs(HDC dc, std::wstring_view text) {
+    if (text.empty()) return true;
+    std::vector<WORD> glyphs(text.size());
+    DWORD n = GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
                                GGI_MARK_NONEXISTING_GLYPHS);
-    std::wstring missing;
-    for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        wchar_t c = text[i];
+        // Control characters never show; surrogates are beyond what GetGlyphIndicesW answers for.
+        if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) continue;
         // A font that cannot answer (a raster font on some systems) holds what its Western code page holds.
-        bool held = n == GDI_ERROR ? shown[i] < 0x100 : glyphs[i] != 0xFFFF;
-        if (!held) missing.push_back(shown[i]);
+        if (n == GDI_ERROR ? c >= 0x100 : glyphs[i] == 0xFFFF) return false;
     }
-    return missing;
+    return true;
 }
 
-bool MonospacedByName(const std::wstring& face) { return face.find(L"Mono") != std::wstring::npos; }
+bool MonospacedByName(const wchar_t* face) { return wcsstr(face, L"Mono") != nullptr; }
 
 // The kind of the font selected into dc. A set TMPF_FIXED_PITCH bit means variable pitch. East Asian
 // monospaced faces of Linux call themselves variable (their ideographs are twice as wide) but say
 // "Mono" in their name.
-text::FaceKind KindOf(HDC dc, const std::wstring& face) {
+text::FaceKind KindOf(HDC dc) {
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     bool fixed = !(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) || MonospacedByName(face);
     return fixed ? text::FaceKind::FixedPitch : text::FaceKind::Proportional;
 }
 
+bool SameFace(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+// The answers so far, in plain vectors: a few dozen faces and texts, and a map of each would weigh more
+// in the program than the searches cost.
 class FaceCatalogue {
 public:
     std::wstring Choose(const std::wstring& face, std::wstring_view text) {
-        auto key = std::make_pair(Folded(face), std::wstring(text));
-        auto it = chosen_.find(key);
-        if (it != chosen_.end()) return it->second;
+        for (size_t i = 0; i < chosen_.size(); i += 3) {
+            if (chosen_[i + 1] == text && SameFace(chosen_[i], face)) return chosen_[i + 2];
+        }
         MemoryDC probe;  // for the duration of one choice
         std::wstring choice = Decide(probe.Get(), face, text);
-        chosen_.emplace(std::move(key), choice);
+        chosen_.push_back(face);
+        chosen_.push_back(std::wstring(text));
+        chosen_.push_back(choice);
         return choice;
-    }
-
-    std::vector<std::wstring> Links(const std::wstring& face) {
-        std::wstring value = ReadFontValue(L"FontLink\\SystemLink", face);
-        std::vector<std::wstring> faces;
-        // Lines "FILE.TTC,Face Name[,scaling]"; a line with a file only names no face we can ask for.
-        for (size_t start = 0; start < value.size();) {
-            size_t end = value.find(L'\0', start);
-            if (end == std::wstring::npos) end = value.size();
-            std::wstring line = value.substr(start, end - start);
-            size_t comma = line.find(L',');
-            if (comma != std::wstring::npos) {
-                size_t next = line.find(L',', comma + 1);
-                std::wstring name = line.substr(comma + 1, next == std::wstring::npos ? next : next - comma - 1);
-                if (!name.empty()) faces.push_back(name);
-            }
-            start = end + 1;
-        }
-        return faces;
     }
 
 private:
     std::wstring Decide(HDC dc, const std::wstring& face, std::wstring_view text) {
-        if (Installed(dc, face) && Draws(dc, face, text)) return face;
+        if (Installed(dc, face.c_str()) && Draws(dc, face.c_str(), text)) return face;
         const text::FaceKind kind = text::KindOfFace(U16(face));
         for (const char16_t* candidate : text::FacesFor(text::ScriptOf(U16(text)), kind)) {
-            std::wstring name(reinterpret_cast<const wchar_t*>(candidate));
+            auto name = reinterpret_cast<const wchar_t*>(candidate);
             if (Installed(dc, name) && Draws(dc, name, text)) return name;
         }
         {
-            ProbeFont mapped(dc, face);
-            if (mapped.ok() && MissingGlyphs(dc, text).empty() && KindOf(dc, mapped.Face()) == kind) return face;
+            ProbeFont mapped(dc, face.c_str());
+            if (mapped.ok() && HoldsGlyphs(dc, text) && KindOf(dc) == kind) return face;
         }
         for (const std::wstring& name : AllFaces(dc, kind)) {
-            ProbeFont font(dc, name);
-            if (font.ok() && MissingGlyphs(dc, text).empty()) return name;
+            ProbeFont font(dc, name.c_str());
+            if (font.ok() && HoldsGlyphs(dc, text)) return name;
         }
         return face;
     }
@@ -169,78 +111,57 @@ private:
         return 0;
     }
 
-    bool Installed(HDC dc, const std::wstring& face) {
-        std::wstring key = Folded(face);
-        auto it = installed_.find(key);
-        if (it != installed_.end()) return it->second;
+    // Asked anew each time: a choice is made once per face and text, and the system answers fast.
+    static bool Installed(HDC dc, const wchar_t* face) {
         LOGFONTW lf{};
         lf.lfCharSet = DEFAULT_CHARSET;
-        wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+        wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         bool found = false;
         EnumFontFamiliesExW(dc, &lf, AnyFace, reinterpret_cast<LPARAM>(&found), 0);
-        if (!found) {
-            std::wstring target = SubstituteOf(face);
-            found = !target.empty() && Folded(target) != key && Installed(dc, target);
-        }
-        installed_.emplace(key, found);
         return found;
     }
 
-    // Every character that shows is in the face itself or in an installed face the system links to it.
-    bool Draws(HDC dc, const std::wstring& face, std::wstring_view text) {
-        std::wstring missing;
-        {
-            ProbeFont font(dc, face);
-            if (!font.ok()) return false;
-            missing = MissingGlyphs(dc, text);
-        }
-        if (missing.empty()) return true;
-        std::wstring target = SubstituteOf(face);
-        for (const std::wstring& linked : Links(target.empty() ? face : target)) {
-            if (!Installed(dc, linked)) continue;
-            ProbeFont font(dc, linked);
-            if (font.ok()) missing = MissingGlyphs(dc, missing);
-            if (missing.empty()) return true;
-        }
-        return false;
+    static bool Draws(HDC dc, const wchar_t* face, std::wstring_view text) {
+        ProbeFont font(dc, face);
+        return font.ok() && HoldsGlyphs(dc, text);
     }
 
+    // Faces of the wanted kind, then the others.
     struct Enumerated {
-        std::set<std::wstring> seen;
-        std::vector<std::pair<int, std::wstring>> faces;  // rank, name
+        std::vector<std::wstring> ranks[2];
         text::FaceKind kind;
     };
 
-    static int CALLBACK CollectFace(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM param) {
+    static int CALLBACK CollectFace(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM param) {
         auto& out = *reinterpret_cast<Enumerated*>(param);
         std::wstring name = lf->lfFaceName;
         // "@Face" is the vertical form of a CJK face, for text set top to bottom.
-        if (name.empty() || name[0] == L'@' || !out.seen.insert(Folded(name)).second) return 1;
-        bool fixed = !(tm->tmPitchAndFamily & TMPF_FIXED_PITCH) || MonospacedByName(name);  // as KindOf
-        bool wantFixed = out.kind == text::FaceKind::FixedPitch;
-        int rank = (fixed == wantFixed ? 0 : 2) + ((type & TRUETYPE_FONTTYPE) ? 0 : 1);
-        out.faces.emplace_back(rank, name);
+        if (name.empty() || name[0] == L'@') return 1;
+        for (const auto& rank : out.ranks) {
+            for (const std::wstring& known : rank) {
+                if (SameFace(known, name)) return 1;  // enumerated once per character set
+            }
+        }
+        bool fixed = !(tm->tmPitchAndFamily & TMPF_FIXED_PITCH) || MonospacedByName(lf->lfFaceName);  // as KindOf
+        bool wanted = fixed == (out.kind == text::FaceKind::FixedPitch);
+        out.ranks[wanted ? 0 : 1].push_back(std::move(name));
         return 1;
     }
 
-    // Every installed face, those of the wanted kind and outline faces first, by name within each rank.
-    const std::vector<std::wstring>& AllFaces(HDC dc, text::FaceKind kind) {
-        std::optional<std::vector<std::wstring>>& cached = allFaces_[kind == text::FaceKind::FixedPitch];
-        if (cached) return *cached;
+    // Every installed face, those of the wanted kind first, in the system's order. Asked anew for each
+    // text that needs it: only texts that no face of the lists draws come here.
+    static std::vector<std::wstring> AllFaces(HDC dc, text::FaceKind kind) {
         Enumerated found;
         found.kind = kind;
         LOGFONTW lf{};
         lf.lfCharSet = DEFAULT_CHARSET;
         EnumFontFamiliesExW(dc, &lf, CollectFace, reinterpret_cast<LPARAM>(&found), 0);
-        std::sort(found.faces.begin(), found.faces.end());
-        cached.emplace();
-        for (auto& [rank, name] : found.faces) cached->push_back(std::move(name));
-        return *cached;
+        for (std::wstring& name : found.ranks[1]) found.ranks[0].push_back(std::move(name));
+        return std::move(found.ranks[0]);
     }
 
-    std::map<std::pair<std::wstring, std::wstring>, std::wstring> chosen_;
-    std::map<std::wstring, bool> installed_;
-    std::optional<std::vector<std::wstring>> allFaces_[2];
+    // Three strings an answer: the named face, the text, the face chosen.
+    std::vector<std::wstring> chosen_;
 };
 
 FaceCatalogue& Catalogue() {
@@ -252,8 +173,7 @@ FaceCatalogue& Catalogue() {
 
 std::wstring FaceFor(const std::wstring& face, std::wstring_view text) { return Catalogue().Choose(face, text); }
 
-bool FontHoldsText(HDC dc, std::wstring_view text) { return MissingGlyphs(dc, text).empty(); }
+bool FontHoldsText(HDC dc, std::wstring_view text) { return HoldsGlyphs(dc, text); }
 
-std::vector<std::wstring> LinkedFaces(const std::wstring& face) { return Catalogue().Links(face); }
 
 }  // namespace gui
