@@ -212,29 +212,55 @@ TEST(ProgramOfCommandLine, TheFirstTokenAsTheSystemTakesIt) {
 }
 
 TEST_F(ProcessStart, QuitDuringTheWaitEndsTheWaitAndIsHandedBack) {
+    // Both waiting modes; the helper shows no window, so it never becomes ready for input either.
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        NamedEvent go;
+        std::wstring marker = folder.File(L"quit" + std::to_wstring(mode) + L".txt");
+        // The quit arrives while the wait runs, as when the user closes the main window. A quit posted
+        // before the call would only wake the wait if nothing looked at the queue in between, which
+        // depends on what else the system did meanwhile.
+        CallbackWindow window;
+        bool quitPosted = false;
+        window.RunLater([&] {
+            quitPosted = true;
+            PostQuitMessage(0);
+        });
+        EXPECT_THROW(platform::ScriptRunExe(gui::PlatformFeedback(), owner,
+                                            HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
+                                            mode),
+                     platform::WaitEndedByQuit);
+        EXPECT_TRUE(quitPosted);
+        EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+        EXPECT_TRUE(recorder.boxes.empty());
+        MSG msg;
+        EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            << "the quit request must reach the message loop, so closing during a wait still ends the program";
+        go.Set();
+        ExpectEndedAndReleased(marker, "done");
+        gui::SetScreenCursor(gui::ScreenCursor::Arrow);
+    }
+}
+
+// A program without a window (a self-extractor unpacking, a tool) is never ready for input: the wait
+// for readiness lasts until it ends, and the caller's windows keep working meanwhile.
+TEST_F(ProcessStart, RunExeWaitForInputIdleKeepsDispatchingForAProgramWithoutWindow) {
     NamedEvent go;
-    std::wstring marker = folder.File(L"quit.txt");
-    // The quit arrives while the wait runs, as when the user closes the main window. A quit posted
-    // before the call would only wake the wait if nothing looked at the queue in between, which
-    // depends on what else the system did meanwhile.
+    std::wstring marker = folder.File(L"windowless.txt");
     CallbackWindow window;
-    bool quitPosted = false;
+    gui::ScreenCursor duringWait = gui::ScreenCursor::Default;
+    // The program ends only when the timer, dispatched inside the wait, lets it.
     window.RunLater([&] {
-        quitPosted = true;
-        PostQuitMessage(0);
+        duringWait = gui::GetScreenCursor();
+        go.Set();
     });
-    EXPECT_THROW(platform::ScriptRunExe(gui::PlatformFeedback(), owner,
-                                        HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
-                                        1),
-                 platform::WaitEndedByQuit);
-    EXPECT_TRUE(quitPosted);
+    platform::ScriptRunExe(gui::PlatformFeedback(), owner,
+                           HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"), 2);
+    EXPECT_EQ(duringWait, gui::ScreenCursor::HourGlass);
+    EXPECT_EQ(platform_test::MarkerWord(ReadFileText(marker)), "done") << "returned before the program ended";
+    ExpectEndedAndReleased(marker, "done");
     EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     EXPECT_TRUE(recorder.boxes.empty());
-    MSG msg;
-    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
-        << "the quit request must reach the message loop, so closing during a wait still ends the program";
-    go.Set();
-    ExpectEndedAndReleased(marker, "done");
 }
 
 TEST_F(ProcessStart, ShellExecOpensProgramsInEveryWaitMode) {
