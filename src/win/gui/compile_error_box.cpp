@@ -202,8 +202,14 @@ bool FitsSystemBox(HWND owner, const std::string& text) {
 }
 
 int ShowCompileErrorBox(HWND owner, const std::string& text) {
-    BoxKind kind = FitsSystemBox(owner, text) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
-    return ShowBoxA(kind, owner, text, kCompileErrorCaption, MB_ICONERROR);
+    BoxRequest r;
+    r.kind = FitsSystemBox(owner, text) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
+    r.owner = owner;
+    r.textA = text;
+    r.captionA = kCompileErrorCaption;
+    r.style = MB_ICONERROR;
+    r.measured = true;  // measured against the work area: shown whole, the messages at its end included
+    return ShowBox(r);
 }
 
 int ShowCompileErrorDialog(const BoxRequest& request) {

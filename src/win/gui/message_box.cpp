@@ -1,5 +1,6 @@
 #include "win/gui/message_box.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "win/gui/compile_error_box.h"
@@ -17,7 +18,66 @@ RealDialogShower& DialogShower() {
     return shower;
 }
 
+// Cuts text after kBoxMaxRows rows; next(text, i) is the index after the character at i.
+template <typename Char, typename Next>
+std::basic_string<Char> FitText(const std::basic_string<Char>& text, const std::basic_string<Char>& ellipsis, Next next) {
+    std::size_t rows = 0;
+    std::size_t lineLength = 0;  // characters of the current line so far
+    for (std::size_t i = 0; i < text.size(); i = next(text, i)) {
+        const Char c = text[i];
+        if (c == Char('\n')) {
+            rows += lineLength == 0 ? 1 : (lineLength + kBoxRowLength - 1) / kBoxRowLength;
+            lineLength = 0;
+        } else if (c != Char('\r')) {
+            ++lineLength;
+        }
+        const std::size_t current = lineLength == 0 ? 0 : (lineLength + kBoxRowLength - 1) / kBoxRowLength;
+        if (rows + current > kBoxMaxRows) {
+            std::basic_string<Char> cut = text.substr(0, i);
+            while (!cut.empty() && (cut.back() == Char('\r') || cut.back() == Char('\n'))) cut.pop_back();
+            return cut + ellipsis;
+        }
+    }
+    return text;
+}
+
+// Keeps every box that the system shows on this thread inside the work area of its monitor while it
+// lives: the system centres a box on its owner, and an owner partly off the screen would take it along.
+class BoxesOnScreen {
+public:
+    BoxesOnScreen() : hook_(SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId())) {}
+    ~BoxesOnScreen() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+    }
+    BoxesOnScreen(const BoxesOnScreen&) = delete;
+    BoxesOnScreen& operator=(const BoxesOnScreen&) = delete;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) MoveIntoWorkArea(reinterpret_cast<HWND>(wParam));
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static void MoveIntoWorkArea(HWND window) {
+        wchar_t cls[16] = L"";
+        GetClassNameW(window, cls, 16);
+        if (lstrcmpW(cls, L"#32770") != 0) return;  // dialog boxes only
+        RECT r;
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetWindowRect(window, &r) || !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
+            return;
+        const RECT& work = info.rcWork;
+        // The top left corner wins when the box is larger than the work area: caption and text first.
+        LONG left = std::max(work.left, std::min(r.left, work.right - (r.right - r.left)));
+        LONG top = std::max(work.top, std::min(r.top, work.bottom - (r.bottom - r.top)));
+        if (left != r.left || top != r.top)
+            SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    HHOOK hook_;
+};
+
 int ShowForReal(const BoxRequest& r) {
+    BoxesOnScreen onScreen;
     switch (r.kind) {
     case BoxKind::MessageBoxA:
         return MessageBoxA(r.owner, r.textA.c_str(), r.captionA.c_str(), r.style);
@@ -36,9 +96,30 @@ int ShowForReal(const BoxRequest& r) {
 
 }  // namespace
 
+std::wstring FitBoxText(const std::wstring& text) {
+    return FitText(text, std::wstring(L"\u2026"), [](const std::wstring& t, std::size_t i) {
+        // A surrogate pair is one character.
+        return i + (IS_HIGH_SURROGATE(t[i]) && i + 1 < t.size() && IS_LOW_SURROGATE(t[i + 1]) ? 2 : 1);
+    });
+}
+
+std::string FitBoxText(const std::string& text) {
+    return FitText(text, std::string("..."), [](const std::string& t, std::size_t i) {
+        return i + (IsDBCSLeadByte(static_cast<BYTE>(t[i])) && i + 1 < t.size() ? 2 : 1);
+    });
+}
+
 int ShowBox(const BoxRequest& request) {
-    if (Handler()) return Handler()(request);
-    return ShowForReal(request);
+    if (request.measured || request.kind == BoxKind::CompileErrorDialog) {
+        // Measured by its caller, or our dialog that scrolls whatever it holds.
+        if (Handler()) return Handler()(request);
+        return ShowForReal(request);
+    }
+    BoxRequest fitted = request;
+    fitted.text = FitBoxText(request.text);
+    fitted.textA = FitBoxText(request.textA);
+    if (Handler()) return Handler()(fitted);
+    return ShowForReal(fitted);
 }
 
 int ShowMessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT style) {
