@@ -106,15 +106,23 @@ std::string SimulateMenu(const std::filesystem::path& path, const std::string& l
     out += "Title: " + Utf8(simulation.Text("txtTitle")) + "\n\n";
 
     int shown = 0;
-    for (const menu::TListItemInfo& item : medium.Items()) {
+    const std::vector<menu::TListItemInfo>& items = medium.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const menu::TListItemInfo& item = items[i];
         std::string n = std::to_string(item.Number);
         bool visible = true;
         if (compiled) {
             try {
                 visible = session.Script().IsListItemVisible(item.Number);
             } catch (const script::RuntimeError& e) {
-                out += "  entry " + n + ": run-time error in Visible: " + e.Message() +
-                       "; Setup.exe shows it in an error box and lays out no further entry\n";
+                // The error ends Setup.exe's layout pass: this entry and every later one stay hidden.
+                out += "  entry " + n + ": run-time error in Visible: " + e.Message() + "  at " +
+                       FormatPlace(session.PlaceOf(e.Line(), e.Column()).place) +
+                       "; Setup.exe shows it in an error box and ends the layout there\n";
+                for (std::size_t j = i; j < items.size(); ++j) {
+                    out += "  entry " + std::to_string(items[j].Number) +
+                           " is hidden until the next layout (F5): the layout ended at the error of entry " + n + "\n";
+                }
                 break;
             }
         }
