@@ -18,27 +18,46 @@ RealDialogShower& DialogShower() {
     return shower;
 }
 
-// Cuts text after kBoxMaxRows rows; next(text, i) is the index after the character at i.
+std::size_t RowsOf(std::size_t lineLength) {
+    return lineLength == 0 ? 1 : (lineLength + kBoxRowLength - 1) / kBoxRowLength;
+}
+
+// Cuts text after kBoxMaxRows rows and breaks runs without a blank after kBoxLongestRun characters;
+// next(text, i) is the index after the character at i.
 template <typename Char, typename Next>
 std::basic_string<Char> FitText(const std::basic_string<Char>& text, const std::basic_string<Char>& ellipsis, Next next) {
-    std::size_t rows = 0;
+    std::basic_string<Char> out;
+    std::size_t rows = 0;        // rows of the lines before the current one
     std::size_t lineLength = 0;  // characters of the current line so far
-    for (std::size_t i = 0; i < text.size(); i = next(text, i)) {
+    std::size_t run = 0;         // characters since the last blank or line break
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t after = next(text, i);
         const Char c = text[i];
         if (c == Char('\n')) {
-            rows += lineLength == 0 ? 1 : (lineLength + kBoxRowLength - 1) / kBoxRowLength;
-            lineLength = 0;
-        } else if (c != Char('\r')) {
+            rows += RowsOf(lineLength);
+            lineLength = run = 0;
+        } else if (c == Char(' ') || c == Char('\t')) {
             ++lineLength;
+            run = 0;
+        } else if (c != Char('\r')) {
+            // A box breaks lines at blanks only: a longer run would make it wider than the screen.
+            if (run == kBoxLongestRun) {
+                out += Char('\r');
+                out += Char('\n');
+                rows += RowsOf(lineLength);
+                lineLength = run = 0;
+            }
+            ++lineLength;
+            ++run;
         }
-        const std::size_t current = lineLength == 0 ? 0 : (lineLength + kBoxRowLength - 1) / kBoxRowLength;
-        if (rows + current > kBoxMaxRows) {
-            std::basic_string<Char> cut = text.substr(0, i);
-            while (!cut.empty() && (cut.back() == Char('\r') || cut.back() == Char('\n'))) cut.pop_back();
-            return cut + ellipsis;
+        if (rows + (lineLength == 0 ? 0 : RowsOf(lineLength)) > kBoxMaxRows) {
+            while (!out.empty() && (out.back() == Char('\r') || out.back() == Char('\n'))) out.pop_back();
+            return out + ellipsis;
         }
+        out.append(text, i, after - i);
+        i = after;
     }
-    return text;
+    return out;
 }
 
 // Keeps every box that the system shows on this thread inside the work area of its monitor while it

@@ -4,7 +4,7 @@
 //
 // No text freezes the window or pushes a box off the screen: the seam cuts what a box shows to what a
 // screen holds (FitBoxText: kBoxMaxRows rows of kBoxRowLength characters, the cut marked with an
-// ellipsis) before anyone sees the request, except for a request whose caller measured the text
+// ellipsis, no run without a blank longer than a row of the screen) before anyone sees the request, except for a request whose caller measured the text
 // against the screen itself (measured), and a box that the system would place partly off the screen
 // (centred on an owner that is) is moved into the work area of its monitor.
 //
@@ -43,9 +43,13 @@ struct BoxRequest {
 // them, and the characters that one such row takes; a longer line counts as the rows it wraps into.
 inline constexpr std::size_t kBoxMaxRows = 30;
 inline constexpr std::size_t kBoxRowLength = 64;
+// A box breaks its lines at blanks only; a run of more characters without one is broken after this
+// many, which the width of such a screen still holds.
+inline constexpr std::size_t kBoxLongestRun = 100;
 
 // The text cut after what kBoxMaxRows rows hold, with an ellipsis ("\u2026"; "..." for 8-bit text,
-// never splitting a character of the ANSI code page) where it was cut; a text that fits is unchanged.
+// never splitting a character of the ANSI code page) where it was cut, and runs without a blank broken
+// after kBoxLongestRun characters; a text of shorter lines and runs that fits is unchanged.
 std::wstring FitBoxText(const std::wstring& text);
 std::string FitBoxText(const std::string& text);
 

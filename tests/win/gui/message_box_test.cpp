@@ -2,6 +2,7 @@
 // ellipsis, and a real box stays inside the work area even when its owner is off the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "win/gui/message_box.h"
@@ -42,21 +43,42 @@ TEST(FitBoxText, CutsAfterWhatTheRowsHoldAndMarksTheCut) {
         ASSERT_FALSE(fitted.empty());
         EXPECT_EQ(fitted.back(), L'\u2026');
         EXPECT_LE(fitted.size(), kBoxMaxRows * (kBoxRowLength + 2) + 1);
-        EXPECT_EQ(c.text.compare(0, fitted.size() - 1, fitted, 0, fitted.size() - 1), 0) << "the start is kept";
+        // The start is kept; line breaks may be added (where a run without a blank was too long).
+        auto withoutBreaks = [](std::wstring t) {
+            t.erase(std::remove_if(t.begin(), t.end(), [](wchar_t ch) { return ch == L'\r' || ch == L'\n'; }), t.end());
+            return t;
+        };
+        const std::wstring kept = withoutBreaks(fitted.substr(0, fitted.size() - 1));
+        EXPECT_EQ(withoutBreaks(c.text).compare(0, kept.size(), kept), 0) << "the start is kept";
     }
+}
+
+TEST(FitBoxText, BreaksRunsWithoutBlankThatAreWiderThanTheScreen) {
+    const std::wstring path = L"C:\\Media\\" + std::wstring(81, L'p') + L"\\setup.exe";
+    ASSERT_EQ(path.size(), kBoxLongestRun);
+    EXPECT_EQ(FitBoxText(path), path) << "a run that a screen row holds is left whole";
+    const std::wstring longer = path + L"x";
+    EXPECT_EQ(FitBoxText(longer), path + L"\r\nx");
+    EXPECT_EQ(FitBoxText(L"a " + longer), L"a " + path + L"\r\nx") << "the run counts from the blank";
 }
 
 TEST(FitBoxText, KeepsSurrogatePairsAndEightBitTextWhole) {
     std::wstring pairs;
     for (std::size_t i = 0; i < kBoxMaxRows * kBoxRowLength + 10; ++i) pairs += L"\U0001F600";
     std::wstring fitted = FitBoxText(pairs);
-    // Each pair is one character of a row, and the cut falls between two pairs.
-    ASSERT_EQ(fitted.size(), kBoxMaxRows * kBoxRowLength * 2 + 1);
-    EXPECT_TRUE(IS_LOW_SURROGATE(fitted[fitted.size() - 2])) << "a pair was split";
+    ASSERT_GE(fitted.size(), 2u);
+    EXPECT_EQ(fitted.back(), L'\u2026');
+    // Each pair is one character of a run, so breaks and the cut fall between two pairs.
+    for (std::size_t i = 0; i + 1 < fitted.size(); ++i) {
+        EXPECT_EQ(IS_HIGH_SURROGATE(fitted[i]), IS_LOW_SURROGATE(fitted[i + 1])) << "a pair split at " << i;
+    }
+    EXPECT_EQ(fitted.find(L"\r\n"), 2 * kBoxLongestRun);
 
-    const std::string eightBit(5000000, 'a');
-    std::string cut = FitBoxText(eightBit);
-    EXPECT_EQ(cut, std::string(kBoxMaxRows * kBoxRowLength, 'a') + "...");
+    // 8-bit text: rows of kBoxLongestRun characters (two rows each) up to kBoxMaxRows, then "...".
+    std::string expected;
+    for (std::size_t line = 0; line < kBoxMaxRows / 2; ++line)
+        expected += (line ? "\r\n" : "") + std::string(kBoxLongestRun, 'a');
+    EXPECT_EQ(FitBoxText(std::string(5000000, 'a')), expected + "...");
     EXPECT_EQ(FitBoxText(std::string("short")), "short");
 }
 

@@ -71,7 +71,11 @@ protected:
     // The helper wrote its marker, ended, and no handle of this process keeps it or its thread.
     void ExpectEndedAndReleased(const std::wstring& marker, const char* word, bool thread = true) {
         ASSERT_TRUE(WaitForFile(marker));
+        // The helper creates the file before it writes its line; the line is complete with its CR LF.
         std::string text = ReadFileText(marker);
+        for (DWORD start = GetTickCount(); text.find('\n') == std::string::npos && GetTickCount() - start < 30000;
+             text = ReadFileText(marker))
+            Sleep(20);
         EXPECT_EQ(platform_test::MarkerWord(text), word);
         EXPECT_TRUE(platform_test::ChildHandlesReleased(text, thread)) << "a handle was left open";
     }
