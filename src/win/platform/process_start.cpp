@@ -87,6 +87,13 @@ void ScriptRunExe(const UserFeedback& feedback, HWND boxOwner, const std::u16str
     si.wShowWindow = SW_SHOW;
 
     HourGlass cursor(feedback);
+    if (ACommandLine.size() >= kMaxCommandLine) {
+        // The system refuses such a line with this code, after copying it about for a long time (tens of
+        // seconds for millions of characters): the answer comes at once instead.
+        const std::wstring commandLine = ToWString(ACommandLine);
+        ReportStartFailure(feedback, boxOwner, commandLine, ERROR_FILENAME_EXCED_RANGE, ProgramOfCommandLine(commandLine));
+        return;
+    }
     // CreateProcessW may write into its command line, so it gets a copy of its own.
     std::vector<wchar_t> commandLine(ACommandLine.begin(), ACommandLine.end());
     commandLine.push_back(L'\0');

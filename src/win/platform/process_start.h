@@ -27,6 +27,10 @@ public:
     WaitEndedByQuit() : core::Error("The program is closing; the wait for a started program ended.") {}
 };
 
+// The longest command line CreateProcessW takes, its terminating NUL included; RunExe reports a longer
+// one as the system does (ERROR_FILENAME_EXCED_RANGE) without handing it over.
+constexpr std::size_t kMaxCommandLine = 32767;
+
 // How often a wait of mode 2 asks whether the program is ready for input.
 constexpr DWORD kInputIdleSliceMs = 50;
 

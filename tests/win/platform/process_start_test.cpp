@@ -168,6 +168,26 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
     }
 }
 
+// A command line longer than the system takes fails as the system fails it, and at once; the box that
+// says so shows what a screen holds of it.
+TEST_F(ProcessStart, RunExeOfACommandLineLongerThanTheSystemTakesFailsAtOnce) {
+    const std::wstring program = folder.File(L"program.exe");
+    for (std::size_t length : {platform::kMaxCommandLine, std::size_t{16000000}}) {
+        SCOPED_TRACE(length);
+        recorder.boxes.clear();
+        std::u16string commandLine = U16(L"\"" + program + L"\" ");
+        commandLine.resize(length, u'a');
+        platform::ScriptRunExe(gui::PlatformFeedback(), owner, commandLine, 1);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        const std::wstring& text = recorder.boxes[0].text;
+        EXPECT_EQ(text.rfind(L"\"" + program + L"\" aaa", 0), 0u);
+        EXPECT_EQ(text.back(), L'\u2026');
+        EXPECT_EQ(text, gui::FitBoxText(std::wstring(commandLine.begin(), commandLine.end()) + L"\r\n" +
+                                        platform::SystemErrorText(ERROR_FILENAME_EXCED_RANGE, program) + L" (206)"));
+        EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+    }
+}
+
 // A file that is no program: the system's text for the failure has an insert (ERROR_BAD_EXE_FORMAT),
 // which names the program for RunExe and the document for ShellExec instead of showing "%1".
 TEST_F(ProcessStart, AStartThatFailsNamesTheFileInTheSystemsText) {
