@@ -1,6 +1,7 @@
 #include "win/gui/message_box.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "win/gui/compile_error_box.h"
@@ -22,28 +23,26 @@ std::size_t RowsOf(std::size_t lineLength) {
     return lineLength == 0 ? 1 : (lineLength + kBoxRowLength - 1) / kBoxRowLength;
 }
 
-// Cuts text after kBoxMaxRows rows and breaks runs without a blank after kBoxLongestRun characters;
-// next(text, i) is the index after the character at i.
-template <typename Char, typename Next>
-std::basic_string<Char> FitText(const std::basic_string<Char>& text, const std::basic_string<Char>& ellipsis, Next next) {
-    std::basic_string<Char> out;
+// Cuts text after kBoxMaxRows rows and breaks runs without a blank after kBoxLongestRun characters.
+std::wstring FitText(const std::wstring& text, const wchar_t* ellipsis) {
+    std::wstring out;
     std::size_t rows = 0;        // rows of the lines before the current one
     std::size_t lineLength = 0;  // characters of the current line so far
     std::size_t run = 0;         // characters since the last blank or line break
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t after = next(text, i);
-        const Char c = text[i];
-        if (c == Char('\n')) {
+        // A surrogate pair is one character.
+        const std::size_t after = i + (IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1);
+        const wchar_t c = text[i];
+        if (c == L'\n') {
             rows += RowsOf(lineLength);
             lineLength = run = 0;
-        } else if (c == Char(' ') || c == Char('\t')) {
+        } else if (c == L' ' || c == L'\t') {
             ++lineLength;
             run = 0;
-        } else if (c != Char('\r')) {
+        } else if (c != L'\r') {
             // A box breaks lines at blanks only: a longer run would make it wider than the screen.
             if (run == kBoxLongestRun) {
-                out += Char('\r');
-                out += Char('\n');
+                out += L"\r\n";
                 rows += RowsOf(lineLength);
                 lineLength = run = 0;
             }
@@ -51,7 +50,7 @@ std::basic_string<Char> FitText(const std::basic_string<Char>& text, const std::
             ++run;
         }
         if (rows + (lineLength == 0 ? 0 : RowsOf(lineLength)) > kBoxMaxRows) {
-            while (!out.empty() && (out.back() == Char('\r') || out.back() == Char('\n'))) out.pop_back();
+            while (!out.empty() && (out.back() == L'\r' || out.back() == L'\n')) out.pop_back();
             return out + ellipsis;
         }
         out.append(text, i, after - i);
@@ -115,17 +114,21 @@ int ShowForReal(const BoxRequest& r) {
 
 }  // namespace
 
-std::wstring FitBoxText(const std::wstring& text) {
-    return FitText(text, std::wstring(L"\u2026"), [](const std::wstring& t, std::size_t i) {
-        // A surrogate pair is one character.
-        return i + (IS_HIGH_SURROGATE(t[i]) && i + 1 < t.size() && IS_LOW_SURROGATE(t[i + 1]) ? 2 : 1);
-    });
-}
+std::wstring FitBoxText(const std::wstring& text) { return FitText(text, L"\u2026"); }
 
 std::string FitBoxText(const std::string& text) {
-    return FitText(text, std::string("..."), [](const std::string& t, std::size_t i) {
-        return i + (IsDBCSLeadByte(static_cast<BYTE>(t[i])) && i + 1 < t.size() ? 2 : 1);
-    });
+    // Through wide text, so that no character of the ANSI code page is split; a text that fits comes
+    // back unchanged.
+    if (text.size() <= kBoxLongestRun && text.find('\n') == std::string::npos) return text;
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length)));
+    const std::wstring fitted = FitText(wide, L"...");
+    if (fitted == wide) return text;
+    const int n = WideCharToMultiByte(CP_ACP, 0, fitted.data(), static_cast<int>(fitted.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, fitted.data(), static_cast<int>(fitted.size()), out.data(), n, nullptr, nullptr);
+    return out;
 }
 
 int ShowBox(const BoxRequest& request) {

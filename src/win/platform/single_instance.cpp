@@ -9,6 +9,7 @@ namespace platform {
 
 const char* const kGuardClassName = "TPUtilWindow";
 const char* const kGuardTitle = "TulvoSetupShell";
+const char* const kStartLockName = "Local\\TulvoSetupShell.Start";
 
 namespace {
 
@@ -36,7 +37,7 @@ bool EnsureGuardClass() {
 }  // namespace
 
 StartLock::StartLock() {
-    mutex_ = CreateMutexA(nullptr, FALSE, Name().c_str());
+    mutex_ = CreateMutexA(nullptr, FALSE, kStartLockName);
     if (!mutex_) return;
     DWORD result = WaitForSingleObject(mutex_, kStartLockTimeoutMs);
     // An abandoned mutex belonged to a start that died on the way; its guard window went with it.
@@ -47,8 +48,6 @@ StartLock::~StartLock() {
     if (held_) ReleaseMutex(mutex_);
     if (mutex_) CloseHandle(mutex_);
 }
-
-std::string StartLock::Name() { return std::string("Local\\") + kGuardTitle + ".Start"; }
 
 bool HandOverToRunningInstance() {
     HWND running = FindWindowA(kGuardClassName, kGuardTitle);

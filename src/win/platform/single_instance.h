@@ -20,7 +20,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <string>
 
 namespace platform {
 
@@ -36,8 +35,10 @@ extern const char* const kGuardTitle;      // "TulvoSetupShell"
 // How long a start waits for another start to finish its search and guard window.
 constexpr DWORD kStartLockTimeoutMs = 5000;
 
-// The mutex that orders starts, named Local\TulvoSetupShell.Start after the guard's title; held for the
-// object's life.
+// The name of the mutex that orders starts: the guard's title in the user's session.
+extern const char* const kStartLockName;  // "Local\TulvoSetupShell.Start"
+
+// The mutex that orders starts, held for the object's life.
 // A lock that could not be had in time (or not at all) is not held, and the start goes on without it.
 class StartLock {
 public:
@@ -46,7 +47,6 @@ public:
     StartLock(const StartLock&) = delete;
     StartLock& operator=(const StartLock&) = delete;
     bool Held() const { return held_; }
-    static std::string Name();
 
 private:
     HANDLE mutex_ = nullptr;

@@ -150,9 +150,13 @@ TEST_F(SingleInstance, StartDuringAnotherStartWaitsForItsGuardAndHandsOver) {
         ASSERT_TRUE(first.Held());
         second = StartHelper(L"guard-second-after " + ready.Name());
         ASSERT_TRUE(second);
-        ASSERT_EQ(WaitForSingleObject(ready.Get(), 30000), WAIT_OBJECT_0);
+        // Waits that handle messages: a thread that takes none for seconds counts as hung, and a
+        // hand-over to a hung instance is given up at once.
+        HANDLE readyHandle = ready.Get();
+        ASSERT_EQ(platform::MsgWaitForObjects(1, &readyHandle, false, 30000), WAIT_OBJECT_0);
         // The second start is now at its search; it must not get past it while the lock is held.
-        EXPECT_EQ(WaitForSingleObject(second.Get(), 500), static_cast<DWORD>(WAIT_TIMEOUT))
+        HANDLE secondHandle = second.Get();
+        EXPECT_EQ(platform::MsgWaitForObjects(1, &secondHandle, false, 500), static_cast<DWORD>(WAIT_TIMEOUT))
             << "the second start searched while the first was still starting";
         ASSERT_TRUE(platform::CreateGuardWindow());
         platform::SetBringToFrontHandler([&] { ++fronts; });
