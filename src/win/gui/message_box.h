@@ -37,6 +37,11 @@ struct BoxRequest {
     std::string captionA;   // MessageBoxA
     UINT style = MB_OK;
     bool measured = false;  // the caller made sure the text fits the screen; it is shown whole
+    // CompileErrorDialog: textA in its two parts, and the script's line to show near the top (from 1;
+    // 0: none).
+    std::string scriptA;
+    std::string messagesA;
+    int errorLine = 0;
 };
 
 // What a box shows at most: rows of the message font as a box of a small screen (1024 by 768) holds
