@@ -22,7 +22,13 @@ native win64 win32: deps
 	cmake --preset $@ $$fresh >/dev/null && echo "$$stamp" >build/$@/.presets-stamp
 	cmake --build --preset $@
 
+# Ends with one line saying which builds' Windows suites ran and why any was skipped.
 test: build test-native test-win32 test-win64 fuzz-smoke
+	@line=; for p in win64 win32; do \
+	  s=$$(cat build/$$p/suite-status 2>/dev/null || echo "not run"); \
+	  [ "$$s" = run ] && part=$$p || part="$$p $$s"; \
+	  line="$${line:+$$line; }$$part"; \
+	done; echo "Windows suites run: $$line"
 
 test-native: native
 	ctest --preset native

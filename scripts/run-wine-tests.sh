@@ -8,9 +8,13 @@
 # saying that the 32-bit tests were skipped and why, and the run goes on. Where 32-bit programs run
 # only through emulation (scripts/emulate-i386.sh), the tests are skipped the same way unless
 # SETUP_WIN32_EMULATED=1 asks for them: they then take far longer, and each program may run an hour.
+# What became of the suite (ran, or skipped and why) is left in build/<preset>/suite-status, from
+# which `make test` prints its one line about the Windows suites.
 cd "$(dirname "$0")/.." || exit 1
 preset="${1:-win64}"
 build="build/$preset"
+status="$build/suite-status"
+rm -f "$status"
 export WINEPREFIX="$PWD/$build/wineprefix"
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
@@ -21,6 +25,7 @@ if [ "$preset" = win32 ]; then
     if [ "${SETUP_WIN32_EMULATED:-0}" != 1 ]; then
       echo "$label skipped: 32-bit programs run here only under emulation (qemu-i386), too slow for every run;" \
         "SETUP_WIN32_EMULATED=1 make test-win32 runs them"
+      echo "skipped (only emulated here; SETUP_WIN32_EMULATED=1 runs it)" >"$status"
       exit 0
     fi
     # The first start builds the 32-bit prefix, which alone took 21 minutes emulated, and every test
@@ -41,6 +46,7 @@ if [ "$preset" = win32 ]; then
       fi
       "$WINESERVER" -k 2>/dev/null
       echo "$label skipped: $why"
+      echo "skipped ($why)" >"$status"
       exit 0
       ;;
   esac
@@ -55,4 +61,5 @@ ctest --preset "$preset" "$@"
 rc=$?
 "$WINESERVER" -k 2>/dev/null
 python3 scripts/test-summary.py "$label" "$build/test-results"
+if [ $rc -eq 0 ]; then echo "run" >"$status"; else echo "run, failed" >"$status"; fi
 exit $rc
