@@ -3,11 +3,12 @@
 # under the 32-bit wine. Prints the summed case counts, then stops the prefix's wineserver so that
 # nothing outlives the run. Usage: run-wine-tests.sh [win64|win32]
 #
-# The 32-bit tree first checks its release program's size (no Wine needed), then runs a tiny 32-bit
-# program: a machine whose kernel runs no 32-bit code, or that lacks the 32-bit wine, gets one line
-# saying that the 32-bit tests were skipped and why, and the run goes on. Where 32-bit programs run
-# only through emulation (scripts/emulate-i386.sh), the tests are skipped the same way unless
-# SETUP_WIN32_EMULATED=1 asks for them: they then take far longer, and each program may run an hour.
+# The 32-bit tree first checks its release program file (size and signing, no Wine needed; label
+# "nowine"), then runs a tiny 32-bit program: a machine whose kernel runs no 32-bit code, or that
+# lacks the 32-bit wine, gets one line saying that the 32-bit tests were skipped and why, and the run
+# goes on. Where 32-bit programs run only through emulation (scripts/emulate-i386.sh), the tests are
+# skipped the same way unless SETUP_WIN32_EMULATED=1 asks for them: they then take far longer, and
+# each program may run an hour.
 # What became of the suite (ran, or skipped and why) is left in build/<preset>/suite-status, from
 # which `make test` prints its one line about the Windows suites.
 cd "$(dirname "$0")/.." || exit 1
@@ -20,7 +21,7 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 if [ "$preset" = win32 ]; then
   label="Windows tests (32-bit)"
-  ctest --preset win32 -L size || exit 1
+  ctest --preset win32 -L nowine || exit 1
   if grep -qsx enabled /proc/sys/fs/binfmt_misc/status && grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
     if [ "${SETUP_WIN32_EMULATED:-0}" != 1 ]; then
       echo "$label skipped: 32-bit programs run here only under emulation (qemu-i386), too slow for every run;" \
@@ -50,7 +51,7 @@ if [ "$preset" = win32 ]; then
       exit 0
       ;;
   esac
-  set -- -LE size ${limit:+--timeout "$limit"}
+  set -- -LE nowine ${limit:+--timeout "$limit"}
 else
   label="Windows tests"
   set --

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Builds the release of the current commit twice, in two fresh clones at different paths, one after
+# the other (so at different times) and with a different time zone, umask and locale, and compares
+# the files: both programs, the authors' kit and SHA256SUMS must be the same bytes. The compiler
+# cache is off, so that each build compiles everything itself. Prints each file's SHA-256 per build;
+# exit code 0 when they are equal, 1 when any differs (the clones are then kept for a look).
+# Usage: verify-reproducible.sh [folder for the clones, default a new one under /tmp]
+set -eu
+cd "$(dirname "$0")/.."
+repo=$PWD
+commit=$(git rev-parse HEAD)
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "reproducible: note: uncommitted changes are not part of the check; it builds commit $commit" >&2
+fi
+work=${1:-$(mktemp -d /tmp/setup-reproducible.XXXXXX)}
+first="$work/a"
+second="$work/second-build/at/another/path"
+
+build() {  # build CLONE-FOLDER: a fresh clone of the commit, then its release
+  git clone -q --no-hardlinks "$repo" "$1"
+  git -C "$1" checkout -q --detach "$commit"
+  echo "reproducible: building $commit in $1"
+  if ! (cd "$1" && env -u SIGN_PFX CCACHE_DISABLE=1 nice make release) >"$1.log" 2>&1; then
+    tail -n 30 "$1.log"
+    echo "reproducible: the build in $1 failed (log: $1.log)"
+    exit 1
+  fi
+}
+
+build "$first"
+(umask 027 && export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 && build "$second")
+
+status=0
+for f in Setup.exe x86-64/Setup.exe SHA256SUMS $(cd "$first/dist" && ls setup-medium-kit-*.zip); do
+  a=$(sha256sum <"$first/dist/$f" | cut -d' ' -f1)
+  b=$(sha256sum <"$second/dist/$f" 2>/dev/null | cut -d' ' -f1)
+  if [ "$a" = "$b" ]; then
+    echo "same      $a  $f"
+  else
+    echo "DIFFERENT $a  $f (first build)"
+    echo "          ${b:-missing}  $f (second build)"
+    status=1
+  fi
+done
+if [ $status -eq 0 ]; then
+  echo "reproducible: both builds of $commit gave the same bytes"
+  rm -rf "$work"
+else
+  echo "reproducible: the builds differ; both are kept in $work"
+fi
+exit $status
