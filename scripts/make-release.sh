@@ -27,7 +27,8 @@ mkdir -p dist/x86-64
 i686-w64-mingw32-strip -o dist/Setup.exe build/win32/src/app/Setup.exe
 x86_64-w64-mingw32-strip -o dist/x86-64/Setup.exe build/win64/src/app/Setup.exe
 i686-w64-mingw32-strip -o dist/setupcheck.exe build/win32/tools/setupcheck/setupcheck.exe
-strip -o dist/setupcheck build/native/tools/setupcheck/setupcheck
+# The linker's build id is a hash over the debug records too, which name the build folder.
+strip --remove-section=.note.gnu.build-id -o dist/setupcheck build/native/tools/setupcheck/setupcheck
 
 if [ -n "${SIGN_PFX:-}" ]; then
   for f in dist/Setup.exe dist/x86-64/Setup.exe dist/setupcheck.exe; do
