@@ -283,14 +283,19 @@ protected:
     void TearDown() override { ForgetStoredLanguage(); }
 };
 
-TEST_F(SetupEndToEnd, StartsWithItsTitleAndEndsWithExitCodeZeroWhenClosed) {
-    Medium medium("start");
+// One entry in two languages: the window comes up with its English title and ends with exit code 0
+// when closed.
+void ExpectStartWithTitleAndCleanEnd(const Medium& medium) {
     medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
     SetupProcess setup;
     ASSERT_TRUE(setup.Start(medium.Exe()));
     HWND window = setup.WaitForWindow(L"E2E Menu");
     ASSERT_TRUE(window);
     setup.CloseWindowAndExpectExitZero(window);
+}
+
+TEST_F(SetupEndToEnd, StartsWithItsTitleAndEndsWithExitCodeZeroWhenClosed) {
+    ExpectStartWithTitleAndCleanEnd(Medium("start"));
 }
 
 // The size of the signature block that a program file carries (its security directory), 0 for none.
@@ -317,12 +322,7 @@ TEST_F(SetupEndToEnd, SignedReleaseProgramStartsAndEndsCleanly) {
     Medium medium("signed");
     fs::copy_file(HostPath(E2E_SIGNED_SETUP_EXE), medium.Exe(), fs::copy_options::overwrite_existing);
     ASSERT_GT(SignatureSize(medium.Exe()), 0u) << "the copy carries no signature";
-    medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
-    SetupProcess setup;
-    ASSERT_TRUE(setup.Start(medium.Exe()));
-    HWND window = setup.WaitForWindow(L"E2E Menu");
-    ASSERT_TRUE(window);
-    setup.CloseWindowAndExpectExitZero(window);
+    ExpectStartWithTitleAndCleanEnd(medium);
 }
 
 TEST_F(SetupEndToEnd, EntryWaitsForItsProgramWhileAnotherEntryIsClicked) {
