@@ -68,7 +68,8 @@ release: deps
 	cmake --build --preset native --target setupcheck
 	scripts/make-release.sh
 
-# Two release builds of HEAD in fresh clones under /tmp, compared byte for byte.
+# Two release builds of HEAD in fresh clones under /tmp, compared byte for byte; REPRODUCIBLE_CCACHE=1
+# takes the compiles from the compiler cache (quicker, see the script).
 verify-reproducible: deps
 	scripts/verify-reproducible.sh
 

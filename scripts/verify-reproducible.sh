@@ -1,9 +1,16 @@
 #!/bin/sh
 # Builds the release of the current commit twice, in two fresh clones at different paths, one after
 # the other (so at different times) and with a different time zone, umask and locale, and compares
-# the files: both programs, the authors' kit and SHA256SUMS must be the same bytes. The compiler
-# cache is off, so that each build compiles everything itself. Prints each file's SHA-256 per build;
-# exit code 0 when they are equal, 1 when any differs (the clones are then kept for a look).
+# the files: both programs, the authors' kit and SHA256SUMS must be the same bytes. Prints each
+# file's SHA-256 per build; exit code 0 when they are equal, 1 when any differs (the clones are then
+# kept for a look).
+#
+# The compiler cache is off, so that each build compiles everything itself (on a busy 2-core machine
+# each build takes an hour). REPRODUCIBLE_CCACHE=1 is the quick check: both builds take their objects
+# from the shared compiler cache (each clone as its base folder, so the entries of other trees of
+# the same sources serve), and only the links, the stripping, the signing-free release steps and the
+# kit run twice; a build path in an object is then not seen here, but the test suite's check that
+# the stripped program names no build folder sees it.
 # Usage: verify-reproducible.sh [folder for the clones, default a new one under /tmp]
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,7 +27,13 @@ build() {  # build CLONE-FOLDER: a fresh clone of the commit, then its release
   git clone -q --no-hardlinks "$repo" "$1"
   git -C "$1" checkout -q --detach "$commit"
   echo "reproducible: building $commit in $1"
-  if ! (cd "$1" && env -u SIGN_PFX CCACHE_DISABLE=1 nice make release) >"$1.log" 2>&1; then
+  if [ "${REPRODUCIBLE_CCACHE:-0}" = 1 ]; then
+    cache="CCACHE_BASEDIR=$1 CCACHE_NOHASHDIR=1"
+  else
+    cache="CCACHE_DISABLE=1"
+  fi
+  # shellcheck disable=SC2086
+  if ! (cd "$1" && env -u SIGN_PFX $cache nice make release) >"$1.log" 2>&1; then
     tail -n 30 "$1.log"
     echo "reproducible: the build in $1 failed (log: $1.log)"
     exit 1
