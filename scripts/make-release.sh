@@ -8,8 +8,9 @@
 # programs and setupcheck.exe are signed with Authenticode (SHA-256), time-stamped by the RFC 3161
 # server at SIGN_TIMESTAMP_URL when it is given. Without SIGN_PFX nothing is signed.
 #
-# Every file is the same from the same commit: the kit's dates are the commit's time
-# (SOURCE_DATE_EPOCH, from git unless set), and the programs carry no time or build path.
+# Every file is the same from the same commit: the commit's time (SOURCE_DATE_EPOCH, from git unless
+# set) is the kit's dates and the programs' PE time stamp (strip writes it, with the PE checksum; the
+# link leaves the stamp empty), and the programs carry no build path.
 set -eu
 cd "$(dirname "$0")/.."
 
