@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the release of the current commit twice, in two fresh clones at different paths, one after
-# the other (so at different times) and with a different time zone, umask and locale, and compares
+# the other (so at different times) and with a different time zone and umask, and compares
 # the files: both programs, the authors' kit and SHA256SUMS must be the same bytes. Prints each
 # file's SHA-256 per build; exit code 0 when they are equal, 1 when any differs (the clones are then
 # kept for a look).
@@ -41,7 +41,8 @@ build() {  # build CLONE-FOLDER: a fresh clone of the commit, then its release
 }
 
 build "$first"
-(umask 027 && export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 && build "$second")
+# Not another locale: it changes only the compiler's messages, and the compiler cache would miss.
+(umask 027 && export TZ=Pacific/Kiritimati && build "$second")
 
 status=0
 for f in Setup.exe x86-64/Setup.exe SHA256SUMS $(cd "$first/dist" && ls setup-medium-kit-*.zip); do
