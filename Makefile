@@ -1,9 +1,10 @@
 # Front door: `make test` installs what is missing, builds all three targets and runs every test;
 # `make demo` installs, builds and opens the demo medium's menu; `make release` puts the release
-# programs into dist/; `make fuzz` runs every fuzz target for FUZZ_SECONDS each (default 60), and
+# programs and the authors' kit into dist/, `make verify-reproducible` checks that they come out the
+# same from two builds; `make fuzz` runs every fuzz target for FUZZ_SECONDS each (default 60), and
 # `make test` ends with a short run of each.
 .PHONY: all deps build native win64 win32 test test-native test-win64 test-win32 fuzz fuzz-smoke bench \
-	bench-peers bench-startup demo screenshot screenshot-long screenshot-languages release clean
+	bench-peers bench-startup demo screenshot screenshot-long screenshot-languages release verify-reproducible clean
 
 FUZZ_SECONDS ?= 60
 
@@ -22,7 +23,13 @@ native win64 win32: deps
 	cmake --preset $@ $$fresh >/dev/null && echo "$$stamp" >build/$@/.presets-stamp
 	cmake --build --preset $@
 
+# Ends with one line saying which builds' Windows suites ran and why any was skipped.
 test: build test-native test-win32 test-win64 fuzz-smoke
+	@line=; for p in win64 win32; do \
+	  s=$$(cat build/$$p/suite-status 2>/dev/null || echo "not run"); \
+	  [ "$$s" = run ] && part=$$p || part="$$p $$s"; \
+	  line="$${line:+$$line; }$$part"; \
+	done; echo "Windows suites run: $$line"
 
 test-native: native
 	ctest --preset native
@@ -57,12 +64,20 @@ bench-startup: deps
 	cmake --build --preset win64 --target Setup DemoInstaller BareWindow BareWindowControls StartupTimer
 	scripts/with-display.sh scripts/bench-startup.sh
 
+# SIGN_PFX=file.pfx SIGN_PASSWORD_FILE=file [SIGN_TIMESTAMP_URL=url] signs the programs.
 release: deps
 	@test -f build/win32/build.ninja || cmake --preset win32 >/dev/null
-	cmake --build --preset win32 --target Setup
+	cmake --build --preset win32 --target Setup setupcheck
 	@test -f build/win64/build.ninja || cmake --preset win64 >/dev/null
 	cmake --build --preset win64 --target Setup
+	@test -f build/native/build.ninja || cmake --preset native >/dev/null
+	cmake --build --preset native --target setupcheck
 	scripts/make-release.sh
+
+# Two release builds of HEAD in fresh clones under /tmp, compared byte for byte; REPRODUCIBLE_CCACHE=1
+# takes the compiles from the compiler cache (quicker, see the script).
+verify-reproducible: deps
+	scripts/verify-reproducible.sh
 
 demo: deps win64
 	scripts/with-display.sh scripts/demo.sh

@@ -32,12 +32,12 @@ function(setup_link_time_optimise target)
   target_link_options(${target} PRIVATE -flto -flto-partition=one)
 endfunction()
 
-# setup_add_size_check(TARGET): a test labelled "size" that fails when the stripped program file is
+# setup_add_size_check(TARGET): a test labelled "nowine" that fails when the stripped program file is
 # larger than SETUP_RELEASE_SIZE_LIMIT. It runs on the build machine, without Wine.
 function(setup_add_size_check target)
   add_test(NAME ${target}_release_size
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DSTRIP=${CMAKE_STRIP}
       -DLIMIT=${SETUP_RELEASE_SIZE_LIMIT} -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/${target}-stripped.exe
       -P ${PROJECT_SOURCE_DIR}/cmake/CheckProgramSize.cmake)
-  set_tests_properties(${target}_release_size PROPERTIES LABELS size)
+  set_tests_properties(${target}_release_size PROPERTIES LABELS nowine)
 endfunction()

@@ -3,24 +3,30 @@
 # under the 32-bit wine. Prints the summed case counts, then stops the prefix's wineserver so that
 # nothing outlives the run. Usage: run-wine-tests.sh [win64|win32]
 #
-# The 32-bit tree first checks its release program's size (no Wine needed), then runs a tiny 32-bit
-# program: a machine whose kernel runs no 32-bit code, or that lacks the 32-bit wine, gets one line
-# saying that the 32-bit tests were skipped and why, and the run goes on. Where 32-bit programs run
-# only through emulation (scripts/emulate-i386.sh), the tests are skipped the same way unless
-# SETUP_WIN32_EMULATED=1 asks for them: they then take far longer, and each program may run an hour.
+# The 32-bit tree first checks its release program file (size and signing, no Wine needed; label
+# "nowine"), then runs a tiny 32-bit program: a machine whose kernel runs no 32-bit code, or that
+# lacks the 32-bit wine, gets one line saying that the 32-bit tests were skipped and why, and the run
+# goes on. Where 32-bit programs run only through emulation (scripts/emulate-i386.sh), the tests are
+# skipped the same way unless SETUP_WIN32_EMULATED=1 asks for them: they then take far longer, and
+# each program may run an hour.
+# What became of the suite (ran, or skipped and why) is left in build/<preset>/suite-status, from
+# which `make test` prints its one line about the Windows suites.
 cd "$(dirname "$0")/.." || exit 1
 preset="${1:-win64}"
 build="build/$preset"
+status="$build/suite-status"
+rm -f "$status"
 export WINEPREFIX="$PWD/$build/wineprefix"
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 if [ "$preset" = win32 ]; then
   label="Windows tests (32-bit)"
-  ctest --preset win32 -L size || exit 1
+  ctest --preset win32 -L nowine || exit 1
   if grep -qsx enabled /proc/sys/fs/binfmt_misc/status && grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
     if [ "${SETUP_WIN32_EMULATED:-0}" != 1 ]; then
       echo "$label skipped: 32-bit programs run here only under emulation (qemu-i386), too slow for every run;" \
         "SETUP_WIN32_EMULATED=1 make test-win32 runs them"
+      echo "skipped (only emulated here; SETUP_WIN32_EMULATED=1 runs it)" >"$status"
       exit 0
     fi
     # The first start builds the 32-bit prefix, which alone took 21 minutes emulated, and every test
@@ -41,10 +47,11 @@ if [ "$preset" = win32 ]; then
       fi
       "$WINESERVER" -k 2>/dev/null
       echo "$label skipped: $why"
+      echo "skipped ($why)" >"$status"
       exit 0
       ;;
   esac
-  set -- -LE size ${limit:+--timeout "$limit"}
+  set -- -LE nowine ${limit:+--timeout "$limit"}
 else
   label="Windows tests"
   set --
@@ -55,4 +62,5 @@ ctest --preset "$preset" "$@"
 rc=$?
 "$WINESERVER" -k 2>/dev/null
 python3 scripts/test-summary.py "$label" "$build/test-results"
+if [ $rc -eq 0 ]; then echo "run" >"$status"; else echo "run, failed" >"$status"; fi
 exit $rc

@@ -299,14 +299,46 @@ protected:
     void TearDown() override { ForgetStoredLanguage(); }
 };
 
-TEST_F(SetupEndToEnd, StartsWithItsTitleAndEndsWithExitCodeZeroWhenClosed) {
-    Medium medium("start");
+// One entry in two languages: the window comes up with its English title and ends with exit code 0
+// when closed.
+void ExpectStartWithTitleAndCleanEnd(const Medium& medium) {
     medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
     SetupProcess setup;
     ASSERT_TRUE(setup.Start(medium.Exe()));
     HWND window = setup.WaitForWindow(L"E2E Menu");
     ASSERT_TRUE(window);
     setup.CloseWindowAndExpectExitZero(window);
+}
+
+TEST_F(SetupEndToEnd, StartsWithItsTitleAndEndsWithExitCodeZeroWhenClosed) {
+    ExpectStartWithTitleAndCleanEnd(Medium("start"));
+}
+
+// The size of the signature block that a program file carries (its security directory), 0 for none.
+DWORD SignatureSize(const fs::path& program) {
+    std::ifstream file(program, std::ios::binary);
+    std::string head(4096, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(head.data());
+    const size_t optional = static_cast<size_t>(dos->e_lfanew) + sizeof(DWORD) + sizeof(IMAGE_FILE_HEADER);
+    if (optional + sizeof(IMAGE_OPTIONAL_HEADER64) > head.size()) return 0;
+    const WORD magic = *reinterpret_cast<const WORD*>(head.data() + optional);
+    const IMAGE_DATA_DIRECTORY& security =
+        magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC
+            ? reinterpret_cast<const IMAGE_OPTIONAL_HEADER64*>(head.data() + optional)
+                  ->DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY]
+            : reinterpret_cast<const IMAGE_OPTIONAL_HEADER32*>(head.data() + optional)
+                  ->DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
+    return security.Size;
+}
+
+// The stripped program as `make release` signs it (with the test's throwaway certificate) starts and
+// ends as the unsigned one does.
+TEST_F(SetupEndToEnd, SignedReleaseProgramStartsAndEndsCleanly) {
+    Medium medium("signed");
+    fs::copy_file(HostPath(E2E_SIGNED_SETUP_EXE), medium.Exe(), fs::copy_options::overwrite_existing);
+    ASSERT_GT(SignatureSize(medium.Exe()), 0u) << "the copy carries no signature";
+    ExpectStartWithTitleAndCleanEnd(medium);
 }
 
 TEST_F(SetupEndToEnd, EntryWaitsForItsProgramWhileAnotherEntryIsClicked) {

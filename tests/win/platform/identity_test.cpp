@@ -88,9 +88,11 @@ TEST(ProgramIdentity, ManifestAndIconAreStored) {
     const char* bytes = static_cast<const char*>(LockResource(LoadResource(image, resource)));
     std::string manifest(bytes, SizeofResource(image, resource));
 
+    // The architecture is the build's own, for the program and for the common controls it asks for.
+    const std::string own = sizeof(void*) == 8 ? "processorArchitecture=\"amd64\"" : "processorArchitecture=\"x86\"";
+    const std::string other = sizeof(void*) == 8 ? "x86" : "amd64";
     const char* required[] = {
         "name=\"Setup.exe\" version=\"1.0.0.0\"",
-        "processorArchitecture=\"amd64\"",  // the test build is the 64-bit one
         "<description>elevate execution level</description>",
         "level=\"asInvoker\" uiAccess=\"false\"",
         "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
@@ -101,7 +103,10 @@ TEST(ProgramIdentity, ManifestAndIconAreStored) {
         "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
     };
     for (const char* text : required) EXPECT_NE(manifest.find(text), std::string::npos) << text;
-    EXPECT_EQ(manifest.find("x86"), std::string::npos);
+    size_t ownCount = 0;
+    for (size_t at = manifest.find(own); at != std::string::npos; at = manifest.find(own, at + 1)) ++ownCount;
+    EXPECT_EQ(ownCount, 2u) << own;
+    EXPECT_EQ(manifest.find(other), std::string::npos) << other;
 
     EXPECT_NE(FindResourceW(image, L"MAINICON", MAKEINTRESOURCEW(14)), nullptr) << "icon group MAINICON";
     // The images are stored PNG-compressed; each size still loads as an icon of that size.

@@ -20,7 +20,7 @@ using platform_test::NamedEvent;
 using platform_test::ReadFileText;
 using platform_test::ScratchFolder;
 using platform_test::U16;
-using platform_test::WaitForFile;
+using platform_test::WaitForLine;
 
 using testutil::BoxRecorder;
 
@@ -70,12 +70,8 @@ protected:
     }
     // The helper wrote its marker, ended, and no handle of this process keeps it or its thread.
     void ExpectEndedAndReleased(const std::wstring& marker, const char* word, bool thread = true) {
-        ASSERT_TRUE(WaitForFile(marker));
-        // The helper creates the file before it writes its line; the line is complete with its CR LF.
+        ASSERT_TRUE(WaitForLine(marker));
         std::string text = ReadFileText(marker);
-        for (DWORD start = GetTickCount(); text.find('\n') == std::string::npos && GetTickCount() - start < 30000;
-             text = ReadFileText(marker))
-            Sleep(20);
         EXPECT_EQ(platform_test::MarkerWord(text), word);
         EXPECT_TRUE(platform_test::ChildHandlesReleased(text, thread)) << "a handle was left open";
     }

@@ -108,9 +108,9 @@ std::string ReadFileText(const std::wstring& path) {
     return text;
 }
 
-bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
+bool WaitForLine(const std::wstring& path, DWORD timeoutMs) {
     DWORD start = GetTickCount();
-    while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    while (ReadFileText(path).find("\r\n") == std::string::npos) {
         if (GetTickCount() - start > timeoutMs) return false;
         Sleep(20);
     }

@@ -50,8 +50,9 @@ private:
 
 void WriteFileText(const std::wstring& path, const std::string& text);
 std::string ReadFileText(const std::wstring& path);  // "" when missing
-// Waits up to timeoutMs for the file to exist (the helper writes its marker from another process).
-bool WaitForFile(const std::wstring& path, DWORD timeoutMs = 20000);
+// Waits up to timeoutMs for the file to hold a whole line: the helper writes its marker from another
+// process, and the file exists a moment before its line does.
+bool WaitForLine(const std::wstring& path, DWORD timeoutMs = 20000);
 
 // The word of a helper's marker line ("done", "idle"), without the ids; "" when there is none.
 std::string MarkerWord(const std::string& markerText);
