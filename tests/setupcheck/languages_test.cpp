@@ -114,7 +114,9 @@ TEST(Languages, FiveLanguagesSavedAsUnicodeAndAsAnsi) {
         std::vector<const Finding*> errors = Of(report, Severity::Error, "encoding");
         EXPECT_EQ(report.Count(Severity::Error), c.errorParts.empty() ? 0u : 1u) << all;
         if (!c.errorParts.empty() && errors.size() == 1) {
-            for (const std::string& part : c.errorParts) EXPECT_TRUE(Has(errors[0]->message, part)) << part << "\n" << all;
+            for (const std::string& part : c.errorParts) {
+                EXPECT_TRUE(Has(errors[0]->message, part)) << part << "\n" << all;
+            }
         }
         std::vector<std::string> lost;
         for (const Finding* f : Of(report, Severity::Warning, "encoding")) {
@@ -203,7 +205,8 @@ TEST(Languages, TemplateAndDemoStayClean) {
     };
     const Case cases[] = {
         {"template",
-         {"Product\\Setup.exe", "Product\\x64\\Setup.exe", "CAD\\Setup.exe", "Docs\\manual-engb.pdf", "Docs\\manual-de.pdf",
+         {"Product\\Setup.exe", "Product\\x64\\Setup.exe", "CAD\\Setup.exe", "Docs\\manual-engb.pdf",
+          "Docs\\manual-de.pdf",
           "Docs\\readme-engb.html", "Docs\\readme-de.html"}},
         {"demo-medium", {"Installers\\DemoInstaller.exe"}},
     };

@@ -99,7 +99,8 @@ std::vector<Language> LanguagesOf(const Medium& medium) {
 }
 
 bool HasEightBit(const Language& language) {
-    return std::any_of(language.texts.begin(), language.texts.end(), [](const RawText& t) { return !IsAscii(t.bytes); });
+    return std::any_of(language.texts.begin(), language.texts.end(),
+                       [](const RawText& t) { return !IsAscii(t.bytes); });
 }
 
 // A place in a text of the file: the text and the offset of a byte in its value.
@@ -119,8 +120,8 @@ TextAt FirstLostLetters(const Language& language) {
             if (b[i] != '?') continue;
             auto next = static_cast<unsigned char>(i + 1 < b.size() ? b[i + 1] : ' ');
             auto previous = static_cast<unsigned char>(i > 0 ? b[i - 1] : ' ');
-            if (i == 0 || next == '?' || letter(next) ||
-                (letter(previous) && std::string_view(".,;:").find(static_cast<char>(next)) != std::string_view::npos)) {
+            bool punctuation = std::string_view(".,;:").find(static_cast<char>(next)) != std::string_view::npos;
+            if (i == 0 || next == '?' || letter(next) || (letter(previous) && punctuation)) {
                 return TextAt{&t, i};
             }
         }
@@ -227,7 +228,9 @@ void ReportReadings(const std::vector<Language>& languages, Findings& findings) 
 
 void CheckCodePages(const Medium& medium, Findings& findings) {
     std::string_view bytes = medium.Bytes();
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF") return;
+    const bool marked =
+        bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (marked) return;
     if (IsAscii(bytes) || LooksLikeUtf8(bytes)) return;  // UTF-8 without its mark has a finding of its own
     std::vector<Language> languages = LanguagesOf(medium);
     const AnsiCodePage* source = SavedIn(languages, bytes);
@@ -293,7 +296,9 @@ void CheckCodePages(const Medium& medium, Findings& findings) {
             byPage[pages].push_back(l.key);
         }
         std::vector<std::string> parts;
-        for (const auto& [pages, keys] : byPage) parts.push_back(Join(keys) + " need" + (keys.size() == 1 ? "s " : " ") + pages);
+        for (const auto& [pages, keys] : byPage) {
+            parts.push_back(Join(keys) + " need" + (keys.size() == 1 ? "s " : " ") + pages);
+        }
         findings.Add(Severity::Error, "encoding", file,
                      "the file has no byte-order mark, so Setup.exe reads it in the ANSI code page of the customer's "
                      "Windows, and its languages need different code pages: " + Join(parts) +
