@@ -268,7 +268,9 @@ TEST(CompileErrorDialogFaces, JapaneseInTheScriptAndTheMessagesShowsInFacesThatH
     BoxRequest request;
     request.kind = BoxKind::CompileErrorDialog;
     request.owner = Application().Handle();
-    request.textA = script + "\r\n[Error] (3:3): '" + ansi + "' Unknown identifier\r\n";
+    request.scriptA = script;
+    request.messagesA = "[Error] (3:3): '" + ansi + "' Unknown identifier\r\n";
+    request.errorLine = 3;
     request.captionA = "Script Compile Error";
     request.style = MB_ICONERROR;
 
