@@ -23,7 +23,6 @@ namespace {
 struct RawText {
     std::string section;
     std::string key;
-    int line = 0;
     std::string bytes;
 };
 
@@ -58,8 +57,8 @@ int LineAt(std::string_view bytes, size_t offset) {
     return line;
 }
 
-// The texts of every language (its Texts_ section and its LangDesc), found in the raw bytes so that each
-// keeps its line. The first value of a key counts, as the reader takes it.
+// The texts of every language (its Texts_ section and its LangDesc), as bytes: the reader's texts are
+// already converted. The first value of a key counts, as the reader takes it.
 std::vector<Language> LanguagesOf(const Medium& medium) {
     std::vector<Language> languages;
     for (const config::TLangInfo& lang : medium.Langs()) {
@@ -68,12 +67,10 @@ std::vector<Language> LanguagesOf(const Medium& medium) {
     std::string_view bytes = medium.Bytes();
     std::string section;
     std::set<std::pair<std::string, std::string>> seen;
-    int line = 0;
     for (size_t start = 0; start < bytes.size();) {
         size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = bytes.size();
         std::string_view text = Trim(bytes.substr(start, end - start));
-        ++line;
         start = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
         if (!text.empty() && text.front() == '[') {
             size_t close = text.find(']');
@@ -83,7 +80,7 @@ std::vector<Language> LanguagesOf(const Medium& medium) {
         size_t equals = text.find('=');
         if (equals == std::string_view::npos || text.front() == ';') continue;
         std::string key(Trim(text.substr(0, equals)));
-        RawText raw{section, key, line, std::string(Trim(text.substr(equals + 1)))};
+        RawText raw{section, key, std::string(Trim(text.substr(equals + 1)))};
         std::string folded = key;
         for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         std::string foldedSection = section;
@@ -102,13 +99,20 @@ std::vector<Language> LanguagesOf(const Medium& medium) {
 }
 
 bool HasEightBit(const Language& language) {
-    return std::any_of(language.texts.begin(), language.texts.end(), [](const RawText& t) { return !IsAscii(t.bytes); });
+    return std::any_of(language.texts.begin(), language.texts.end(),
+                       [](const RawText& t) { return !IsAscii(t.bytes); });
 }
+
+// A place in a text of the file: the text and the offset of a byte in its value.
+struct TextAt {
+    const RawText* text = nullptr;
+    size_t offset = 0;
+};
 
 // "?" where a letter was: at the start of a text, before a letter, after one and before punctuation
 // ("voil?."), or two and more in a row. A question mark that ends a sentence is followed by a blank, a
 // quote or nothing.
-const RawText* FirstLostLetters(const Language& language) {
+TextAt FirstLostLetters(const Language& language) {
     auto letter = [](unsigned char c) { return std::isalnum(c) || c >= 0x80; };
     for (const RawText& t : language.texts) {
         const std::string& b = t.bytes;
@@ -116,13 +120,27 @@ const RawText* FirstLostLetters(const Language& language) {
             if (b[i] != '?') continue;
             auto next = static_cast<unsigned char>(i + 1 < b.size() ? b[i + 1] : ' ');
             auto previous = static_cast<unsigned char>(i > 0 ? b[i - 1] : ' ');
-            if (i == 0 || next == '?' || letter(next) ||
-                (letter(previous) && std::string_view(".,;:").find(static_cast<char>(next)) != std::string_view::npos)) {
-                return &t;
+            bool punctuation = std::string_view(".,;:").find(static_cast<char>(next)) != std::string_view::npos;
+            if (i == 0 || next == '?' || letter(next) || (letter(previous) && punctuation)) {
+                return TextAt{&t, i};
             }
         }
     }
-    return nullptr;
+    return {};
+}
+
+// The first byte beyond ASCII of a value.
+size_t FirstEightBit(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
+// The place of a byte in a value, as the reader places the value (in Windows-1252, one byte one
+// character), so that an editor opens the file there.
+Place PlaceOf(const Findings& findings, const TextAt& at) {
+    return findings.At(text::Utf8ToWide(at.text->section), text::Utf8ToWide(at.text->key),
+                       static_cast<int>(at.offset) + 1);
 }
 
 bool Shows(const AnsiCodePage& page, const AnsiCodePage& source, const Language& language) {
@@ -181,7 +199,7 @@ std::string Quoted(std::string_view bytes, const AnsiCodePage& page, const Mediu
 
 // Without a recognisable key: how the first text beyond ASCII reads in each single-byte code page it
 // fits, so the author sees which reading is the one written.
-void ReportReadings(const std::vector<Language>& languages, Place file, Findings& findings) {
+void ReportReadings(const std::vector<Language>& languages, Findings& findings) {
     for (const Language& language : languages) {
         for (const RawText& t : language.texts) {
             if (IsAscii(t.bytes)) continue;
@@ -200,8 +218,7 @@ void ReportReadings(const std::vector<Language>& languages, Place file, Findings
                                   " reads " + Join(parts);
             if (!doubleByte.empty()) message += ", and as East Asian characters in " + Join(doubleByte);
             message += ". " + std::string(kSaveInstead);
-            file.line = t.line;
-            findings.Add(Severity::Warning, "encoding", file, message);
+            findings.Add(Severity::Warning, "encoding", PlaceOf(findings, TextAt{&t, FirstEightBit(t.bytes)}), message);
             return;
         }
     }
@@ -211,15 +228,14 @@ void ReportReadings(const std::vector<Language>& languages, Place file, Findings
 
 void CheckCodePages(const Medium& medium, Findings& findings) {
     std::string_view bytes = medium.Bytes();
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF") return;
+    const bool marked =
+        bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (marked) return;
     if (IsAscii(bytes) || LooksLikeUtf8(bytes)) return;  // UTF-8 without its mark has a finding of its own
-    Place file;
-    file.file = medium.IniName();
-
     std::vector<Language> languages = LanguagesOf(medium);
     const AnsiCodePage* source = SavedIn(languages, bytes);
     if (!source) {
-        ReportReadings(languages, file, findings);
+        ReportReadings(languages, findings);
         return;
     }
 
@@ -231,16 +247,15 @@ void CheckCodePages(const Medium& medium, Findings& findings) {
     std::vector<Need> needs;
     for (const Language& language : languages) {
         Need need{&language, {}};
-        const RawText* lost = language.own && language.own != source ? FirstLostLetters(language) : nullptr;
+        const TextAt lostAt = language.own && language.own != source ? FirstLostLetters(language) : TextAt{};
+        const RawText* lost = lostAt.text;
         for (const AnsiCodePage& page : AnsiCodePages()) {
             if (lost ? &page == language.own : !HasEightBit(language) || Shows(page, *source, language)) {
                 need.pages.push_back(&page);
             }
         }
         if (lost) {
-            Place place = findings.At(text::Utf8ToWide(lost->section), text::Utf8ToWide(lost->key));
-            place.line = lost->line;
-            findings.Add(Severity::Warning, "encoding", place,
+            findings.Add(Severity::Warning, "encoding", PlaceOf(findings, lostAt),
                          "the texts of the language " + language.key + " hold \"?\" where letters were (" +
                              Quoted(lost->bytes, *source, medium) + "): the file was saved in the code page " +
                              Describe(*source) + ", which lacks the letters of " + language.key +
@@ -252,9 +267,13 @@ void CheckCodePages(const Medium& medium, Findings& findings) {
     }
     if (needs.empty()) return;
 
-    size_t first = 0;
-    while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
+    // The whole file's findings point at its first byte beyond ASCII.
+    size_t first = FirstEightBit(bytes);
+    size_t lineStart = bytes.find_last_of("\r\n", first == 0 ? 0 : first - 1);
+    lineStart = lineStart == std::string_view::npos || first == 0 ? 0 : lineStart + 1;
+    Place file = findings.File();
     file.line = LineAt(bytes, first);
+    file.column = static_cast<int>(first - lineStart) + 1;
 
     std::vector<const AnsiCodePage*> common = needs.front().pages;
     for (const Need& need : needs) {
@@ -277,7 +296,9 @@ void CheckCodePages(const Medium& medium, Findings& findings) {
             byPage[pages].push_back(l.key);
         }
         std::vector<std::string> parts;
-        for (const auto& [pages, keys] : byPage) parts.push_back(Join(keys) + " need" + (keys.size() == 1 ? "s " : " ") + pages);
+        for (const auto& [pages, keys] : byPage) {
+            parts.push_back(Join(keys) + " need" + (keys.size() == 1 ? "s " : " ") + pages);
+        }
         findings.Add(Severity::Error, "encoding", file,
                      "the file has no byte-order mark, so Setup.exe reads it in the ANSI code page of the customer's "
                      "Windows, and its languages need different code pages: " + Join(parts) +

@@ -35,7 +35,8 @@ void CheckFonts(const Medium& medium, Findings& findings) {
     for (size_t n = 0; n < medium.Langs().size(); ++n) {
         const std::string& key = medium.Langs()[n].Key;
         std::u16string section = u"Texts_" + medium.Ansi().ToWide(key);
-        std::u16string texts = medium.Ini().ReadString(u"Langs", u"LangDesc" + text::AsciiToWide(std::to_string(n + 1)));
+        std::u16string texts =
+            medium.Ini().ReadString(u"Langs", u"LangDesc" + text::AsciiToWide(std::to_string(n + 1)));
         for (const config::IniSection& s : *sections) {
             if (!text::EqualsIgnoreCase(s.name, section)) continue;
             for (const config::IniKey& k : s.keys) texts += u" " + k.value;

@@ -13,7 +13,9 @@ bool IsHangul(char16_t c) {
 }
 bool IsHan(char16_t c) { return In(c, 0x4E00, 0x9FFF) || In(c, 0x3400, 0x4DBF) || In(c, 0xF900, 0xFAFF); }
 // CJK punctuation and full-width forms belong to whichever East Asian script surrounds them.
-bool IsEastAsianPunctuation(char16_t c) { return In(c, 0x3000, 0x303F) || In(c, 0xFF00, 0xFF65) || In(c, 0xFFE0, 0xFFEF); }
+bool IsEastAsianPunctuation(char16_t c) {
+    return In(c, 0x3000, 0x303F) || In(c, 0xFF00, 0xFF65) || In(c, 0xFFE0, 0xFFEF);
+}
 bool IsGreek(char16_t c) { return In(c, 0x0370, 0x03FF) || In(c, 0x1F00, 0x1FFF); }
 bool IsCyrillic(char16_t c) { return In(c, 0x0400, 0x052F); }
 // Latin Extended-A and -B, and the Latin extended additional block (Vietnamese).

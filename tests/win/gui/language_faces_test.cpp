@@ -164,7 +164,8 @@ TEST_F(LanguageFacesTest, EveryTextOfBothWindowsIsDrawnInAFaceThatHoldsItsLetter
                 << what << ": \"" << Utf8(text) << "\" in " << Utf8(FaceOf(font));
         }
         // The selector draws each language's description in the font the canvas makes for that text.
-        const std::wstring descriptions[] = {L"日本語", L"简体中文", L"한국어", L"Ελληνικά", L"Русский", L"Polski"};
+        const std::wstring descriptions[] = {L"日本語", L"简体中文", L"한국어",
+                                             L"Ελληνικά", L"Русский", L"Polski"};
         for (const std::wstring& description : descriptions) {
             HFONT font = FontHandle(w.CBLang->Font(), description);
             EXPECT_EQ(MissingGlyphs(font, description), L"")
@@ -267,7 +268,9 @@ TEST(CompileErrorDialogFaces, JapaneseInTheScriptAndTheMessagesShowsInFacesThatH
     BoxRequest request;
     request.kind = BoxKind::CompileErrorDialog;
     request.owner = Application().Handle();
-    request.textA = script + "\r\n[Error] (3:3): '" + ansi + "' Unknown identifier\r\n";
+    request.scriptA = script;
+    request.messagesA = "[Error] (3:3): '" + ansi + "' Unknown identifier\r\n";
+    request.errorLine = 3;
     request.captionA = "Script Compile Error";
     request.style = MB_ICONERROR;
 
