@@ -91,6 +91,8 @@ Report CheckMedium(const fs::path& path, const Options& options) {
     for (const std::string& line : script.lines) report.script.push_back(AnsiUtf8(medium, line));
 
     CheckEncoding(medium, findings);
+    CheckCodePages(medium, findings);
+    CheckFonts(medium, findings);
     CheckLayout(medium, findings);
     CheckTexts(medium, SnippetsOf(script), findings);
     CheckScript(medium, options, script, findings);

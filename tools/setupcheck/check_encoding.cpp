@@ -9,7 +9,6 @@
 #include "core/text/wide.h"
 
 namespace setupcheck {
-namespace {
 
 // Bytes that are UTF-8 and not plain ASCII: a file saved as UTF-8 without its byte-order mark.
 bool LooksLikeUtf8(std::string_view bytes) {
@@ -26,6 +25,8 @@ bool LooksLikeUtf8(std::string_view bytes) {
     }
     return multiByte;
 }
+
+namespace {
 
 // The line and column of a byte offset, columns in bytes (the file is read as ANSI, one byte a character).
 std::pair<int, int> LineAndColumnOf(std::string_view bytes, size_t offset) {

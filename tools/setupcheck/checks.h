@@ -49,10 +49,18 @@ std::string Utf8(std::u16string_view wide);
 // ANSI bytes of the medium's code page as UTF-8.
 std::string AnsiUtf8(const Medium& medium, std::string_view ansi);
 
+// Whether bytes without a byte-order mark are UTF-8 holding more than ASCII.
+bool LooksLikeUtf8(std::string_view bytes);
+
 // The layout of the configuration: numbering, empty and repeated sections and keys.
 void CheckLayout(const Medium& medium, Findings& findings);
 // How values are stored: the file's encoding, characters the code page lacks, quotes, cut values.
 void CheckEncoding(const Medium& medium, Findings& findings);
+// An 8-bit file on Windows of other code pages: where its texts show as written, languages that need
+// different code pages, letters lost when it was saved.
+void CheckCodePages(const Medium& medium, Findings& findings);
+// A note for each language whose letters are beyond Western Europe: the face Windows shows them in.
+void CheckFonts(const Medium& medium, Findings& findings);
 // Texts of every language: keys used and missing, keys one language has and another lacks, texts
 // longer than their place.
 void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Findings& findings);

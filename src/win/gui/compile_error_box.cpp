@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "win/gui/graphics.h"
+
 namespace gui {
 namespace {
 
@@ -22,6 +24,7 @@ constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 26;
 constexpr int kMaxMessageLines = 6;
 constexpr int kScriptLinesAboveError = 3;
+constexpr int kScriptFontHeight = -13;
 
 enum ControlId { kIdMessages = 101, kIdScriptLabel, kIdScript, kIdIcon };
 
@@ -77,6 +80,21 @@ struct DialogState {
     int errorLine = 0;
 };
 
+// The dialog's own font as a font value, so that the texts of its edits get their fonts where every font
+// of the program is made: in a face that draws them.
+TFont DialogFont(HWND dialog) {
+    TFont font;
+    LOGFONTW lf{};
+    auto handle = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    if (handle && GetObjectW(handle, sizeof lf, &lf)) {
+        font.Name = lf.lfFaceName;
+        font.Height = lf.lfHeight;
+    }
+    return font;
+}
+
+// A control in the dialog's own font; the two edits get fonts for their texts (SetEditText), the fixed
+// English words need none.
 HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
                 const RECT& r) {
     HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
@@ -86,9 +104,11 @@ HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::wstri
     return h;
 }
 
-void SetEditText(HWND edit, const std::wstring& text) {
+// The edit's text and a font that draws it.
+void SetEditText(HWND edit, const std::wstring& text, const TFont& font) {
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no 32 KB limit for a long script
     SetWindowTextW(edit, text.c_str());
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font, text)), FALSE);
 }
 
 // Sizes the dialog to the work area and lays out: icon and messages at the top, the script below,
@@ -105,8 +125,14 @@ void LayOut(HWND dialog, const DialogState& state) {
     const int width = client.right;
     const int height = client.bottom;
 
+    const TFont font = DialogFont(dialog);
+    // The script keeps its columns: a fixed-pitch face, in a size that reads well.
+    TFont scriptFont = font;
+    scriptFont.Name = L"Courier New";
+    scriptFont.Height = kScriptFontHeight;
+
     HDC dc = GetDC(dialog);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = SelectObject(dc, FontHandle(font, state.messages));
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
@@ -125,7 +151,7 @@ void LayOut(HWND dialog, const DialogState& state) {
                                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
                                    (allMessageLines > kMaxMessageLines ? WS_VSCROLL : 0),
                                kIdMessages, RECT{textLeft, kMargin, width - kMargin, messagesBottom});
-    SetEditText(messages, state.messages);
+    SetEditText(messages, state.messages, font);
 
     int labelTop = messagesBottom + kMargin;
     AddControl(dialog, 0, L"STATIC", L"Script:", SS_NOPREFIX, kIdScriptLabel,
@@ -136,8 +162,7 @@ void LayOut(HWND dialog, const DialogState& state) {
                              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
                                  WS_TABSTOP,
                              kIdScript, RECT{kMargin, labelTop + lineHeight + 4, width - kMargin, buttonTop - kMargin});
-    SendMessageW(script, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
-    SetEditText(script, state.script);
+    SetEditText(script, state.script, scriptFont);
     if (state.errorLine > kScriptLinesAboveError + 1)
         SendMessageW(script, EM_LINESCROLL, 0, state.errorLine - 1 - kScriptLinesAboveError);
 

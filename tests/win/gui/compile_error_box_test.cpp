@@ -94,20 +94,7 @@ struct Inspection {
 };
 Inspection* currentInspection = nullptr;
 
-// A named CALLBACK, not a lambda: on 32-bit x86 only a stdcall function converts to WNDENUMPROC.
-BOOL CALLBACK FindVisibleDialog(HWND h, LPARAM lp) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(h, cls, 32);
-    if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(h)) return TRUE;
-    *reinterpret_cast<HWND*>(lp) = h;
-    return FALSE;
-}
-
-HWND DialogOfThisThread() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+using testutil::DialogOfThisThread;
 
 void CALLBACK InspectAndPressEnter(HWND, UINT, UINT_PTR id, DWORD) {
     HWND dialog = DialogOfThisThread();
@@ -135,12 +122,6 @@ void CALLBACK InspectAndPressEnter(HWND, UINT, UINT_PTR id, DWORD) {
     PostMessageW(target, WM_KEYUP, VK_RETURN, 0);
 }
 
-// Should Enter not close it, the test fails instead of waiting for ever.
-void CALLBACK GiveUp(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (HWND dialog = DialogOfThisThread()) EndDialog(dialog, 0);
-}
-
 TEST_F(CompileErrorBoxTest, OurDialogFitsTheWorkAreaWithTheMessagesFirstAndOkTheDefault) {
     std::string script = Joined(ScriptOfLines(150, "  RunExe('x', WAIT_NONE);")) + std::string(3000, 'W') + "\r\n" +
                          Joined(ScriptOfLines(150, "  ShowMessage('y');"));
@@ -157,7 +138,7 @@ TEST_F(CompileErrorBoxTest, OurDialogFitsTheWorkAreaWithTheMessagesFirstAndOkThe
     Inspection seen;
     currentInspection = &seen;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectAndPressEnter);
-    UINT_PTR safety = SetTimer(nullptr, 0, 20000, GiveUp);
+    UINT_PTR safety = SetTimer(nullptr, 0, 20000, testutil::GiveUpOnDialog);
     int result = ShowCompileErrorDialog(request);
     KillTimer(nullptr, timer);
     KillTimer(nullptr, safety);
