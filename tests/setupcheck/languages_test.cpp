@@ -12,6 +12,11 @@
 
 namespace {
 
+// "Setup.ini:LINE:COLUMN [section] key", as the report places a finding.
+std::string Where(const setupcheck::Place& place) {
+    return setupcheck::FormatPlace(place) + " " + setupcheck::FormatEntry(place);
+}
+
 namespace fs = std::filesystem;
 using setupcheck::Finding;
 using setupcheck::Severity;
@@ -93,12 +98,12 @@ TEST(Languages, FiveLanguagesSavedAsUnicodeAndAsAnsi) {
         {"five_languages_cp1250",
          {"need different code pages", "de and fr need 1252 (Western European)", "ja needs 932 (Japanese)",
           "pl needs 1250 (Central European)", "UTF-16 little-endian", "UTF-8 with a byte-order mark"},
-         {"Setup.ini: [Texts_fr] txtInfoLong, line 57", "Setup.ini: [Langs] LangDesc5, line 12"}},
+         {"Setup.ini:57:1 [Texts_fr] txtInfoLong", "Setup.ini:12:1 [Langs] LangDesc5"}},
         {"five_languages_cp932",
          {"need different code pages", "de and fr need 1252 (Western European)", "ja needs 932 (Japanese)",
           "pl needs 1250 (Central European)", "UTF-16 little-endian"},
-         {"Setup.ini: [Texts_de] txtInfoLong, line 44", "Setup.ini: [Langs] LangDesc3, line 8",
-          "Setup.ini: [Texts_pl] txtTitle, line 67"}},
+         {"Setup.ini:44:1 [Texts_de] txtInfoLong", "Setup.ini:8:1 [Langs] LangDesc3",
+          "Setup.ini:67:1 [Texts_pl] txtTitle"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.medium);
@@ -111,7 +116,7 @@ TEST(Languages, FiveLanguagesSavedAsUnicodeAndAsAnsi) {
         }
         std::vector<std::string> lost;
         for (const Finding* f : Of(report, Severity::Warning, "encoding")) {
-            if (Has(f->message, "hold \"?\" where letters were")) lost.push_back(setupcheck::FormatPlace(f->place));
+            if (Has(f->message, "hold \"?\" where letters were")) lost.push_back(Where(f->place));
         }
         EXPECT_EQ(lost, c.lostPlaces) << all;
     }
@@ -133,7 +138,7 @@ TEST(Languages, AnEightBitFileOfOneCodePageIsAWarningThatNamesWhereItShows) {
     EXPECT_TRUE(Has(warnings[0]->message, "the texts of de and fr show as written only where that is 1252 (Western "
                                           "European), 1250 (Central European)"))
         << warnings[0]->message;
-    EXPECT_EQ(setupcheck::FormatPlace(warnings[0]->place), "Setup.ini: line 5") << "LangDesc2, the first letter beyond ASCII";
+    EXPECT_EQ(setupcheck::FormatPlace(warnings[0]->place), "Setup.ini:5:1") << "LangDesc2, the first letter beyond ASCII";
     EXPECT_EQ(Of(report, Severity::Error, "encoding").size(), 0u) << setupcheck::FormatHuman(report);
 }
 
@@ -150,7 +155,7 @@ TEST(Languages, WithoutARecognisableKeyTheReadingsOfEachCodePageAreShown) {
     std::vector<const Finding*> warnings = Of(report, Severity::Warning, "encoding");
     ASSERT_EQ(warnings.size(), 1u) << setupcheck::FormatHuman(report);
     const std::string& message = warnings[0]->message;
-    EXPECT_EQ(setupcheck::FormatPlace(warnings[0]->place), "Setup.ini: line 4") << "lone CRs end lines too";
+    EXPECT_EQ(setupcheck::FormatPlace(warnings[0]->place), "Setup.ini:4:1") << "lone CRs end lines too";
     EXPECT_TRUE(Has(message, "[Texts_lang1] txtExit reads")) << message;
     EXPECT_TRUE(Has(message, "\"żółć\" in 1250 (Central European)")) << message;
     EXPECT_TRUE(Has(message, "\"¿ó³æ\" in 1252 (Western European)")) << message;
@@ -166,23 +171,23 @@ TEST(Languages, EveryLanguageBeyondWesternEuropeGetsANoteOnItsFace) {
         const char* part;
     };
     const Expected expected[] = {
-        {"Setup.ini: [Texts_ja]", "Japanese letters: Setup.exe shows them in Arial Unicode MS where that face is "
+        {"Setup.ini:40:1 [Texts_ja]", "Japanese letters: Setup.exe shows them in Arial Unicode MS where that face is "
                                   "installed (some Office versions bring it), otherwise in the first of Meiryo UI, "
                                   "Meiryo, MS UI Gothic or MS PGothic"},
-        {"Setup.ini: [Texts_zhcn]", "Chinese letters"},
-        {"Setup.ini: [Texts_ko]", "Korean letters: Setup.exe shows them in Arial Unicode MS where that face is "
+        {"Setup.ini:61:1 [Texts_zhcn]", "Chinese letters"},
+        {"Setup.ini:82:1 [Texts_ko]", "Korean letters: Setup.exe shows them in Arial Unicode MS where that face is "
                                   "installed (some Office versions bring it), otherwise in the first of Malgun "
                                   "Gothic or Gulim"},
-        {"Setup.ini: [Texts_el]", "Greek letters"},
-        {"Setup.ini: [Texts_ru]", "Cyrillic letters"},
-        {"Setup.ini: [Texts_pl]", "Central European letters: Setup.exe shows them in Arial Unicode MS where that "
+        {"Setup.ini:103:1 [Texts_el]", "Greek letters"},
+        {"Setup.ini:124:1 [Texts_ru]", "Cyrillic letters"},
+        {"Setup.ini:145:1 [Texts_pl]", "Central European letters: Setup.exe shows them in Arial Unicode MS where that "
                                   "face is installed (some Office versions bring it), otherwise in the first of "
                                   "Arial"},
     };
     std::vector<const Finding*> notes = Of(report, Severity::Note, "fonts");
     ASSERT_EQ(notes.size(), std::size(expected)) << setupcheck::FormatHuman(report);
     for (size_t i = 0; i < notes.size(); ++i) {
-        EXPECT_EQ(setupcheck::FormatPlace(notes[i]->place), expected[i].place);
+        EXPECT_EQ(Where(notes[i]->place), expected[i].place);
         EXPECT_TRUE(Has(notes[i]->message, expected[i].part)) << notes[i]->message;
     }
 }
@@ -196,7 +201,7 @@ TEST(Languages, TemplateAndDemoStayClean) {
     };
     const Case cases[] = {
         {"template",
-         {"Product\\Setup.exe", "CAD\\Setup.exe", "Docs\\manual-engb.pdf", "Docs\\manual-de.pdf",
+         {"Product\\Setup.exe", "Product\\x64\\Setup.exe", "CAD\\Setup.exe", "Docs\\manual-engb.pdf", "Docs\\manual-de.pdf",
           "Docs\\readme-engb.html", "Docs\\readme-de.html"}},
         {"demo-medium", {"Installers\\DemoInstaller.exe"}},
     };
