@@ -29,7 +29,7 @@ bool TFMain::RunScriptBoolFunc(const std::string& name, bool def) { return PSScr
 
 bool TFMain::IsListItemVisible(int n) { return PSScript.IsListItemVisible(n); }
 
-void TFMain::PSScriptCompile(script::TPSScript& engine) { setup::RegisterHostRoutines(engine, *this); }
+void TFMain::PSScriptCompile(script::TPSScript& engine) { setup::RegisterHostRoutines(engine, *this, platform::Machine()); }
 
 void TFMain::ScriptShowMessage(const std::u16string& Msg) {
     gui::BoxRequest r;
@@ -56,26 +56,6 @@ std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
 }
 
 bool TFMain::ScriptFileExists(const std::u16string& AFileName) { return platform::ScriptFileExists(AFileName); }
-
-bool TFMain::ScriptIsWin64() { return platform::ScriptIsWin64(); }
-
-std::u16string TFMain::ScriptGetEnv(const std::u16string& AName) { return platform::Environment().GetEnvVar(AName); }
-
-bool TFMain::ScriptDirExists(const std::u16string& APath) { return platform::ScriptDirExists(APath); }
-
-bool TFMain::ScriptRegKeyExists(std::int32_t ARootKey, const std::u16string& ASubKey) {
-    return platform::ScriptRegKeyExists(ARootKey, ASubKey);
-}
-
-bool TFMain::ScriptRegValueExists(std::int32_t ARootKey, const std::u16string& ASubKey,
-                                  const std::u16string& AValueName) {
-    return platform::ScriptRegValueExists(ARootKey, ASubKey, AValueName);
-}
-
-std::optional<std::u16string> TFMain::ScriptRegQueryStringValue(std::int32_t ARootKey, const std::u16string& ASubKey,
-                                                                const std::u16string& AValueName) {
-    return platform::ScriptRegQueryStringValue(ARootKey, ASubKey, AValueName);
-}
 
 std::u16string TFMain::ScriptGetText(const std::string& AKey) { return Text(GetCurrentLangKey(), AKey); }
 

@@ -265,8 +265,8 @@ TEST_F(ScriptFixture, CompileMessagesNameTheConfigurationsLineAndKey) {
         std::string message;
     } cases[] = {
         {"; comment\r\n\r\n[List_1]\r\nTitle=t\r\n  OnClick =  ShowMessage(x);\r\n", nullptr,
-         "Unknown identifier 'x' (Setup.ini line 5, column 26: [List_1] OnClick)"},
-        {"[List_1]\r\nVisible=\"FileExists(1 +)\"\r\n", nullptr, "(Setup.ini line 2, column 24: [List_1] Visible)"},
+         "Unknown identifier 'x' (D:\\Media\\Setup.ini line 5, column 26: [List_1] OnClick)"},
+        {"[List_1]\r\nVisible=\"FileExists(1 +)\"\r\n", nullptr, "(D:\\Media\\Setup.ini line 2, column 24: [List_1] Visible)"},
         {"[List_1]\r\nTitle=t\r\n", "procedure A;\r\nbegin\r\n  Nope;\r\nend;\r\n",
          "Unknown identifier 'Nope' (custom code line 3)"},
     };

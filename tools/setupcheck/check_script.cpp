@@ -120,7 +120,7 @@ ScriptSession::ScriptSession(const Medium& medium, const setup::AssembledScript&
                              std::string customCodeName, setup::SimulatedMachine machine)
     : medium_(medium), assembled_(assembled), findings_(findings), customCodeName_(std::move(customCodeName)),
       host_(medium, std::move(machine)), script_(medium.Ansi()) {
-    script_.OnCompile = [this](script::TPSScript& engine) { setup::RegisterHostRoutines(engine, host_); };
+    script_.OnCompile = [this](script::TPSScript& engine) { setup::RegisterHostRoutines(engine, host_, host_); };
 }
 
 bool ScriptSession::Compile(bool report) {

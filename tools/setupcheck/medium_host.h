@@ -15,7 +15,7 @@
 
 namespace setupcheck {
 
-class MediumHost final : public setup::SetupHost {
+class MediumHost final : public setup::SetupHost, public setup::MachineHost {
 public:
     MediumHost(const Medium& medium, setup::SimulatedMachine machine) : Machine(std::move(machine)), medium_(medium) {}
 

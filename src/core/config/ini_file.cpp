@@ -17,7 +17,11 @@ ShapedValue ShapeValue(std::u16string_view value) {
 }
 
 IniPosition ValuePosition(const IniKey& key) {
-    return IniPosition{key.line, key.valueColumn + (ShapeValue(key.value).quotesRemoved ? 1 : 0)};
+    // The quotation mark that a read removes (see ShapeValue), without shaping a copy of the value.
+    std::u16string_view v(key.value);
+    v = v.substr(0, v.find(u'\0'));
+    const bool quoted = v.size() > 1 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0];
+    return IniPosition{key.line, key.valueColumn + (quoted ? 1 : 0)};
 }
 
 // One version of the file: what its stamp was, its bytes and their parsed form.

@@ -57,8 +57,15 @@ const char* MessageKindName(MessageKind kind) {
 }
 
 std::string FormatCompilerMessage(const CompilerMessage& message) {
-    return std::string("[") + MessageKindName(message.kind) + "] (" + std::to_string(message.line) + ":" +
-           std::to_string(message.column) + "): " + message.text;
+    std::string text = "[";
+    text += MessageKindName(message.kind);
+    text += "] (";
+    text += std::to_string(message.line);
+    text += ':';
+    text += std::to_string(message.column);
+    text += "): ";
+    text += message.text;
+    return text;
 }
 
 bool TPSScript::Compile() {

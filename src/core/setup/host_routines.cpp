@@ -2,7 +2,7 @@
 
 namespace setup {
 
-void RegisterHostRoutines(script::TPSScript& engine, SetupHost& host) {
+void RegisterHostRoutines(script::TPSScript& engine, SetupHost& host, MachineHost& machine) {
     using script::HostCall;
     engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);",
                        [&host](HostCall& c) { host.ScriptRunExe(c.GetWideString(0), c.GetInteger(1)); });
@@ -18,7 +18,7 @@ void RegisterHostRoutines(script::TPSScript& engine, SetupHost& host) {
     engine.AddFunction("procedure ExtractSetups;", [&host](HostCall&) { host.ScriptExtractSetups(); });
     engine.AddFunction("function GetText(const AKey: String): WideString;",
                        [&host](HostCall& c) { c.SetResultWideString(host.ScriptGetText(c.GetString(0))); });
-    RegisterMachineRoutines(engine, host);
+    RegisterMachineRoutines(engine, machine);
 }
 
 }  // namespace setup

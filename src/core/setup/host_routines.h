@@ -13,8 +13,9 @@
 namespace setup {
 
 // What the host routines do; each member is the body of the routine of the same name.
-class SetupHost : public MachineHost {
+class SetupHost {
 public:
+    virtual ~SetupHost() = default;
     virtual void ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) = 0;
     virtual void ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters,
                                  int AWaitMode) = 0;
@@ -26,8 +27,8 @@ public:
 };
 
 // Registers RunExe, ShellExec, ExpandEnvVars, ShowMessage, FileExists, ExtractSetups and GetText, and
-// the machine's routines (RegisterMachineRoutines), on an engine whose OnCompile runs; host must
-// outlive the compiled script.
-void RegisterHostRoutines(script::TPSScript& engine, SetupHost& host);
+// the machine's routines (RegisterMachineRoutines), on an engine whose OnCompile runs; host and
+// machine must outlive the compiled script.
+void RegisterHostRoutines(script::TPSScript& engine, SetupHost& host, MachineHost& machine);
 
 }  // namespace setup

@@ -35,13 +35,16 @@ struct CompileFailure {
     std::vector<std::string> script;                 // the compiled lines
     std::vector<script::CompilerMessage> messages;
     // One per message, in the ANSI code page: where the author wrote the line it points at
-    // ("Setup.ini line 12, column 5: [List_3] OnClick", "custom code line 4"); empty for text the
+    // ("D:\\Setup.ini line 12, column 5: [List_3] OnClick", "custom code line 4"); empty for text the
     // assembly wrote.
     std::vector<std::string> places;
 
-    // "[Error] (LINE:COL): TEXT", followed by " (PLACE)" when there is one.
+    // "[Error] (LINE:COL): TEXT", followed by " (PLACE)" when there is one; i below messages.size().
     std::string MessageLine(std::size_t i) const;
-    // CompileErrorText of the script and the message lines.
+    // The script, every line followed by CR LF; the message lines, each followed by CR LF.
+    std::string ScriptText() const;
+    std::string MessagesText() const;
+    // The text of the box: CompileErrorText of the script and the message lines.
     std::string Text() const;
 };
 
@@ -68,9 +71,9 @@ public:
                      const CustomCodeSource& builtIn, const CustomCodeSource& file);
 
     // Compiles lines unless a compilation has already succeeded. Messages name the configuration's
-    // places when origins (one per line) and the configuration are given.
+    // places when the configuration and the origins of the lines from firstOrigin on are given.
     void CompileScript(const std::vector<std::string>& lines, const std::vector<LineOrigin>& origins = {},
-                       const config::TTntIniFile* ini = nullptr);
+                       const config::TTntIniFile* ini = nullptr, std::size_t firstOrigin = 0);
 
     void RunScriptProc(std::string_view name);
     bool RunScriptBoolFunc(std::string_view name, bool def);

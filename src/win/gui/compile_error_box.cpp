@@ -209,19 +209,21 @@ bool FitsSystemBox(HWND owner, const std::string& text) {
 int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure) {
     BoxRequest r;
     r.owner = owner;
-    r.textA = failure.Text();
+    r.textA = failure.ScriptText();
+    r.scriptLength = r.textA.size();
+    r.textA += "\r\n" + failure.MessagesText();
     r.captionA = kCompileErrorCaption;
     r.style = MB_ICONERROR;
     r.kind = FitsSystemBox(owner, r.textA) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
-    for (const std::string& line : failure.script) r.scriptA += line + "\r\n";
-    for (std::size_t i = 0; i < failure.messages.size(); ++i) r.messagesA += failure.MessageLine(i) + "\r\n";
     r.errorLine = failure.messages.empty() ? 0 : failure.messages.front().line;
     r.measured = true;  // measured against the work area: shown whole, the messages at its end included
     return ShowBox(r);
 }
 
 int ShowCompileErrorDialog(const BoxRequest& request) {
-    DialogState state{Widen(request.scriptA), Widen(request.messagesA), request.errorLine};
+    const std::size_t split = std::min(request.scriptLength, request.textA.size());
+    const std::size_t messages = std::min(split + 2, request.textA.size());
+    DialogState state{Widen(request.textA.substr(0, split)), Widen(request.textA.substr(messages)), request.errorLine};
     std::vector<std::uint16_t> t = EmptyDialogTemplate(Widen(request.captionA));
     INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
                                              request.owner, DialogProc, reinterpret_cast<LPARAM>(&state));

@@ -29,7 +29,7 @@ bool FitsSystemBox(HWND owner, const std::string& text);
 // and waits until it is closed; returns the button (IDOK).
 int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure);
 
-// The dialog of our own for a request of kind CompileErrorDialog (scriptA, messagesA, errorLine,
+// The dialog of our own for a request of kind CompileErrorDialog (textA, scriptLength, errorLine,
 // captionA, owner); the seam calls it when no handler is installed.
 int ShowCompileErrorDialog(const BoxRequest& request);
 

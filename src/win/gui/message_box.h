@@ -37,10 +37,9 @@ struct BoxRequest {
     std::string captionA;   // MessageBoxA
     UINT style = MB_OK;
     bool measured = false;  // the caller made sure the text fits the screen; it is shown whole
-    // CompileErrorDialog: textA in its two parts, and the script's line to show near the top (from 1;
-    // 0: none).
-    std::string scriptA;
-    std::string messagesA;
+    // CompileErrorDialog: textA is the script, an empty line and the messages; scriptLength is the
+    // script's length in bytes and errorLine the script's line to show near the top (from 1; 0: none).
+    std::size_t scriptLength = 0;
     int errorLine = 0;
 };
 

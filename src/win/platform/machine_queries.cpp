@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <algorithm>
 
-#include "core/setup/machine.h"
 #include "win/platform/handles.h"
+#include "win/platform/process_environment.h"
 #include "win/platform/wide_string.h"
 
 namespace platform {
@@ -31,7 +31,30 @@ UniqueKey OpenKey(std::int32_t ARootKey, const std::u16string& ASubKey) {
     return key;
 }
 
+class RealMachine final : public setup::MachineHost {
+public:
+    bool ScriptIsWin64() override { return platform::ScriptIsWin64(); }
+    std::u16string ScriptGetEnv(const std::u16string& AName) override { return Environment().GetEnvVar(AName); }
+    bool ScriptDirExists(const std::u16string& APath) override { return platform::ScriptDirExists(APath); }
+    bool ScriptRegKeyExists(std::int32_t ARootKey, const std::u16string& ASubKey) override {
+        return platform::ScriptRegKeyExists(ARootKey, ASubKey);
+    }
+    bool ScriptRegValueExists(std::int32_t ARootKey, const std::u16string& ASubKey,
+                              const std::u16string& AValueName) override {
+        return platform::ScriptRegValueExists(ARootKey, ASubKey, AValueName);
+    }
+    std::optional<std::u16string> ScriptRegQueryStringValue(std::int32_t ARootKey, const std::u16string& ASubKey,
+                                                            const std::u16string& AValueName) override {
+        return platform::ScriptRegQueryStringValue(ARootKey, ASubKey, AValueName);
+    }
+};
+
 }  // namespace
+
+setup::MachineHost& Machine() {
+    static RealMachine machine;
+    return machine;
+}
 
 bool ScriptIsWin64() {
     if (sizeof(void*) == 8) return true;
@@ -63,21 +86,23 @@ std::optional<std::u16string> ScriptRegQueryStringValue(std::int32_t ARootKey, c
     DWORD size = 0;
     DWORD type = 0;
     LONG status = RegQueryValueExW(key.Get(), WideArg(AValueName), nullptr, &type, nullptr, &size);
-    for (;;) {
-        if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) return std::nullopt;
-        if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
-        std::vector<BYTE> data(size + sizeof(wchar_t));
+    std::u16string value;
+    while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+        if (type != REG_SZ && type != REG_EXPAND_SZ) break;
+        value.assign(size / sizeof(char16_t) + 1, u'\0');
         DWORD got = size;
-        status = RegQueryValueExW(key.Get(), WideArg(AValueName), nullptr, &type, data.data(), &got);
+        status = RegQueryValueExW(key.Get(), WideArg(AValueName), nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                                  &got);
         if (status == ERROR_MORE_DATA) {
             size = got;
             continue;
         }
-        if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+        if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) break;
         // The stored text need not end with a NUL, and may hold one before its end.
-        std::u16string value(reinterpret_cast<const char16_t*>(data.data()), got / sizeof(char16_t));
-        return value.substr(0, value.find(u'\0'));
+        value.resize(std::min<std::size_t>(got / sizeof(char16_t), value.find(u'\0')));
+        return value;
     }
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -6,7 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "core/setup/machine.h"
+
 namespace platform {
+
+// The machine's routines as the program answers them: these functions and the process environment.
+setup::MachineHost& Machine();
 
 // True on 64-bit Windows, for the 64-bit program and for the 32-bit one under WOW64 alike.
 bool ScriptIsWin64();

@@ -76,8 +76,7 @@ TEST_F(CompileErrorBoxTest, TheSystemBoxWhileTheTextFitsOurDialogWhenItDoesNot) 
         EXPECT_EQ(box.textA, text) << c.name << ": the content stays the script, then the messages";
         EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR)) << c.name;
         EXPECT_EQ(box.owner, Application().Handle()) << c.name;
-        EXPECT_EQ(box.scriptA, Joined(c.script)) << c.name;
-        EXPECT_EQ(box.messagesA, kMessages) << c.name;
+        EXPECT_EQ(box.scriptLength, Joined(c.script).size()) << c.name;
         EXPECT_EQ(box.errorLine, 3) << c.name;
     }
 }
@@ -131,8 +130,7 @@ TEST_F(CompileErrorBoxTest, OurDialogFitsTheWorkAreaWithTheMessagesFirstAndOkThe
     request.kind = BoxKind::CompileErrorDialog;
     request.owner = Application().Handle();
     request.textA = script + "\r\n" + messages;
-    request.scriptA = script;
-    request.messagesA = messages;
+    request.scriptLength = script.size();
     request.errorLine = 120;
     request.captionA = "Script Compile Error";
     request.style = MB_ICONERROR;

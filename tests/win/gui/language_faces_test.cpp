@@ -268,8 +268,8 @@ TEST(CompileErrorDialogFaces, JapaneseInTheScriptAndTheMessagesShowsInFacesThatH
     BoxRequest request;
     request.kind = BoxKind::CompileErrorDialog;
     request.owner = Application().Handle();
-    request.scriptA = script;
-    request.messagesA = "[Error] (3:3): '" + ansi + "' Unknown identifier\r\n";
+    request.textA = script + "\r\n[Error] (3:3): '" + ansi + "' Unknown identifier\r\n";
+    request.scriptLength = script.size();
     request.errorLine = 3;
     request.captionA = "Script Compile Error";
     request.style = MB_ICONERROR;
