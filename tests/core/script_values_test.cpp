@@ -185,6 +185,150 @@ const Case kArrays[] = {
 
 INSTANTIATE_TEST_SUITE_P(Arrays, ScriptValues, ::testing::ValuesIn(kArrays), CaseName);
 
+// Ordinals at the ends of their types: a for loop that reached the type's last (first) value leaves its
+// variable there; Pred and Succ wrap within the argument's type.
+const Case kBounds[] = {
+    {"ForLoopsEndingAtTheTypeBound",
+     "type TE = (e0, e1, e2);\n"
+     "var GB: Byte;\n"
+     "procedure Run;\n"
+     "var B: Byte; L: Int64; C: Char; F: Boolean; E: TE; SI: SmallInt; I: Integer; S: String;\n"
+     "begin\n"
+     "  for GB := 254 to 255 do ; for L := 9223372036854775806 to 9223372036854775807 do ;\n"
+     "  S := IntToStr(GB) + ' ' + IntToStr(L);\n"
+     "  for L := Low(Int64) + 1 downto Low(Int64) do ; S := S + ' ' + IntToStr(L);\n"
+     "  for C := #250 to #255 do ; for F := False to True do ; for E := e2 downto e0 do ;\n"
+     "  for SI := -32767 downto -32768 do ; S := S + ' ' + IntToStr(Ord(C)) + ' ' + IntToStr(Ord(F)) + ' ' + IntToStr(Ord(E)) + ' ' + IntToStr(SI);\n"
+     "  Print(S);\n"
+     "  for B := 250 to 255 do if B = 252 then Break; for I := 5 to 4 do ; for E := e0 to e1 do ;\n"
+     "  Print(IntToStr(B) + ' ' + IntToStr(I) + ' ' + IntToStr(Ord(E)));\n"
+     "end;\n",
+     {"255 9223372036854775807 -9223372036854775808 255 1 0 -32768", "252 5 2"}},
+    {"PredAndSuccWrapInTheirType",
+     "type TE = (e0, e1, e2);\n"
+     "procedure Run;\n"
+     "var B: Byte; SI: ShortInt; W: Word; I: Integer; L: Int64; C: Char; E: TE;\n"
+     "begin\n"
+     "  B := 255; SI := -128; W := 0; I := 2147483647; L := Low(Int64); C := #255;\n"
+     "  Print(IntToStr(Succ(B)) + ' ' + IntToStr(Pred(SI)) + ' ' + IntToStr(Pred(W)) + ' ' + IntToStr(Succ(I)) + ' ' + IntToStr(Pred(L)));\n"
+     "  Print(IntToStr(Ord(Succ(C))) + ' ' + IntToStr(Ord(Succ(e1))) + ' ' + IntToStr(Ord(Pred(e0))));\n"
+     "  E := e2; Inc(E); Print(IntToStr(Ord(E)) + ' ' + IntToStr(Succ(B) + 1));\n"
+     "end;\n",
+     {"0 127 65535 -2147483648 9223372036854775807", "0 2 255", "3 1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bounds, ScriptValues, ::testing::ValuesIn(kBounds), CaseName);
+
+// Variants: True is -1 as a number, text in arithmetic is a Double, Null is below every other value and
+// Unassigned is the empty string beside text.
+const Case kVariants[] = {
+    {"TrueIsMinusOne",
+     "procedure Run;\n"
+     "var V, W: Variant; L: Int64; D: Double; C: Currency;\n"
+     "begin\n"
+     "  V := True; L := V; D := V; C := V; W := V; Inc(W);\n"
+     "  Print(IntToStr(L) + ' ' + FloatToStr(D) + ' ' + FloatToStr(C) + ' ' + IntToStr(W));\n"
+     "  W := 2.5; W := V * W; Print(FloatToStr(W));\n"
+     "  W := True; if V = W then Print('true = true');\n"
+     "  W := False; L := W; if V <> W then Print('true <> false ' + IntToStr(L));\n"
+     "end;\n",
+     {"-1 -1 -1 0", "-2.5", "true = true", "true <> false 0"}},
+    {"TextInArithmeticIsADouble",
+     "procedure Run;\n"
+     "var V, W, U: Variant;\n"
+     "begin\n"
+     "  V := '10'; W := '4'; U := V - W; Print(IntToStr(VarType(U)) + ' ' + FloatToStr(U));\n"
+     "  U := V + W; Print(IntToStr(VarType(U)) + ' ' + U);\n"
+     "  U := V div 3; Print(IntToStr(VarType(U)) + ' ' + IntToStr(U));\n"
+     "  U := 1; U := U + '1.5'; Print(IntToStr(VarType(U)) + ' ' + FloatToStr(U));\n"
+     "  if V > 9 then Print('10 > 9');\n"
+     "end;\n",
+     {"5 6", "256 104", "3 3", "5 2.5", "10 > 9"}},
+    {"NullAndUnassignedInComparisons",
+     "procedure Run;\n"
+     "var N, M, E, X: Variant; S: String;\n"
+     "begin\n"
+     "  N := Null; M := Null; X := -1000; S := '';\n"
+     "  if (N >= M) and (N <= M) and not (N < M) then S := S + 'a';\n"
+     "  if (N < X) and (N <= X) and not (N > X) and (X > N) and (X <> N) then S := S + 'b';\n"
+     "  if (N < E) and (E > N) then S := S + 'c';\n"
+     "  X := ''; if (E = X) and (X = E) then S := S + 'd';\n"
+     "  X := 'a'; if (E < X) and not (E = X) then S := S + 'e';\n"
+     "  X := 0; if (E = X) and not (E < X) then S := S + 'f';\n"
+     "  if E = M then S := S + 'x';\n"
+     "  Print(S);\n"
+     "end;\n",
+     {"abcdef"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, ScriptValues, ::testing::ValuesIn(kVariants), CaseName);
+
+// Names: built-in types and routines may name variables, parameters and fields, which hide them.
+const Case kNames[] = {
+    {"BuiltinTypesAndRoutinesAsNames",
+     "type TR = record Length: Integer; Word: String; end;\n"
+     "var Cardinal: String; Trim: Integer;\n"
+     "function Twice(Copy: Integer; Single: String): String; begin Result := IntToStr(Copy * 2) + Single; end;\n"
+     "procedure Run;\n"
+     "var Currency, Pi, Length: Integer; Round: Double; Null: Boolean; R: TR;\n"
+     "begin\n"
+     "  Cardinal := 'c'; Trim := 2; Currency := 3; Pi := 4; Length := 5; Round := 0.5; Null := True;\n"
+     "  R.Length := 6; R.Word := 'w';\n"
+     "  Print(Cardinal + IntToStr(Trim + Currency + Pi + Length) + FloatToStr(Round) + R.Word + IntToStr(R.Length));\n"
+     "  if Null then Print(Twice(7, 's'));\n"
+     "end;\n",
+     {"c140.5w6", "14s"}},
+    {"CaseOnCharExpressions",
+     "const K = 'x';\n"
+     "procedure Run;\n"
+     "var S: String;\n"
+     "begin\n"
+     "  S := 'hello';\n"
+     "  case S[1] of 'a'..'m': S := S + '1'; 'n'..'z': S := S + '2'; end;\n"
+     "  case 'q' of 'a'..'m': S := S + '3'; 'n'..'z': S := S + '4'; end;\n"
+     "  case K of 'a'..'w': S := S + '5'; else S := S + '6'; end;\n"
+     "  case Chr(66) of 'A', 'C'..'Z': S := S + '7'; 'B': S := S + '8'; end;\n"
+     "  case UpperCase(S)[2] of 'E': S := S + '9'; end;\n"
+     "  Print(S);\n"
+     "end;\n",
+     {"hello14689"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ScriptValues, ::testing::ValuesIn(kNames), CaseName);
+
+// Scripts that must not compile, each with the line of the first error.
+struct Rejected {
+    const char* name;
+    const char* script;
+    int line;
+};
+
+void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
+
+const Rejected kRejectedNames[] = {
+    {"BuiltinConstantAsGlobal", "var\n  X: Integer;\n  True: Integer;\n", 3},
+    {"BuiltinConstantAsParameter", "procedure P(A: Integer;\n  varInteger: Integer);\nbegin\nend;\n", 2},
+    {"BuiltinConstantAsLocalConstant", "procedure P;\nconst\n  MaxInt = 5;\nbegin\nend;\n", 3},
+    {"BuiltinConstantAsRoutine", "procedure Run;\nbegin\nend;\nfunction erException: Integer;\nbegin\nend;\n", 4},
+    {"NilAsGlobal", "var\n  A: Integer;\n  Nil: Integer;\n", 3},
+    {"NilAsParameter", "procedure P(A: Integer;\n  Nil: Integer);\nbegin\nend;\n", 2},
+    {"NilAsField", "type\n  TR = record\n    Nil: Integer;\n  end;\n", 3},
+    {"NilInAnExpression", "procedure P;\nvar I: Integer;\nbegin\n  I := Nil;\nend;\n", 4},
+};
+
+class ScriptValuesRejects : public ::testing::TestWithParam<Rejected> {};
+
+TEST_P(ScriptValuesRejects, AtTheLineOfTheMistake) {
+    const Rejected& c = GetParam();
+    script_test::Engine e;
+    ASSERT_FALSE(e.Compile(c.script));
+    std::string message = e.FirstMessage();
+    EXPECT_EQ(message.rfind("[Error] (" + std::to_string(c.line) + ":", 0), 0u) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ScriptValuesRejects, ::testing::ValuesIn(kRejectedNames),
+                         [](const ::testing::TestParamInfo<Rejected>& info) { return std::string(info.param.name); });
+
 // Each routine must end with a run-time error.
 TEST(ScriptValuesErrors, RealOverflowsAreRuntimeErrors) {
     script_test::Engine e;

@@ -63,6 +63,8 @@ public:
     void RequireAssignable(const Expr& target, Pos at) const;
     void RequireCall(const Expr& e, Pos at) const;
     std::int64_t ConstOrdinal(ExprPtr e, const Type* want, Pos at);
+    // True, False, MaxInt, the error kinds (erCustomError, ...) and the VarType codes (varInteger, ...).
+    static bool IsBuiltinConstant(const std::string& upper);
 
 private:
     enum class SymKind : std::uint8_t { Const, GlobalVar, LocalVar, Function, Host, Type };
@@ -80,7 +82,10 @@ private:
     };
 
     const Symbol* Find(const std::string& upper) const;
-    void CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local) const;
+    // A variable may take the name of a built-in type or routine (it hides it); no name may be a built-in
+    // constant's.
+    void CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local,
+                           bool variable = false) const;
     ExprPtr BindName(ExprPtr e, Pos after);
     ExprPtr BindCall(ExprPtr e, Pos after);
     ExprPtr BindBuiltin(ExprPtr e, Bi id, Pos after);

@@ -309,9 +309,13 @@ void Emitter::EmitJumpOut(std::size_t toDepth) {
     ctx_ = std::move(saved);
 }
 
+void Emitter::EmitPushInt(std::int64_t v) {
+    if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
+    else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+}
+
 void Emitter::EmitFor(const Stmt& s) {
     const Expr& var = *s.target;
-    TypeKind kind = var.type->kind;
     auto limit = static_cast<std::int32_t>(fn_->slotCount++);
     EmitExpr(*s.value);
     EmitStore(var);
@@ -342,12 +346,16 @@ void Emitter::EmitFor(const Stmt& s) {
         Emit(Op::Step);
         Emit(Op::Jnz, static_cast<std::int32_t>(body));
     }
-    if (kind != TypeKind::Int64) {
-        // The variable ends one past the limit; keep it inside its type.
-        EmitExpr(var);
-        Emit(Op::Norm, static_cast<std::int32_t>(kind));
-        EmitStore(var);
-    }
+    // The variable ends one past the limit, or at the limit when that is the type's last (first) value.
+    std::int64_t lo, hi;
+    OrdinalRange(var.type, &lo, &hi);
+    Emit(Op::LoadL, limit);
+    EmitPushInt(s.down ? lo : hi);
+    Emit(Op::Eq);
+    std::size_t inside = EmitJump(Op::Jz);
+    Emit(Op::LoadL, limit);
+    EmitStore(var);
+    Patch(inside);
     Patch(toEnd);
     for (std::size_t b : loops_.back().breaks) Patch(b);
     loops_.pop_back();
@@ -361,14 +369,10 @@ void Emitter::EmitCase(const Stmt& s) {
     }
     EmitExpr(*s.value);
     Emit(Op::StoreL, sel);
-    auto pushConst = [&](std::int64_t v) {
-        if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
-        else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
-    };
     EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
         for (auto [lo, hi] : arm.ranges) {
             Emit(Op::LoadL, sel);
-            pushConst(lo);
+            EmitPushInt(lo);
             if (lo == hi) {
                 Emit(Op::Eq);
                 toArm.push_back(EmitJump(Op::Jnz));
@@ -376,7 +380,7 @@ void Emitter::EmitCase(const Stmt& s) {
                 Emit(Op::Lt);
                 std::size_t below = EmitJump(Op::Jnz);
                 Emit(Op::LoadL, sel);
-                pushConst(hi);
+                EmitPushInt(hi);
                 Emit(Op::Le);
                 toArm.push_back(EmitJump(Op::Jnz));
                 Patch(below);
@@ -388,6 +392,7 @@ void Emitter::EmitCase(const Stmt& s) {
 // A case on a String or WideString: the selector compared with each label in turn.
 void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
     bool wide = s.value->type->kind == TypeKind::WideString;
+    fn_->objectSlots = true;
     EmitExpr(*s.value);
     Emit(Op::StoreLO, sel);
     EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
@@ -514,8 +519,7 @@ void Emitter::EmitConst(const Expr& e) {
         Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
         return;
     }
-    if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
-    else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+    EmitPushInt(v);
 }
 
 void Emitter::EmitExpr(const Expr& e) {

@@ -81,6 +81,7 @@ private:
     void EmitBinary(const Expr& e);
     void EmitRealConv(TypeKind from, TypeKind to);
     void EmitConst(const Expr& e);
+    void EmitPushInt(std::int64_t v);
 
     Program& program_;
     const text::CodePage& codePage_;

@@ -332,8 +332,19 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(BoolNot): sp[-1].i = !sp[-1].i; NEXT;
             CASE(Norm): sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); NEXT;
             CASE(CmpS): {
-                CHARGE_WORK(std::min(StrOf(sp[-2]).size(), StrOf(sp[-1]).size()));
-                bool r = RelationHolds(static_cast<Tok>(*ip++), CompareStrings(StrOf(sp[-2]), StrOf(sp[-1])));
+                const std::string& x = StrOf(sp[-2]);
+                const std::string& y = StrOf(sp[-1]);
+                auto rel = static_cast<Tok>(*ip++);
+                int c;
+                // The same object (a variable set from the same literal) or, for = and <>, another length
+                // decide without reading the characters.
+                if (sp[-2].o == sp[-1].o) c = 0;
+                else if ((rel == Tok::Eq || rel == Tok::Ne) && x.size() != y.size()) c = 1;
+                else {
+                    CHARGE_WORK(std::min(x.size(), y.size()));
+                    c = CompareStrings(x, y);
+                }
+                bool r = RelationHolds(rel, c);
                 Release(sp[-2].o);
                 Release(sp[-1].o);
                 sp[-2].o = sp[-1].o = nullptr;
@@ -676,7 +687,21 @@ Slot Machine::Execute(std::size_t entry) {
                     result = L[f.resultSlot];
                     L[f.resultSlot] = Slot{};
                 }
-                PopFrame();
+                // Left the normal way, the frame's operand stack is empty: only its variables may hold
+                // objects, and a frame of numbers only holds none.
+                if (f.objectSlots) {
+                    for (Slot* v = L; v < L + f.slotCount; ++v) {
+                        if (v->o) {
+                            Release(v->o);
+                            v->o = nullptr;
+                        }
+                    }
+                }
+                if (handlers_.size() == fr->handlers && handled_.size() == fr->handled && pending_.size() == fr->pending) {
+                    frames_.pop_back();
+                } else {
+                    PopFrame();
+                }
                 if (frames_.size() == entry) return result;
                 fr = &frames_.back();
                 ip = fr->ip;

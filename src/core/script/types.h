@@ -113,6 +113,7 @@ inline std::int64_t Normalize(TypeKind kind, std::int64_t v) {
         case TypeKind::SmallInt: return static_cast<std::int16_t>(v);
         case TypeKind::Integer: return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
         case TypeKind::Cardinal: return static_cast<std::uint32_t>(v);
+        case TypeKind::Enum: return static_cast<std::uint8_t>(v);  // held in a byte, as Pred and Succ show
         default: return v;
     }
 }

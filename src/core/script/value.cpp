@@ -4,6 +4,31 @@
 
 namespace script {
 
+void FreeObj(Obj* o) {
+    switch (o->kind) {
+        case ObjKind::Str: {
+            auto* s = static_cast<StrObj*>(o);
+            RefundMemory(StrBytes(s->s.size()));
+            delete s;
+            break;
+        }
+        case ObjKind::WStr: {
+            auto* s = static_cast<WStrObj*>(o);
+            RefundMemory(WStrBytes(s->s.size()));
+            delete s;
+            break;
+        }
+        case ObjKind::Agg: {
+            auto* a = static_cast<AggObj*>(o);
+            RefundMemory(AggBytes(a->elems.size()));
+            delete a;
+            break;
+        }
+        case ObjKind::Set: RefundMemory(sizeof(SetObj)); delete static_cast<SetObj*>(o); break;
+        case ObjKind::Var: DeleteVariant(o); break;
+    }
+}
+
 AggObj* NewAgg(const Type* t, std::size_t n) {
     std::uint64_t bytes = AggBytes(n);
     ChargeMemory(bytes);

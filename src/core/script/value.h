@@ -128,6 +128,8 @@ inline void Retain(Obj* o) {
     if (o) ++o->refs;
 }
 
+// Deletes an object whose last reference is gone; out of line, so that Release stays small enough to
+// inline in the interpreter's loop.
 void FreeObj(Obj* o);
 void DeleteVariant(Obj* o);  // variant.cpp
 
@@ -143,31 +145,6 @@ inline void ClearSlot(Slot& s) {
 
 inline AggObj::~AggObj() {
     for (Slot& s : elems) Release(s.o);
-}
-
-inline void FreeObj(Obj* o) {
-    switch (o->kind) {
-        case ObjKind::Str: {
-            auto* s = static_cast<StrObj*>(o);
-            RefundMemory(StrBytes(s->s.size()));
-            delete s;
-            break;
-        }
-        case ObjKind::WStr: {
-            auto* s = static_cast<WStrObj*>(o);
-            RefundMemory(WStrBytes(s->s.size()));
-            delete s;
-            break;
-        }
-        case ObjKind::Agg: {
-            auto* a = static_cast<AggObj*>(o);
-            RefundMemory(AggBytes(a->elems.size()));
-            delete a;
-            break;
-        }
-        case ObjKind::Set: RefundMemory(sizeof(SetObj)); delete static_cast<SetObj*>(o); break;
-        case ObjKind::Var: DeleteVariant(o); break;
-    }
 }
 
 // Charges `bytes`, then makes the object; a failed allocation takes the charge back.

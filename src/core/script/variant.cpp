@@ -70,15 +70,17 @@ struct Number {
     double d = 0;
 };
 
-Number NumberOf(const Slot& v, TypeKind want) {
+// `textAsDouble`: text is read as a Double even when it holds an integer, as arithmetic reads it.
+Number NumberOf(const Slot& v, TypeKind want, bool textAsDouble = false) {
     Number n;
     if (!v.o) return n;
     const auto* o = static_cast<const VarObj*>(v.o);
     switch (o->vt) {
+        case kVarBoolean: n.i = o->i ? -1 : 0; return n;
         case kVarDouble: case kVarSingle: n.isFloat = true; n.d = o->d; return n;
         case kVarCurrency: n.isFloat = true; n.d = CurrencyToDouble(o->i); return n;
         case kVarString: case kVarOleStr: {
-            if (ParseIntText(o->s, &n.i)) return n;
+            if (!textAsDouble && ParseIntText(o->s, &n.i)) return n;
             if (ParseFloat(o->s, &n.d)) {
                 n.isFloat = true;
                 return n;
@@ -231,13 +233,14 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
             r.o = NewVar(kVarNull);
             return r;
         }
-        bool same = ta == tb;
-        r.i = op == Tok::Eq ? same : op == Tok::Ne ? !same : false;
+        r.i = RelationHolds(op, (ta == kVarNull ? 0 : 1) - (tb == kVarNull ? 0 : 1));
         return r;
     }
-    if (IsText(ta) && IsText(tb)) {
-        const std::string& x = static_cast<VarObj*>(a.o)->s;
-        const std::string& y = static_cast<VarObj*>(b.o)->s;
+    bool texts = (IsText(ta) || ta == kVarEmpty) && (IsText(tb) || tb == kVarEmpty) && ta != tb;
+    if ((IsText(ta) && IsText(tb)) || (relation && texts)) {
+        static const std::string kEmpty;
+        const std::string& x = ta == kVarEmpty ? kEmpty : static_cast<VarObj*>(a.o)->s;
+        const std::string& y = tb == kVarEmpty ? kEmpty : static_cast<VarObj*>(b.o)->s;
         if (op == Tok::Plus) {
             if (x.size() + y.size() > kMaxStringLength) Fault(kErOutOfMemory, "Out of memory: string too long");
             EnsureMemory(sizeof(VarObj) + x.size() + y.size());
@@ -246,8 +249,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         }
         if (relation) {
             int c = x.compare(y);
-            r.i = op == Tok::Eq ? c == 0 : op == Tok::Ne ? c != 0 : op == Tok::Lt ? c < 0 : op == Tok::Le ? c <= 0
-                : op == Tok::Gt ? c > 0 : c >= 0;
+            r.i = RelationHolds(op, c);
             return r;
         }
     }
@@ -255,7 +257,8 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         r.o = NewVar(kVarString, TextOf(a) + TextOf(b));  // one side is Unassigned: no longer than the other
         return r;
     }
-    Number x = NumberOf(a, TypeKind::Float), y = NumberOf(b, TypeKind::Float);
+    bool textAsDouble = op != Tok::Div && op != Tok::Mod;
+    Number x = NumberOf(a, TypeKind::Float, textAsDouble), y = NumberOf(b, TypeKind::Float, textAsDouble);
     if (relation) {
         int c;
         if (x.isFloat || y.isFloat) {
@@ -264,8 +267,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         } else {
             c = x.i < y.i ? -1 : x.i > y.i ? 1 : 0;
         }
-        r.i = op == Tok::Eq ? c == 0 : op == Tok::Ne ? c != 0 : op == Tok::Lt ? c < 0 : op == Tok::Le ? c <= 0
-            : op == Tok::Gt ? c > 0 : c >= 0;
+        r.i = RelationHolds(op, c);
         return r;
     }
     if (op == Tok::Div || op == Tok::Mod) {

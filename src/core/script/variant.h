@@ -2,11 +2,13 @@
 // other types, apart from the interpreter's dispatch loop.
 //
 // A Variant slot holds a shared, immutable VarObj, or nothing for Unassigned. A VarObj keeps its
-// variant type (the VarType codes of the run-time library: varNull 1, varInteger 3, varDouble 5,
-// varOleStr 8, varBoolean 11, varLongWord 19, varInt64 20, varString 256) and its value. Arithmetic on
-// two numbers stays integer unless one is a Float or the operator is "/"; "+" on two strings joins them;
-// a string meeting a number is read as a number. Null in arithmetic gives Null; Unassigned counts as 0
-// or the empty string. Converting Null, or text that is no number, is a run-time error.
+// variant type (the VarType codes of the run-time library: varNull 1, varInteger 3, varSingle 4,
+// varDouble 5, varCurrency 6, varOleStr 8, varBoolean 11, varLongWord 19, varInt64 20, varString 256)
+// and its value. As a number, True is -1. Arithmetic on two numbers stays integer unless one is a Float
+// or the operator is "/"; "+" on two strings joins them; a string meeting a number in arithmetic is read
+// as a Double (div and mod read integer text as an integer). Null in arithmetic gives Null; in a
+// comparison Null equals only Null and is below every other value. Unassigned counts as 0, or as the
+// empty string beside a string. Converting Null, or text that is no number, is a run-time error.
 #pragma once
 
 #include <cstdint>
