@@ -3,7 +3,7 @@
 # programs into dist/; `make fuzz` runs every fuzz target for FUZZ_SECONDS each (default 60), and
 # `make test` ends with a short run of each.
 .PHONY: all deps build native win64 win32 test test-native test-win64 test-win32 fuzz fuzz-smoke bench \
-	bench-peers bench-startup demo screenshot screenshot-long release clean
+	bench-peers bench-startup demo screenshot screenshot-long screenshot-languages release clean
 
 FUZZ_SECONDS ?= 60
 
@@ -74,6 +74,11 @@ screenshot: deps win64
 screenshot-long: deps win64
 	scripts/with-display.sh scripts/screenshot.sh docs/screenshot-30-entries.png examples/long-medium/Setup.ini \
 	  "Welcome to the Quendra long medium"
+
+# Six languages beyond Western Europe, shown in Japanese.
+screenshot-languages: deps win64
+	scripts/with-display.sh scripts/screenshot.sh docs/screenshot-languages.png examples/languages-medium/Setup.ini \
+	  "製品カタログへようこそ"
 
 clean:
 	rm -rf build dist

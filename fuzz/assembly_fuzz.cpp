@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> boxes;
     setup::SetupScript medium(ansi);
     medium.OnCompile = [&out](script::TPSScript& e) { psrun::RegisterHostRoutines(e, out); };
-    medium.OnCompileError = [&boxes](const std::string& text) { boxes.push_back(text); };
+    medium.OnCompileError = [&boxes](const setup::CompileFailure& failure) { boxes.push_back(failure.Text()); };
     medium.BuildScript(file, items, FixedCustomCode(customCode), setup::NoCustomCode());
 
     const std::vector<std::string>& lines = medium.ScriptLines();

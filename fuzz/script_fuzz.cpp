@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.OnCompile = [&out](script::TPSScript& e) { psrun::RegisterHostRoutines(e, out); };
     if (!engine.Compile()) {
         Check(engine.CompilerMessageCount() > 0);
-        for (std::size_t i = 0; i < engine.CompilerMessageCount(); ++i) {
-            Check(engine.CompilerMessageText(i).rfind("[", 0) == 0);
+        for (const script::CompilerMessage& m : engine.CompilerMessages()) {
+            Check(m.line >= 0 && m.column >= 0 && !m.text.empty());
         }
         Check(engine.FindRoutine("LISTITEM1ONCLICK") == nullptr);
         return 0;

@@ -125,9 +125,9 @@ void TFMain::CreateComponents() {
     ImageList2->Add(LinkArrowPicture());
 
     PSScript.OnCompile = [this](script::TPSScript& engine) { PSScriptCompile(engine); };
-    PSScript.OnCompileError = [](const std::string& text) {
+    PSScript.OnCompileError = [](const setup::CompileFailure& failure) {
         // The main window is not on the screen yet: the box belongs to the application window.
-        ShowCompileErrorBox(Application().Handle(), text);
+        ShowCompileErrorBox(Application().Handle(), failure);
     };
 }
 

@@ -131,6 +131,15 @@ public:
     std::u16string ScriptGetText(const std::string& AKey) override;
     // Opens the network install dialog modally, then lays the entries out again.
     void ScriptExtractSetups() override;
+    // The machine's questions, answered by the platform.
+    bool ScriptIsWin64() override;
+    std::u16string ScriptGetEnv(const std::u16string& AName) override;
+    bool ScriptDirExists(const std::u16string& APath) override;
+    bool ScriptRegKeyExists(std::int32_t ARootKey, const std::u16string& ASubKey) override;
+    bool ScriptRegValueExists(std::int32_t ARootKey, const std::u16string& ASubKey,
+                              const std::u16string& AValueName) override;
+    std::optional<std::u16string> ScriptRegQueryStringValue(std::int32_t ARootKey, const std::u16string& ASubKey,
+                                                            const std::u16string& AValueName) override;
 
     config::TTntIniFile* IniFile() const { return FIniFile.get(); }
     const std::vector<menu::TListItemInfo>& ListItems() const { return FListItems; }

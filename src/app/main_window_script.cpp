@@ -5,6 +5,7 @@
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/custom_code_win.h"
 #include "win/platform/file_exists.h"
+#include "win/platform/machine_queries.h"
 #include "win/platform/process_environment.h"
 #include "win/platform/process_start.h"
 #include "win/platform/script_values.h"
@@ -55,6 +56,26 @@ std::u16string TFMain::ScriptExpandEnvVars(const std::u16string& AStr) {
 }
 
 bool TFMain::ScriptFileExists(const std::u16string& AFileName) { return platform::ScriptFileExists(AFileName); }
+
+bool TFMain::ScriptIsWin64() { return platform::ScriptIsWin64(); }
+
+std::u16string TFMain::ScriptGetEnv(const std::u16string& AName) { return platform::Environment().GetEnvVar(AName); }
+
+bool TFMain::ScriptDirExists(const std::u16string& APath) { return platform::ScriptDirExists(APath); }
+
+bool TFMain::ScriptRegKeyExists(std::int32_t ARootKey, const std::u16string& ASubKey) {
+    return platform::ScriptRegKeyExists(ARootKey, ASubKey);
+}
+
+bool TFMain::ScriptRegValueExists(std::int32_t ARootKey, const std::u16string& ASubKey,
+                                  const std::u16string& AValueName) {
+    return platform::ScriptRegValueExists(ARootKey, ASubKey, AValueName);
+}
+
+std::optional<std::u16string> TFMain::ScriptRegQueryStringValue(std::int32_t ARootKey, const std::u16string& ASubKey,
+                                                                const std::u16string& AValueName) {
+    return platform::ScriptRegQueryStringValue(ARootKey, ASubKey, AValueName);
+}
 
 std::u16string TFMain::ScriptGetText(const std::string& AKey) { return Text(GetCurrentLangKey(), AKey); }
 

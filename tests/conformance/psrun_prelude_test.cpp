@@ -70,22 +70,18 @@ TEST(PsrunSetupPrelude, PlacesInMessagesCountFromTheFilesFirstLine) {
     EXPECT_NE(out.find("RUNTIME ERROR: Runtime error (15:3): stop\n"), std::string::npos) << out;
 }
 
-TEST(PsrunSetupPrelude, ShiftMessageLine) {
+TEST(PsrunSetupPrelude, PlaceText) {
     struct Case {
-        const char* message;
-        int offset;
+        int line, column, offset;
         const char* expected;
     } cases[] = {
-        {"[Error] (75:3): Unknown identifier 'X'", 69, "[Error] (6:3): Unknown identifier 'X'"},
-        {"[Error] (70:1): x", 69, "[Error] (1:1): x"},
-        {"[Error] (69:1): x", 69, "[Error] (setup prelude 69:1): x"},
-        {"[Error] (12:5): x", 0, "[Error] (12:5): x"},
-        {"Runtime error (80:2): Index (3:4) out of range", 69, "Runtime error (11:2): Index (3:4) out of range"},
-        {"Runtime error (a:2) (80:2): y", 69, "Runtime error (a:2) (11:2): y"},
-        {"dialog failed", 69, "dialog failed"},
-        {"(12:)", 5, "(12:)"},
+        {75, 3, 69, "(6:3)"},
+        {70, 1, 69, "(1:1)"},
+        {69, 1, 69, "(setup prelude 69:1)"},
+        {1, 4, 69, "(setup prelude 1:4)"},
+        {12, 5, 0, "(12:5)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(psrun::ShiftMessageLine(c.message, c.offset), c.expected) << c.message;
+    for (const Case& c : cases) EXPECT_EQ(psrun::PlaceText(c.line, c.column, c.offset), c.expected) << c.line;
 }
 
 // The snippets that the authors' guide offers in its table "What a snippet may use", read from the

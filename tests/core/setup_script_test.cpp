@@ -9,6 +9,7 @@
 #include "core/config/languages.h"
 #include "core/config/texts.h"
 #include "core/setup/builtin_custom_code.h"
+#include "core/setup/machine.h"
 #include "core/setup/script_assembly.h"
 #include "ini_cases.h"
 
@@ -28,7 +29,24 @@ struct FailingFile : setup::CustomCodeSource {
     std::optional<std::string> Read() const override { throw std::runtime_error("CustomCode.txt is locked"); }
 };
 
-// The main window's seven host routines as a recorder: each call appends "Name(args)" to calls.
+// The machine's routines, answered as a 64-bit Windows with nothing else.
+struct Machine64 final : setup::MachineHost {
+    setup::SimulatedMachine machine;
+    Machine64() { machine.win64 = true; }
+    bool ScriptIsWin64() override { return machine.IsWin64(); }
+    std::u16string ScriptGetEnv(const std::u16string& AName) override { return machine.GetEnv(AName); }
+    bool ScriptDirExists(const std::u16string&) override { return false; }
+    bool ScriptRegKeyExists(std::int32_t root, const std::u16string& key) override { return machine.RegKeyExists(root, key); }
+    bool ScriptRegValueExists(std::int32_t root, const std::u16string& key, const std::u16string& name) override {
+        return machine.RegValueExists(root, key, name);
+    }
+    std::optional<std::u16string> ScriptRegQueryStringValue(std::int32_t root, const std::u16string& key,
+                                                            const std::u16string& name) override {
+        return machine.RegQueryStringValue(root, key, name);
+    }
+};
+
+// The main window's seven host routines as a recorder, and the machine's routines: each call appends "Name(args)" to calls.
 // Note(s) is an extra routine through which tests see values computed by the script.
 class ScriptFixture : public testing::Test {
 protected:
@@ -68,8 +86,12 @@ protected:
             engine.AddFunction("function GetText(const AKey: String): WideString;",
                                [](script::HostCall& call) { call.SetResultWideString(u"text"); });
             engine.AddFunction("procedure Note(const S: String);", record("Note"));
+            setup::RegisterMachineRoutines(engine, machine64);
         };
-        setup.OnCompileError = [this](const std::string& text) { errorBoxes.push_back(text); };
+        setup.OnCompileError = [this](const setup::CompileFailure& failure) {
+            errorBoxes.push_back(failure.Text());
+            failures.push_back(failure);
+        };
     }
 
     void Build(const std::string& ini, std::optional<std::string> customCode = std::nullopt) {
@@ -85,7 +107,9 @@ protected:
     int compilations = 0;
     std::vector<std::string> calls;
     std::vector<std::string> errorBoxes;
+    std::vector<setup::CompileFailure> failures;
     std::string existingFile = "a.txt";
+    Machine64 machine64;
 };
 
 // Configurations of the assembly table whose scripts must compile.
@@ -221,12 +245,8 @@ TEST_F(ScriptFixture, CompileFailureShowsScriptAndMessagesOnceAndLeavesDefaults)
     Build("[List_1]\r\nOnClick=NoSuchRoutine;\r\nVisible=False\r\n");
     EXPECT_FALSE(setup.ScriptCompiled());
     ASSERT_EQ(errorBoxes.size(), 1u);
-    std::vector<std::string> messages;
-    for (std::size_t i = 0; i < setup.Engine().CompilerMessageCount(); ++i) {
-        messages.push_back(setup.Engine().CompilerMessageText(i));
-    }
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(errorBoxes[0], setup::CompileErrorText(setup.ScriptLines(), messages));
+    ASSERT_FALSE(failures[0].messages.empty());
+    EXPECT_EQ(failures[0].script, setup.ScriptLines());
     EXPECT_NE(errorBoxes[0].find("procedure ListItem1OnClick;\r\nbegin\r\nNoSuchRoutine;\r\nend;\r\n"), std::string::npos);
     EXPECT_NE(errorBoxes[0].find("\r\n\r\n[Error] "), std::string::npos);
     EXPECT_TRUE(setup.IsListItemVisible(1));
@@ -234,6 +254,48 @@ TEST_F(ScriptFixture, CompileFailureShowsScriptAndMessagesOnceAndLeavesDefaults)
     EXPECT_FALSE(setup.RunScriptBoolFunc("EXTRACTCATVISIBLE", false));
     setup.RunScriptProc("INFOONCLICK");
     EXPECT_TRUE(calls.empty());
+}
+
+// Each message names, beside the assembled script's line, the configuration's line, the column in the
+// file and the key, or the custom code's line; text the assembly wrote has no such place.
+TEST_F(ScriptFixture, CompileMessagesNameTheConfigurationsLineAndKey) {
+    struct Case {
+        const char* ini;
+        const char* customCode;
+        std::string message;
+    } cases[] = {
+        {"; comment\r\n\r\n[List_1]\r\nTitle=t\r\n  OnClick =  ShowMessage(x);\r\n", nullptr,
+         "Unknown identifier 'x' (Setup.ini line 5, column 26: [List_1] OnClick)"},
+        {"[List_1]\r\nVisible=\"FileExists(1 +)\"\r\n", nullptr, "(Setup.ini line 2, column 24: [List_1] Visible)"},
+        {"[List_1]\r\nTitle=t\r\n", "procedure A;\r\nbegin\r\n  Nope;\r\nend;\r\n",
+         "Unknown identifier 'Nope' (custom code line 3)"},
+    };
+    for (const Case& c : cases) {
+        SetupScript fresh{text::Windows1252()};
+        fresh.OnCompile = setup.OnCompile;
+        std::vector<std::string> texts;
+        fresh.OnCompileError = [&](const setup::CompileFailure& failure) { texts.push_back(failure.Text()); };
+        files.Set(u"D:\\Media\\Setup.ini", c.ini);
+        config::TTntIniFile file(u"D:\\Media\\Setup.ini", files, text::Windows1252());
+        fresh.BuildScript(file, menu::ReadListItems(file, text::Windows1252()),
+                          GivenCode(c.customCode ? std::optional<std::string>(c.customCode) : std::nullopt),
+                          setup::NoCustomCode());
+        ASSERT_EQ(texts.size(), 1u) << c.ini;
+        EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
+    }
+    // A message on a generated line ("end;" after an unfinished "begin") carries no place.
+    SetupScript fresh{text::Windows1252()};
+    std::vector<setup::CompileFailure> seen;
+    fresh.OnCompileError = [&](const setup::CompileFailure& failure) { seen.push_back(failure); };
+    files.Set(u"Setup.ini", "[Info]\r\nOnClick=begin\r\n");
+    config::TTntIniFile file(u"Setup.ini", files, text::Windows1252());
+    fresh.BuildScript(file, {}, setup::NoCustomCode(), setup::NoCustomCode());
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].places.size(), seen[0].messages.size());
+    const int line = seen[0].messages[0].line;
+    ASSERT_GE(line, 1);
+    EXPECT_NE(seen[0].script[static_cast<std::size_t>(line) - 1], "begin") << seen[0].Text();
+    EXPECT_EQ(seen[0].places[0], "") << seen[0].Text();
 }
 
 TEST_F(ScriptFixture, CompilesOnlyOnceAfterSuccess) {

@@ -2,10 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "core/config/ini_parse.h"
+#include "core/text/lines.h"
+#include "core/text/wide.h"
 #include "snippet_scan.h"
 
 namespace {
@@ -16,7 +22,8 @@ using setupcheck::Severity;
 
 struct Expected {
     Severity severity;
-    std::string place;    // as printed: "Setup.ini: [List_2] OnClick, column 1"
+    std::string place;    // as printed: "Setup.ini:16:9", the file's line and column of the place to edit
+    std::string entry;    // "[List_2] OnClick", "[Texts_de]" or ""
     std::string message;  // a part of the message
 };
 
@@ -27,44 +34,50 @@ struct MediumCase {
 
 std::string Describe(const setupcheck::Report& report) { return setupcheck::FormatHuman(report); }
 
-// Each broken medium gives exactly its planted findings (notes aside): the fault, at its place.
-TEST(SetupCheck, EveryPlantedFaultAtItsPlace) {
+// Each broken medium gives exactly its planted findings (notes aside): the fault, at the line and column
+// to edit. A snippet's fault is the column inside its value (the value starts after "Key="); a text that
+// one language lacks is the header of that language's section, where the key goes.
+TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
     const Severity E = Severity::Error, W = Severity::Warning;
     const MediumCase cases[] = {
         {"good", {}},
-        {"compile_error", {{E, "Setup.ini: [List_2] OnClick, column 1", "Unknown identifier 'ShelExec'"}}},
+        {"compile_error", {{E, "Setup.ini:16:9", "[List_2] OnClick", "Unknown identifier 'ShelExec'"}}},
         {"compile_errors_two",
-         {{E, "Setup.ini: [List_1] OnClick, column 110", "Unknown identifier 'x'"},
-          {E, "Setup.ini: [List_2] Visible, column 24", "(at the end of the value)"}}},
-        {"unclosed_comment", {{E, "Setup.ini: [List_2] OnClick, column 76", "Comment error"}}},
-        {"numbering_gap", {{E, "Setup.ini: [List_4]", "entries end at List_2 because List_3 is missing"}}},
+         {{E, "Setup.ini:11:118", "[List_1] OnClick", "Unknown identifier 'x'"},
+          {E, "Setup.ini:17:32", "[List_2] Visible", "(at the end of the value)"}}},
+        {"unclosed_comment", {{E, "Setup.ini:16:84", "[List_2] OnClick", "Comment error"}}},
+        {"numbering_gap", {{E, "Setup.ini:18:1", "[List_4]", "entries end at List_2 because List_3 is missing"}}},
         {"empty_section",
-         {{W, "Setup.ini: [List_2]", "the entries end before it"},
-          {E, "Setup.ini: [List_3]", "entries end at List_1 because List_2"}}},
-        {"langkey_gap", {{E, "Setup.ini: [Langs] LangKey3", "languages end at LangKey1"}}},
-        {"visible_never", {{W, "Setup.ini: [List_2] Visible", "never shown"}}},
-        {"visible_runtime_error", {{E, "Setup.ini: [List_2] Visible, column 3", "run-time error in the language engb: Division by zero"}}},
-        {"duplicate_key", {{W, "Setup.ini: [List_1] Title", "written twice"}}},
-        {"text_missing", {{E, "Setup.ini: [List_2] Title", "\"txtB\" (the title of entry 2) is missing in the language de"}}},
-        {"text_only_in_one_language", {{W, "Setup.ini: [Texts_de]", "no key \"txtUnused\", which the language engb has"}}},
-        {"description_too_long", {{W, "Setup.ini: [Texts_engb] txtADesc", "the entry's description box"}}},
-        {"ansi_lost", {{E, "Setup.ini: [List_2] OnClick, column 14", "U+0141"}}},
-        {"utf8_without_bom", {{E, "Setup.ini: line 45", "UTF-8 without a byte-order mark"}}},
+         {{W, "Setup.ini:13:1", "[List_2]", "the entries end before it"},
+          {E, "Setup.ini:15:1", "[List_3]", "entries end at List_1 because List_2"}}},
+        {"langkey_gap", {{E, "Setup.ini:5:1", "[Langs] LangKey3", "languages end at LangKey1"}}},
+        {"visible_never", {{W, "Setup.ini:17:1", "[List_2] Visible", "never shown"}}},
+        {"visible_runtime_error",
+         {{E, "Setup.ini:17:11", "[List_2] Visible", "run-time error in the language engb: Division by zero"}}},
+        {"duplicate_key", {{W, "Setup.ini:10:1", "[List_1] Title", "written twice"}}},
+        {"text_missing",
+         {{E, "Setup.ini:34:1", "[Texts_de]",
+           "\"txtB\" (the title of entry 2, [List_2] Title at Setup.ini:14:1) is missing in the language de"}}},
+        {"text_only_in_one_language", {{W, "Setup.ini:35:1", "[Texts_de]", "no key \"txtUnused\", which the language engb has"}}},
+        {"description_too_long", {{W, "Setup.ini:30:1", "[Texts_engb] txtADesc", "the entry's description box"}}},
+        {"ansi_lost", {{E, "Setup.ini:16:22", "[List_2] OnClick", "U+0141"}}},
+        {"utf8_without_bom", {{E, "Setup.ini:45:10", "", "UTF-8 without a byte-order mark"}}},
         {"utf16_big_endian",
-         {{E, "Setup.ini", "UTF-16 big-endian"},
-          {E, "Setup.ini: [Langs]", "no language"},
-          {W, "Setup.ini: [List_1]", "no entry"}}},
+         {{E, "Setup.ini:1:1", "", "UTF-16 big-endian"},
+          {E, "Setup.ini:1:1", "[Langs]", "no language"},
+          {W, "Setup.ini:1:1", "[List_1]", "no entry"}}},
         {"value_cut",
-         {{E, "Setup.ini: [List_2] OnClick", "reads only the first 2047"},
-          {E, "Setup.ini: [List_2] OnClick, column 88", "String error"}}},
-        {"quotes_stripped", {{W, "Setup.ini: [Texts_engb] txtA", "removes the quotation marks"}}},
-        {"missing_file", {{E, "Setup.ini: [List_1] OnClick, column 8", "RunExe starts \"Setup\\setup.exe\", which is not on the medium"}}},
+         {{E, "Setup.ini:16:1", "[List_2] OnClick", "reads only the first 2047"},
+          {E, "Setup.ini:16:96", "[List_2] OnClick", "String error"}}},
+        {"quotes_stripped", {{W, "Setup.ini:29:1", "[Texts_engb] txtA", "removes the quotation marks"}}},
+        {"missing_file",
+         {{E, "Setup.ini:11:16", "[List_1] OnClick", "RunExe starts \"Setup\\setup.exe\", which is not on the medium"}}},
         {"missing_file_one_language",
-         {{E, "Setup.ini: [List_2] OnClick, column 25", "\"Docs\\manual-de.txt\", which is not on the medium (language de)"}}},
+         {{E, "Setup.ini:16:33", "[List_2] OnClick", "\"Docs\\manual-de.txt\", which is not on the medium (language de)"}}},
         {"unquoted_blanks",
-         {{E, "Setup.ini: [List_1] OnClick, column 8", "\"Setup\\My Setup.exe\" has blanks and is not in quotation marks"}}},
-        {"placeholder_not_expanded", {{E, "Setup.ini: [List_2] OnClick, column 11", "does not expand placeholders"}}},
-        {"mydir_not_quoted", {{W, "Setup.ini: [List_1] OnClick, column 22", "not in quotation marks"}}},
+         {{E, "Setup.ini:11:16", "[List_1] OnClick", "\"Setup\\My Setup.exe\" has blanks and is not in quotation marks"}}},
+        {"placeholder_not_expanded", {{E, "Setup.ini:16:19", "[List_2] OnClick", "does not expand placeholders"}}},
+        {"mydir_not_quoted", {{W, "Setup.ini:11:30", "[List_1] OnClick", "not in quotation marks"}}},
     };
     for (const MediumCase& c : cases) {
         SCOPED_TRACE(c.medium);
@@ -73,19 +86,55 @@ TEST(SetupCheck, EveryPlantedFaultAtItsPlace) {
         for (const Finding& f : report.findings) {
             if (f.severity == Severity::Note) continue;
             std::string place = setupcheck::FormatPlace(f.place);
+            std::string entry = setupcheck::FormatEntry(f.place);
             bool found = false;
             for (size_t i = 0; i < c.expected.size() && !found; ++i) {
                 const Expected& e = c.expected[i];
-                if (!matched[i] && e.severity == f.severity && e.place == place &&
+                if (!matched[i] && e.severity == f.severity && e.place == place && e.entry == entry &&
                     f.message.find(e.message) != std::string::npos) {
                     matched[i] = found = true;
                 }
             }
-            EXPECT_TRUE(found) << "unexpected: " << place << ": " << f.message;
+            EXPECT_TRUE(found) << "unexpected: " << place << ": " << entry << ": " << f.message;
         }
         for (size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_TRUE(matched[i]) << "missing: " << c.expected[i].place << ": " << c.expected[i].message << "\n"
                                     << Describe(report);
+        }
+    }
+}
+
+// Every finding of every test medium, notes included, points into its file: at the line that holds its
+// key, or at its section's header, at a column inside that line.
+TEST(SetupCheck, EveryFindingPointsAtItsKeyOrSection) {
+    for (const auto& entry : fs::directory_iterator(SETUPCHECK_MEDIA)) {
+        const std::string medium = entry.path().filename().string();
+        if (medium == "utf16_big_endian") continue;  // nothing of it can be read
+        SCOPED_TRACE(medium);
+        std::ifstream in(entry.path() / "Setup.ini", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<std::u16string> lines = text::SplitLines(config::DecodeIniText(bytes, text::Windows1252()));
+        setupcheck::Report report = setupcheck::CheckMedium(entry.path(), {});
+        for (const Finding& f : report.findings) {
+            if (f.place.file != "Setup.ini") continue;
+            const std::string where = setupcheck::FormatPlace(f.place) + ": " + f.message;
+            ASSERT_GE(f.place.line, 1) << where;
+            ASSERT_GE(f.place.column, 1) << where;
+            if (f.place.line > static_cast<int>(lines.size())) {
+                // Only a section that is not there at all is placed after the last line.
+                EXPECT_EQ(f.place.line, static_cast<int>(lines.size()) + 1) << where;
+                continue;
+            }
+            const std::u16string line = lines[static_cast<size_t>(f.place.line) - 1];
+            EXPECT_LE(f.place.column, static_cast<int>(line.size()) + 1) << where;
+            if (f.place.section.empty()) continue;
+            const std::u16string trimmed(text::TrimBlanks(line));
+            const std::u16string key = text::Utf8ToWide(f.place.key);
+            const bool atKey = !key.empty() && text::EqualsIgnoreCase(trimmed.substr(0, key.size()), key);
+            const bool atSection = text::EqualsIgnoreCase(trimmed.substr(0, 1), u"[") &&
+                                   text::EqualsIgnoreCase(trimmed.substr(1, f.place.section.size()),
+                                                          text::Utf8ToWide(f.place.section));
+            EXPECT_TRUE(atKey || atSection) << where << "\nline: " << text::WideToUtf8(line);
         }
     }
 }
@@ -138,10 +187,70 @@ TEST(SetupCheck, SimulatedMenu) {
     // A click that never ends is reported at its place, and the entries after it are still simulated.
     std::string endless = setupcheck::SimulateMenu(fs::path(SETUPCHECK_MEDIA) / "click_never_ends", "engb", {});
     EXPECT_NE(endless.find("does not end: still running after 10000000 loop iterations and calls (Setup.exe would "
-                           "stop responding)  at Setup.ini: [List_1] OnClick, column 1"),
+                           "stop responding)  at Setup.ini:11:9 ([List_1] OnClick)"),
               std::string::npos) << endless;
     EXPECT_NE(endless.find("manual-engb.txt   (no wait)"), std::string::npos) << endless;
     EXPECT_NE(endless.find("2 of 2 entries shown"), std::string::npos) << endless;
+}
+
+// A medium whose entries ask the machine (machine/Setup.ini): the options answer, and without them an
+// entry whose condition asks is listed as depending on the machine with what it does, never as hidden.
+TEST(SetupCheck, SimulatedMachine) {
+    const fs::path medium = SETUPCHECK_MACHINE;
+    std::ifstream reg(medium / "cad.reg", std::ios::binary);
+    const std::string cad((std::istreambuf_iterator<char>(reg)), std::istreambuf_iterator<char>());
+    auto options = [&](std::optional<bool> win64, bool told) {
+        setupcheck::Options o;
+        o.myDir = u"D:\\M";
+        o.machine.win64 = win64;
+        if (told) {
+            o.machine.LoadRegistry(cad, text::Windows1252());
+            o.machine.AddEnv(u"SITE=Berlin");
+        }
+        return o;
+    };
+    struct Case {
+        const char* name;
+        setupcheck::Options options;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"64-bit",
+         options(true, true),
+         {"  1. Install the 64-bit edition\n", "entry 2 is hidden", "  3. Install the CAD add-on\n", "  4. Berlin tools\n",
+          "  5. Install the edition for this Windows\n     \n     click:\n      RunExe \"D:\\M\\x64\\setup.exe\"",
+          "4 of 5 entries shown\n"},
+         {"depends on the machine", "x86"}},
+        {"32-bit",
+         options(false, true),
+         {"entry 1 is hidden", "  2. Install the 32-bit edition\n", "  3. Install the CAD add-on\n",
+          "click:\n      RunExe \"D:\\M\\x86\\setup.exe\"   (wait for exit)\n\n  4 of 5 entries shown"},
+         {"depends on the machine", "x64"}},
+        {"64-bit without registry or environment",
+         options(true, false),
+         {"entry 3 depends on the machine (RegKeyExists(HKLM, 'SOFTWARE\\Vendor\\CAD')): shown where it says yes, "
+          "hidden where it says no",
+          "entry 4 depends on the machine (GetEnv('SITE')): hidden both ways tried",
+          "2 of 5 entries shown, 2 depending on the machine"},
+         {"is hidden (Visible is False)\n  3", "x86"}},
+        {"nothing told",
+         options(std::nullopt, false),
+         {"entry 1 depends on the machine (IsWin64): shown where it says yes, hidden where it says no; where shown:\n"
+          "  1. Install the 64-bit edition",
+          "entry 2 depends on the machine (IsWin64): shown where it says no, hidden where it says yes",
+          "depends on the machine (IsWin64):\n        where it says no:\n          RunExe \"D:\\M\\x86\\setup.exe\"   "
+          "(wait for exit)\n        where it says yes:\n          RunExe \"D:\\M\\x64\\setup.exe\"",
+          "1 of 5 entries shown, 4 depending on the machine"},
+         {"hidden (Visible is False)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string menu = setupcheck::SimulateMenu(medium, "engb", c.options);
+        for (const std::string& text : c.present) EXPECT_NE(menu.find(text), std::string::npos) << text << "\n" << menu;
+        for (const std::string& text : c.absent) EXPECT_EQ(menu.find(text), std::string::npos) << text << "\n" << menu;
+    }
+    // Entries that depend on the machine are not taken for entries that never show.
+    setupcheck::Report report = setupcheck::CheckMedium(medium, {});
+    EXPECT_EQ(report.findings.size(), 0u) << Describe(report);
 }
 
 TEST(SetupCheck, UnreadableInput) {
@@ -166,6 +275,7 @@ TEST(SnippetScan, TextArgumentsOfTheHostRoutines) {
         {"ShellExec('it''s.txt', '', 0)", "ShellExec", "it's.txt", 11, true, false, false},
         {"ShowMessage('a'#13#10'b'); FileExists(#$41'.txt')", "FileExists", "A.txt", 39, true, false, false},
         {"{ RunExe('hidden.exe', 0) } GetText('txtA')", "GetText", "txtA", 37, true, false, false},
+        {"if DirExists('CAD\\x') then", "DirExists", "CAD\\x", 14, true, false, false},
         {"RunExe(S, 0); // RunExe('comment.exe', 0)", "", "", 0, false, false, false},
     };
     for (const Case& c : cases) {
@@ -209,14 +319,17 @@ TEST(SetupCheckProgram, ExitCodesAndOutputForms) {
 
     auto [broken, brokenOut] = RunProgram("\"" + media + "/compile_error/Setup.ini\"");
     EXPECT_EQ(broken, 1) << brokenOut;
-    EXPECT_NE(brokenOut.find("errors:\n  Setup.ini: [List_2] OnClick, column 1: Unknown identifier"), std::string::npos)
+    // The compiler convention, with the path as given, so that an editor opens the file at the place.
+    EXPECT_NE(brokenOut.find("\n" + media + "/compile_error/Setup.ini:16:9: error: [List_2] OnClick: Unknown identifier "
+                             "'ShelExec'\n"),
+              std::string::npos)
         << brokenOut;
 
     auto [json, jsonOut] = RunProgram("--json --script \"" + media + "/missing_file\"");
     EXPECT_EQ(json, 1) << jsonOut;
     EXPECT_NE(jsonOut.find("\"errors\": 1,"), std::string::npos) << jsonOut;
     EXPECT_NE(jsonOut.find("{\"severity\": \"error\", \"check\": \"files\", \"file\": \"Setup.ini\", \"section\": "
-                           "\"List_1\", \"key\": \"OnClick\", \"column\": 8"),
+                           "\"List_1\", \"key\": \"OnClick\", \"line\": 11, \"column\": 16"),
               std::string::npos) << jsonOut;
     EXPECT_NE(jsonOut.find("\"script\": [\"const\", "), std::string::npos) << jsonOut;
 

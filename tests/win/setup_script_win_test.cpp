@@ -27,7 +27,7 @@ protected:
             engine.AddFunction("procedure Note(const S: String);",
                                [this](script::HostCall& call) { notes.push_back(call.GetString(0)); });
         };
-        setup.OnCompileError = [this](const std::string& text) { errors.push_back(text); };
+        setup.OnCompileError = [this](const setup::CompileFailure& failure) { errors.push_back(failure.Text()); };
     }
     void TearDown() override {
         DeleteFileW(iniPath.c_str());

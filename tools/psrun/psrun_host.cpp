@@ -1,7 +1,9 @@
 #include "psrun_host.h"
 
 #include <exception>
+#include <memory>
 
+#include "core/config/placeholders.h"
 #include "core/setup/builtin_custom_code.h"
 #include "core/script/engine.h"
 #include "core/setup/script_assembly.h"
@@ -29,20 +31,59 @@ std::string AsciiUpper(std::string s) {
 
 }  // namespace
 
-void RegisterHostRoutines(script::TPSScript& engine, std::string& out) {
+namespace {
+
+std::u16string WindowsPath(std::u16string path) {
+    for (char16_t& c : path) c = c == u'/' ? u'\\' : text::FoldCase(c);
+    while (path.size() > 1 && path.back() == u'\\') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+bool Machine::FileExists(const std::u16string& name) const {
+    if (!filesGiven) return name.find(u"yes") != std::u16string::npos;
+    const std::u16string wanted = WindowsPath(name);
+    for (const std::u16string& f : files) {
+        if (WindowsPath(f) == wanted) return true;
+    }
+    return false;
+}
+
+bool Machine::ScriptDirExists(const std::u16string& APath) {
+    if (!filesGiven) return APath.find(u"yes") != std::u16string::npos;
+    const std::u16string folder = WindowsPath(APath) + u"\\";
+    for (const std::u16string& f : files) {
+        const std::u16string path = WindowsPath(f) + u"\\";
+        if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) return true;
+    }
+    return false;
+}
+
+namespace {
+
+void Register(script::TPSScript& engine, std::string& out, Machine& machine, std::shared_ptr<Machine> owned) {
     using script::HostCall;
     engine.AddFunction("procedure Print(const S: String);",
                        [&out](HostCall& c) { out += "> " + c.GetString(0) + "\n"; });
     engine.AddFunction("procedure PrintW(const S: WideString);",
                        [&out](HostCall& c) { out += "W> " + text::WideToUtf8(c.GetWideString(0)) + "\n"; });
-    engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;", [](HostCall& c) {
-        c.SetResultBoolean(c.GetWideString(0).find(u"yes") != std::u16string::npos);
+    // An owned machine lives as long as the program that holds this routine, and so as long as the
+    // machine's routines that refer to it.
+    engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;", [&machine, owned](HostCall& c) {
+        c.SetResultBoolean(machine.FileExists(c.GetWideString(0)));
     });
     engine.AddFunction("function GetText(const AKey: String): WideString;", [](HostCall& c) {
         c.SetResultWideString(u"text:" + c.GetWideString(0));
     });
-    engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;", [](HostCall& c) {
-        c.SetResultWideString(ReplaceAll(c.GetWideString(0), u"%LANG%", u"de"));
+    engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;", [&machine](HostCall& c) {
+        // Only %LANG% unless an environment is given, as the conformance corpus expects of the test host.
+        if (!machine.machine.EnvGiven()) {
+            c.SetResultWideString(ReplaceAll(c.GetWideString(0), u"%LANG%", machine.lang));
+            return;
+        }
+        const std::vector<std::u16string> pairs = {u"LANG", machine.lang};
+        c.SetResultWideString(config::ExpandVariables(c.GetWideString(0), pairs, machine.machine, text::Windows1252()));
     });
     engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);", [&out](HostCall& c) {
         out += "RunExe(" + text::WideToUtf8(c.GetWideString(0)) + "," + std::to_string(c.GetInteger(1)) + ")\n";
@@ -55,6 +96,18 @@ void RegisterHostRoutines(script::TPSScript& engine, std::string& out) {
     engine.AddFunction("procedure ShowMessage(const Msg: WideString);",
                        [&out](HostCall& c) { out += "ShowMessage(" + text::WideToUtf8(c.GetWideString(0)) + ")\n"; });
     engine.AddFunction("procedure ExtractSetups;", [&out](HostCall&) { out += "ExtractSetups\n"; });
+    setup::RegisterMachineRoutines(engine, machine);
+}
+
+}  // namespace
+
+void RegisterHostRoutines(script::TPSScript& engine, std::string& out) {
+    auto owned = std::make_shared<Machine>();
+    Register(engine, out, *owned, owned);
+}
+
+void RegisterHostRoutines(script::TPSScript& engine, std::string& out, Machine& machine) {
+    Register(engine, out, machine, nullptr);
 }
 
 namespace {
@@ -85,38 +138,28 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 
 std::vector<std::string> SetupPrelude() { return setup::ScriptPrelude(std::string(setup::BuiltInCustomCodeText())); }
 
-std::string ShiftMessageLine(const std::string& message, int offset) {
-    if (offset == 0) return message;
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t open = message.find('('); open != std::string::npos; open = message.find('(', open + 1)) {
-        std::size_t p = open + 1;
-        std::size_t lineStart = p;
-        while (p < message.size() && isDigit(message[p])) ++p;
-        if (p == lineStart || p - lineStart > 9 || p >= message.size() || message[p] != ':') continue;
-        std::size_t colon = p++;
-        std::size_t colStart = p;
-        while (p < message.size() && isDigit(message[p])) ++p;
-        if (p == colStart || p >= message.size() || message[p] != ')') continue;
-        int line = std::stoi(message.substr(lineStart, colon - lineStart));
-        std::string place = line > offset ? std::to_string(line - offset) : "setup prelude " + std::to_string(line);
-        return message.substr(0, lineStart) + place + message.substr(colon);
-    }
-    return message;
+std::string PlaceText(int line, int column, int offset) {
+    std::string place = offset > 0 && line <= offset ? "setup prelude " + std::to_string(line)
+                                                       : std::to_string(line - offset);
+    return "(" + place + ":" + std::to_string(column) + ")";
 }
 
 int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
-                  const std::vector<std::string>& prelude, std::uint64_t maxSteps, std::uint64_t maxMemory) {
+                  const std::vector<std::string>& prelude, std::uint64_t maxSteps, Machine machine,
+                  std::uint64_t maxMemory) {
     script::TPSScript engine(text::Windows1252());
     engine.SetStepLimit(maxSteps);
     engine.SetMemoryLimit(maxMemory);
     engine.Script = prelude;
     for (std::string& line : SplitLines(fileBytes)) engine.Script.push_back(std::move(line));
     const int offset = static_cast<int>(prelude.size());
-    engine.OnCompile = [&out](script::TPSScript& e) { RegisterHostRoutines(e, out); };
+    engine.OnCompile = [&out, &machine](script::TPSScript& e) { RegisterHostRoutines(e, out, machine); };
     if (!engine.Compile()) {
         out += "COMPILE ERROR\n";
-        for (std::size_t i = 0; i < engine.CompilerMessageCount(); ++i)
-            out += ShiftMessageLine(engine.CompilerMessageText(i), offset) + "\n";
+        for (const script::CompilerMessage& m : engine.CompilerMessages()) {
+            out += std::string("[") + script::MessageKindName(m.kind) + "] " + PlaceText(m.line, m.column, offset) +
+                   ": " + m.text + "\n";
+        }
         return 1;
     }
     out += "COMPILED\n";
@@ -131,7 +174,7 @@ int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& ro
             script::Value v = engine.Call(*r);
             if (r->Result != script::ResultKind::None) out += "RESULT " + Format(v) + "\n";
         } catch (const script::RuntimeError& e) {
-            out += "RUNTIME ERROR: " + ShiftMessageLine(e.what(), offset) + "\n";
+            out += "RUNTIME ERROR: Runtime error " + PlaceText(e.Line(), e.Column(), offset) + ": " + e.Message() + "\n";
         } catch (const std::exception& e) {
             out += std::string("RUNTIME ERROR: ") + e.what() + "\n";
         }

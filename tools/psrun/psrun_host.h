@@ -1,5 +1,7 @@
-// The psrun host: compiles a script file with the nine test host routines and calls routines by name,
-// printing what the script printed and how each call ended.
+// The psrun host: compiles a script file with the nine test host routines and the machine's routines
+// (IsWin64, GetEnv, DirExists, the registry; core/setup/machine.h), and calls routines by name, printing
+// what the script printed and how each call ended. The machine is simulated from psrun's options; what
+// they do not tell is answered as a machine that says no (False, empty, not found).
 //
 // Output format (one line each): "COMPILED" or "COMPILE ERROR" followed by the compiler messages; then per
 // routine "CALL NAME", the script's own output ("> text", "W> text", "RunExe(cmd,mode)", ...), and
@@ -13,12 +15,46 @@
 #include <vector>
 
 #include "core/script/engine.h"
+#include "core/setup/machine.h"
+
+namespace script {
+class TPSScript;
+}
 
 namespace psrun {
 
-// Registers the nine test host routines (Print, PrintW, FileExists, ...) on an engine whose OnCompile is
-// running; what they print is appended to `out`.
+// The simulated machine that the host routines answer from.
+struct Machine final : setup::MachineHost {
+    setup::SimulatedMachine machine;  // --windows, --env, --registry
+    // --files: the files that exist (Windows paths, matched without regard to case); FileExists and
+    // DirExists answer from them once one is given, and otherwise by the test rule (the name has "yes").
+    std::vector<std::u16string> files;
+    bool filesGiven = false;
+    // --lang: what %LANG% gives ("de" unless given).
+    std::u16string lang = u"de";
+
+    bool FileExists(const std::u16string& name) const;
+    bool ScriptIsWin64() override { return machine.IsWin64(); }
+    std::u16string ScriptGetEnv(const std::u16string& AName) override { return machine.GetEnv(AName); }
+    bool ScriptDirExists(const std::u16string& APath) override;
+    bool ScriptRegKeyExists(std::int32_t ARootKey, const std::u16string& ASubKey) override {
+        return machine.RegKeyExists(ARootKey, ASubKey);
+    }
+    bool ScriptRegValueExists(std::int32_t ARootKey, const std::u16string& ASubKey,
+                              const std::u16string& AValueName) override {
+        return machine.RegValueExists(ARootKey, ASubKey, AValueName);
+    }
+    std::optional<std::u16string> ScriptRegQueryStringValue(std::int32_t ARootKey, const std::u16string& ASubKey,
+                                                            const std::u16string& AValueName) override {
+        return machine.RegQueryStringValue(ARootKey, ASubKey, AValueName);
+    }
+};
+
+// Registers the nine test host routines (Print, PrintW, FileExists, ...) and the machine's routines on
+// an engine whose OnCompile is running; what they print is appended to `out`. Without a machine the
+// defaults answer (no options given); the machine must outlive the compiled script.
 void RegisterHostRoutines(script::TPSScript& engine, std::string& out);
+void RegisterHostRoutines(script::TPSScript& engine, std::string& out, Machine& machine);
 
 // Splits bytes into lines at CR LF, a lone CR and a lone LF; a line break at the very end adds no line.
 std::vector<std::string> SplitLines(std::string_view bytes);
@@ -33,15 +69,15 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // bounds every call (TPSScript::SetStepLimit); maxMemory is the memory ceiling (TPSScript::SetMemoryLimit,
 // 0 for none).
 int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
-                  const std::vector<std::string>& prelude = {}, std::uint64_t maxSteps = 0,
+                  const std::vector<std::string>& prelude = {}, std::uint64_t maxSteps = 0, Machine machine = {},
                   std::uint64_t maxMemory = script::kDefaultMemoryLimit);
 
 // What every setup script starts with: the wait-mode constants and the built-in custom code
 // (GetCadSetupParams), exactly as the program assembles them.
 std::vector<std::string> SetupPrelude();
 
-// A message with its first "(LINE:COL)" moved `offset` lines up; a LINE inside the first `offset`
-// lines becomes "(setup prelude LINE:COL)". Other text is left as it is.
-std::string ShiftMessageLine(const std::string& message, int offset);
+// "(LINE:COL)" of a place in a script compiled behind `offset` prelude lines, with LINE counted from the
+// file's first line; a place inside the prelude gives "(setup prelude LINE:COL)".
+std::string PlaceText(int line, int column, int offset);
 
 }  // namespace psrun

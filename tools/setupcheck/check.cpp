@@ -24,12 +24,42 @@ std::size_t Report::Count(Severity severity) const {
     return n;
 }
 
-Place Findings::At(std::u16string_view section, std::u16string_view key, int column) const {
+Place Findings::File() const {
     Place place;
     place.file = medium_.IniName();
+    place.line = 1;
+    place.column = 1;
+    return place;
+}
+
+Place Findings::At(std::u16string_view section, std::u16string_view key, int column) const {
+    const config::IniIndex& index = medium_.Index();
+    if (const config::IniSection* s = index.FindSection(text::TrimBlanks(section))) {
+        Place place = At(*s, key.empty() ? nullptr : index.FindKey(*s, text::TrimBlanks(key)), column);
+        place.key = Utf8(key);
+        return place;
+    }
+    Place place = File();
     place.section = Utf8(section);
     place.key = Utf8(key);
-    place.column = column;
+    place.line = medium_.EndLine();
+    return place;
+}
+
+Place Findings::At(const config::IniSection& section, const config::IniKey* key, int column) const {
+    Place place = File();
+    place.section = Utf8(section.name);
+    place.line = section.line;
+    if (!key) return place;
+    place.key = Utf8(key->name);
+    if (column > 0) {
+        config::IniPosition value = config::ValuePosition(*key);
+        place.line = value.line;
+        place.column = value.column + column - 1;
+    } else {
+        place.line = key->line;
+        place.column = key->nameColumn;
+    }
     return place;
 }
 
@@ -38,7 +68,7 @@ std::string Utf8(std::u16string_view wide) { return text::WideToUtf8(wide); }
 std::string AnsiUtf8(const Medium& medium, std::string_view ansi) { return Utf8(medium.Ansi().ToWide(ansi)); }
 
 std::string CustomCodeName(const Options& options) {
-    return options.customCodeFile ? PathUtf8(options.customCodeFile->filename()) : "custom code (built in)";
+    return options.customCodeFile ? PathUtf8(*options.customCodeFile) : "custom code (built in)";
 }
 
 std::optional<std::string> CustomCodeOf(const Options& options) {
@@ -52,6 +82,7 @@ Report CheckMedium(const fs::path& path, const Options& options) {
     Medium medium(path, options);
     Report report;
     report.iniName = medium.IniName();
+    report.iniPath = PathUtf8(medium.IniPath());
     for (const config::TLangInfo& lang : medium.Langs()) report.languages.push_back(AnsiUtf8(medium, lang.Key));
     Findings findings(medium, report);
 
@@ -60,6 +91,8 @@ Report CheckMedium(const fs::path& path, const Options& options) {
     for (const std::string& line : script.lines) report.script.push_back(AnsiUtf8(medium, line));
 
     CheckEncoding(medium, findings);
+    CheckCodePages(medium, findings);
+    CheckFonts(medium, findings);
     CheckLayout(medium, findings);
     CheckTexts(medium, SnippetsOf(script), findings);
     CheckScript(medium, options, script, findings);
@@ -68,6 +101,7 @@ Report CheckMedium(const fs::path& path, const Options& options) {
     if (!options.customCodeFile && fs::exists(medium.Folder() / "CustomCode.txt", ec)) {
         Place place;
         place.file = "CustomCode.txt";
+        place.line = place.column = 1;
         findings.Add(Severity::Note, "script", place,
                      "Setup.exe carries its own custom code and never reads this file (the checker used the "
                      "built-in code; --custom-code checks with a file instead)");

@@ -2,8 +2,8 @@
 // burnt. Everything it checks goes through the program's own reader, placeholder expansion, script
 // assembly and engine; what it adds is the knowledge of where an author made the mistake.
 //
-// A finding is one line for people: a severity, the place (file, section, key and column in the
-// value, or a line of the custom code) and a message. Errors are mistakes that Setup.exe shows to a
+// A finding is one line in the form compilers use, so that editors and build servers jump to it:
+// "Setup.ini:LINE:COLUMN: error: [List_3] OnClick: message". Errors are mistakes that Setup.exe shows to a
 // customer or that lose part of the medium; warnings are likely mistakes; notes are worth knowing.
 #pragma once
 
@@ -12,19 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "core/setup/machine.h"
+
 namespace setupcheck {
 
 enum class Severity { Error, Warning, Note };
 
 const char* SeverityName(Severity severity);  // "error", "warning", "note"
 
-// Where a finding is; empty parts are left out when it is printed. Texts are UTF-8.
+// Where a finding is: the place to edit, as the file's line and column (from 1; columns count UTF-16
+// units of the line), and the section and key it concerns when there is one. Texts are UTF-8.
 struct Place {
     std::string file;     // "Setup.ini", "CustomCode.txt", "custom code (built in)"
-    std::string section;  // without brackets
+    std::string section;  // without brackets; empty: none
     std::string key;
-    int column = 0;       // in the value as the program reads it, from 1; 0: the whole value
-    int line = 0;         // a line of the file (custom code), from 1; 0: none
+    int line = 0;         // 0: the file has no line to point at
+    int column = 0;
 };
 
 struct Finding {
@@ -42,6 +45,8 @@ struct Options {
     std::optional<std::filesystem::path> customCodeFile;
     // The folder that %MYDIR% gives in simulated command lines; empty: the medium's folder.
     std::u16string myDir;
+    // What the machine answers (--windows, --env, --registry); what it was not told depends on it.
+    setup::SimulatedMachine machine;
 };
 
 // The medium could not be read at all (no such file or folder, no configuration file in it).
@@ -51,6 +56,7 @@ struct UnreadableMedium {
 
 struct Report {
     std::string iniName;                 // the configuration file's name, for places
+    std::string iniPath;                 // the configuration file as the caller named it, for the text report
     std::vector<Finding> findings;       // in the order found
     std::vector<std::string> script;     // the assembled script as Setup.exe compiles it, in UTF-8
     std::vector<std::string> languages;  // the language keys in order, in UTF-8
@@ -67,12 +73,15 @@ Report CheckMedium(const std::filesystem::path& path, const Options& options);
 // each click would start, without starting anything. Throws UnreadableMedium as CheckMedium does.
 std::string SimulateMenu(const std::filesystem::path& path, const std::string& lang, const Options& options);
 
-// "Setup.ini: [List_3] OnClick, column 17: message"
+// "Setup.ini:12:17" ("Setup.ini" without a line).
 std::string FormatPlace(const Place& place);
-// The findings grouped by severity, one line each, with a summary line first.
+// "[List_3] OnClick", "[Texts_de]" or "".
+std::string FormatEntry(const Place& place);
+// A summary line, then the findings by severity, one line each: "PATH:LINE:COLUMN: error: [section]
+// key: message", PATH being the configuration file as the caller named it.
 std::string FormatHuman(const Report& report);
 // {"file": ..., "errors": n, "warnings": n, "notes": n, "findings": [{severity, check, file, section,
-// key, column, line, message}, ...]}, with "script": [lines] when asked for.
+// key, line, column, message}, ...]}, with "script": [lines] when asked for.
 std::string FormatJson(const Report& report, bool withScript = false);
 // The assembled script with its line numbers, which compiler messages of Setup.exe refer to.
 std::string FormatScript(const Report& report);

@@ -2,12 +2,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "checks.h"
 #include "core/text/wide.h"
 
 namespace setupcheck {
-namespace {
 
 // Bytes that are UTF-8 and not plain ASCII: a file saved as UTF-8 without its byte-order mark.
 bool LooksLikeUtf8(std::string_view bytes) {
@@ -25,12 +26,19 @@ bool LooksLikeUtf8(std::string_view bytes) {
     return multiByte;
 }
 
-int LineOf(std::string_view bytes, size_t offset) {
+namespace {
+
+// The line and column of a byte offset, columns in bytes (the file is read as ANSI, one byte a character).
+std::pair<int, int> LineAndColumnOf(std::string_view bytes, size_t offset) {
     int line = 1;
+    size_t lineStart = 0;
     for (size_t i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+            ++line;
+            lineStart = i + 1;
+        }
     }
-    return line;
+    return {line, static_cast<int>(offset - lineStart) + 1};
 }
 
 std::string CodePoint(char16_t c) {
@@ -74,8 +82,7 @@ std::string Excerpt(std::u16string_view value) {
 
 void CheckEncoding(const Medium& medium, Findings& findings) {
     std::string_view bytes = medium.Bytes();
-    Place file;
-    file.file = medium.IniName();
+    Place file = findings.File();
     if (bytes.substr(0, 2) == "\xFE\xFF") {
         findings.Add(Severity::Error, "encoding", file,
                      "the file is UTF-16 big-endian, which Setup.exe cannot read: it finds no section at all. "
@@ -85,12 +92,11 @@ void CheckEncoding(const Medium& medium, Findings& findings) {
     if (bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 3) != "\xEF\xBB\xBF" && LooksLikeUtf8(bytes)) {
         size_t first = 0;
         while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
-        file.line = LineOf(bytes, first);
+        std::tie(file.line, file.column) = LineAndColumnOf(bytes, first);
         findings.Add(Severity::Error, "encoding", file,
                      "the file looks like UTF-8 without a byte-order mark; Setup.exe reads it as ANSI "
                      "(Windows-1252), so every letter beyond ASCII shows as two or three wrong ones. Save it as "
                      "UTF-16 little-endian (\"Unicode\") or as UTF-8 with a byte-order mark");
-        file.line = 0;
     }
 
     auto sections = medium.Ini().Sections();
@@ -103,19 +109,19 @@ void CheckEncoding(const Medium& medium, Findings& findings) {
             if (!keys.insert(FoldPath(k.name)).second) continue;  // never read
             config::ShapedValue shaped = config::ShapeValue(k.value);
             if (shaped.cut) {
-                findings.Add(Severity::Error, "encoding", findings.At(s.name, k.name),
+                findings.Add(Severity::Error, "encoding", findings.At(s, &k),
                              "the value has " + std::to_string(k.value.size()) + " characters; Setup.exe reads only "
                              "the first " + std::to_string(config::kMaxValueLength) + " and cuts the rest");
             }
             if (shaped.quotesRemoved) {
-                findings.Add(Severity::Warning, "quoting", findings.At(s.name, k.name),
+                findings.Add(Severity::Warning, "quoting", findings.At(s, &k),
                              "the reader removes the quotation marks around the whole value; Setup.exe reads: " +
                                  Excerpt(shaped.value));
             }
             if (IsEightBit(s.name, k.name)) {
                 size_t lost = FirstLost(medium, shaped.value);
                 if (lost != std::u16string::npos) {
-                    findings.Add(Severity::Error, "encoding", findings.At(s.name, k.name, static_cast<int>(lost) + 1),
+                    findings.Add(Severity::Error, "encoding", findings.At(s, &k, static_cast<int>(lost) + 1),
                                  "the character \"" + Utf8(shaped.value.substr(lost, 1)) + "\" (" +
                                      CodePoint(shaped.value[lost]) + ") is not in the ANSI code page (Windows-1252); "
                                      "Setup.exe reads it as \"?\"");
@@ -124,7 +130,7 @@ void CheckEncoding(const Medium& medium, Findings& findings) {
             if (texts) {
                 size_t lost = FirstLost(medium, k.name);
                 if (lost != std::u16string::npos) {
-                    findings.Add(Severity::Error, "encoding", findings.At(s.name, k.name),
+                    findings.Add(Severity::Error, "encoding", findings.At(s, &k),
                                  "the key name has the character \"" + Utf8(k.name.substr(lost, 1)) + "\" (" +
                                      CodePoint(k.name[lost]) + "), which the ANSI code page (Windows-1252) lacks: "
                                      "no entry and no GetText can name this text");

@@ -1,4 +1,4 @@
-// The files that snippets start (RunExe), open (ShellExec) and test for (FileExists), where the
+// The files that snippets start (RunExe), open (ShellExec) and test for (FileExists, DirExists), where the
 // snippet names them in text: does the medium hold them, in every language, and is a program path with
 // blanks quoted.
 #include <map>
@@ -145,7 +145,7 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
                     }
                     if (blanksReported) continue;
                 }
-                if (medium.FileExists(path)) continue;
+                if (arg.routine == "DirExists" ? medium.DirExists(path) : medium.FileExists(path)) continue;
                 std::string key = Utf8(FoldPath(text::Utf8ToWide(FormatPlace(place)) + u"\n" +
                                                 text::AsciiToWide(arg.routine) + u"\n" + *inside));
                 auto [it, added] = missing.emplace(key, Missing{place, arg.routine, *inside, {}, perLanguage});
@@ -157,14 +157,17 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
 
     for (const std::string& key : order) {
         const Missing& m = missing.at(key);
-        std::string verb = m.routine == "RunExe" ? "starts" : m.routine == "ShellExec" ? "opens" : "tests for";
+        std::string verb = m.routine == "RunExe"      ? "starts"
+                           : m.routine == "ShellExec" ? "opens"
+                           : m.routine == "DirExists" ? "tests for the folder"
+                                                      : "tests for";
         std::string message = m.routine + " " + verb + " \"" + Utf8(m.path) + "\", which is not on the medium";
         if (m.perLanguage && m.langs.size() < langs.size()) {
             message += m.langs.size() == 1 ? " (language " : " (languages ";
             for (size_t i = 0; i < m.langs.size(); ++i) message += (i ? ", " : "") + AnsiUtf8(medium, m.langs[i]);
             message += ")";
         }
-        if (m.routine == "FileExists") {
+        if (m.routine == "FileExists" || m.routine == "DirExists") {
             findings.Add(Severity::Note, "files", m.place, message + "; the condition is False until it exists");
         } else if (const char* why = guard(m)) {
             findings.Add(Severity::Note, "files", m.place, message + "; " + why);

@@ -54,7 +54,7 @@ void CheckLayout(const Medium& medium, Findings& findings) {
     for (const config::IniSection& s : *sections) {
         std::u16string folded = FoldPath(s.name);
         if (seen.count(folded)) {
-            findings.Add(Severity::Warning, "layout", findings.At(s.name),
+            findings.Add(Severity::Warning, "layout", findings.At(s),
                          "the section is written a second time; Setup.exe reads only the first, so none of "
                          "the keys here is read");
             continue;
@@ -63,7 +63,7 @@ void CheckLayout(const Medium& medium, Findings& findings) {
         if (text::EqualsIgnoreCase(s.name, u"Langs")) langs = &s;
 
         if (s.keys.empty() || s.keys.front().name.empty()) {
-            findings.Add(Severity::Warning, "layout", findings.At(s.name),
+            findings.Add(Severity::Warning, "layout", findings.At(s),
                          NumberOf(s.name, u"List_")
                              ? "the section has no key; Setup.exe counts it as missing, so the entries end before it"
                              : "the section has no key; Setup.exe counts it as missing");
@@ -73,7 +73,7 @@ void CheckLayout(const Medium& medium, Findings& findings) {
         for (const config::IniKey& k : s.keys) {
             if (k.name.empty()) {
                 if (!listEnded) {
-                    findings.Add(Severity::Warning, "layout", findings.At(s.name),
+                    findings.Add(Severity::Warning, "layout", findings.At(s, &k),
                                  "a line \"=...\" without a key name ends the section's list of keys: the keys "
                                  "after it count as missing when Setup.exe tests whether they exist");
                 }
@@ -81,20 +81,20 @@ void CheckLayout(const Medium& medium, Findings& findings) {
                 continue;
             }
             if (keys[FoldPath(k.name)]++ == 1) {
-                findings.Add(Severity::Warning, "layout", findings.At(s.name, k.name),
+                findings.Add(Severity::Warning, "layout", findings.At(s, &k),
                              "the key is written twice in this section; Setup.exe reads only the first");
             }
         }
-        CheckSequence(findings, s.name, u"List_", medium.Items().size(), findings.At(s.name), "entries");
+        CheckSequence(findings, s.name, u"List_", medium.Items().size(), findings.At(s), "entries");
     }
 
     if (langs) {
         for (const config::IniKey& k : langs->keys) {
-            CheckSequence(findings, k.name, u"LangKey", medium.Langs().size(), findings.At(langs->name, k.name),
+            CheckSequence(findings, k.name, u"LangKey", medium.Langs().size(), findings.At(*langs, &k),
                           "languages");
             std::optional<std::u16string> n = NumberOf(k.name, u"LangDesc");
             if (n && !medium.Ini().ValueExists(u"Langs", u"LangKey" + *n)) {
-                findings.Add(Severity::Warning, "numbering", findings.At(langs->name, k.name),
+                findings.Add(Severity::Warning, "numbering", findings.At(*langs, &k),
                              "describes a language that has no LangKey" + Utf8(*n));
             }
         }
@@ -115,7 +115,7 @@ void CheckLayout(const Medium& medium, Findings& findings) {
             used = used || text::EqualsIgnoreCase(config::TextsSection(l.Key, medium.Ansi()), s.name);
         }
         if (!used) {
-            findings.Add(Severity::Note, "texts", findings.At(s.name),
+            findings.Add(Severity::Note, "texts", findings.At(s),
                          "no language of [Langs] has the key \"" + Utf8(std::u16string_view(s.name).substr(6)) +
                              "\", so these texts are never shown");
         }

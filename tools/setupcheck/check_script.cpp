@@ -14,36 +14,6 @@
 namespace setupcheck {
 namespace {
 
-// "[Error] (12:5): Unknown identifier 'x'" -> kind, line, column, text.
-struct CompilerMessage {
-    std::string kind;
-    int line = 0;
-    int column = 0;
-    std::string text;
-};
-
-CompilerMessage ParseMessage(const std::string& message) {
-    CompilerMessage m;
-    m.text = message;
-    size_t close = message.find(']');
-    size_t open = message.find('(', close == std::string::npos ? 0 : close);
-    size_t colon = message.find(':', open == std::string::npos ? 0 : open);
-    size_t end = message.find("): ", colon == std::string::npos ? 0 : colon);
-    if (message.empty() || message[0] != '[' || close == std::string::npos || open == std::string::npos ||
-        colon == std::string::npos || end == std::string::npos) {
-        return m;
-    }
-    m.kind = message.substr(1, close - 1);
-    try {
-        m.line = std::stoi(message.substr(open + 1, colon - open - 1));
-        m.column = std::stoi(message.substr(colon + 1, end - colon - 1));
-    } catch (const std::exception&) {
-        m.line = m.column = 0;
-    }
-    m.text = message.substr(end + 3);
-    return m;
-}
-
 bool IsCondition(const setup::LineOrigin& o) {
     return text::EqualsIgnoreCase(o.key, u"Visible") || text::EqualsIgnoreCase(o.key, u"ExtractCatVisible");
 }
@@ -89,7 +59,7 @@ ScriptPlace ScriptSession::PlaceOf(int line, int column) const {
         while (blamed >= 0 && origins[blamed].kind == setup::LineOrigin::Kind::Generated) --blamed;
     }
     if (blamed < 0) {
-        result.place.file = findings_.medium().IniName();
+        result.place = findings_.File();
         result.note = " (line " + std::to_string(line) + " of the assembled script)";
         return result;
     }
@@ -98,7 +68,7 @@ ScriptPlace ScriptSession::PlaceOf(int line, int column) const {
     if (o.kind == setup::LineOrigin::Kind::CustomCode) {
         result.place.file = customCodeName_;
         result.place.line = o.customLine;
-        result.place.column = blamed == index ? column : 0;
+        result.place.column = blamed == index ? column : 1;
         result.custom = true;
         return result;
     }
@@ -110,9 +80,9 @@ ScriptPlace ScriptSession::PlaceOf(int line, int column) const {
 }
 
 ScriptSession::ScriptSession(const Medium& medium, const setup::AssembledScript& assembled, Findings& findings,
-                             std::string customCodeName)
+                             std::string customCodeName, setup::SimulatedMachine machine)
     : medium_(medium), assembled_(assembled), findings_(findings), customCodeName_(std::move(customCodeName)),
-      host_(medium), script_(medium.Ansi()) {
+      host_(medium, std::move(machine)), script_(medium.Ansi()) {
     script_.OnCompile = [this](script::TPSScript& engine) { setup::RegisterHostRoutines(engine, host_); };
 }
 
@@ -124,23 +94,24 @@ bool ScriptSession::Compile(bool report) {
     for (int round = 0;; ++round) {
         script_.CompileScript(lines);
         script::TPSScript& engine = script_.Engine();
-        std::vector<CompilerMessage> messages;
-        for (size_t i = 0; i < engine.CompilerMessageCount(); ++i) messages.push_back(ParseMessage(engine.CompilerMessageText(i)));
+        std::vector<script::CompilerMessage> messages = engine.CompilerMessages();
         if (script_.ScriptCompiled()) {
             compiledAsIs_ = round == 0;
-            for (const CompilerMessage& m : messages) {
+            for (const script::CompilerMessage& m : messages) {
                 ScriptPlace at = PlaceOf(m.line, m.column);
                 if (report) {
-                    findings_.Add(m.kind == "Warning" ? Severity::Warning : Severity::Note, "compile", at.place,
+                    findings_.Add(m.kind == script::MessageKind::Warning ? Severity::Warning : Severity::Note, "compile", at.place,
                                   m.text + at.note);
                 }
             }
             return true;
         }
-        if (messages.empty()) messages.push_back(CompilerMessage{"Error", 0, 0, "the script does not compile"});
+        if (messages.empty()) {
+            messages.push_back(script::CompilerMessage{script::MessageKind::Error, 0, 0, "the script does not compile"});
+        }
         ScriptPlace at = PlaceOf(messages.front().line, messages.front().column);
         std::string text;
-        for (const CompilerMessage& m : messages) {
+        for (const script::CompilerMessage& m : messages) {
             if (text.find(m.text) == std::string::npos) text += (text.empty() ? "" : "; ") + m.text;
         }
         if (report) findings_.Add(Severity::Error, "compile", at.place, text + at.note);
@@ -161,7 +132,7 @@ bool ScriptSession::Compile(bool report) {
 
 void CheckScript(const Medium& medium, const Options& options, const setup::AssembledScript& script,
                  Findings& findings) {
-    ScriptSession session(medium, script, findings, CustomCodeName(options));
+    ScriptSession session(medium, script, findings, CustomCodeName(options), options.machine);
     bool compiled = session.Compile(true);
     if (compiled && !session.CompiledAsIs()) {
         findings.Add(Severity::Note, "compile", findings.File(),

@@ -188,17 +188,23 @@ void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Find
             missing.push_back(lang.Key);
         }
         if (missing.empty()) continue;
-        std::string languages;
-        for (const std::string& m : missing) languages += (languages.empty() ? "" : ", ") + AnsiUtf8(medium, m);
-        Place place = use.place;
-        std::string message = "the text \"" + AnsiUtf8(medium, use.key) + "\" (" + use.what + ") is missing in ";
-        if (place.section.empty()) {
-            place = findings.At(config::TextsSection(missing.front(), ansi), ansi.ToWide(use.key));
+        std::string name = "the text \"" + AnsiUtf8(medium, use.key) + "\" (" + use.what +
+                           (use.place.section.empty() ? "" : ", " + FormatEntry(use.place) + " at " + FormatPlace(use.place)) + ")";
+        if (missing.size() == medium.Langs().size() && missing.size() > 1 && !use.place.section.empty()) {
+            // No language has it: the name at the place that uses it is likely wrong.
+            std::string languages;
+            for (const std::string& m : missing) languages += (languages.empty() ? "" : ", ") + AnsiUtf8(medium, m);
+            findings.Add(Severity::Error, "texts", use.place,
+                         "the text \"" + AnsiUtf8(medium, use.key) + "\" (" + use.what + ") is missing in every language (" +
+                             languages + "); it shows empty there");
+            continue;
         }
-        message += missing.size() == medium.Langs().size() && missing.size() > 1
-                       ? "every language (" + languages + ")"
-                       : (missing.size() == 1 ? "the language " : "the languages ") + languages;
-        findings.Add(Severity::Error, "texts", place, message + "; it shows empty there");
+        // Else it belongs into each language's section that lacks it.
+        for (const std::string& m : missing) {
+            findings.Add(Severity::Error, "texts", findings.At(config::TextsSection(m, ansi)),
+                         name + " is missing in the language " + AnsiUtf8(medium, m) + "; add the key here, or it " +
+                             "shows empty");
+        }
     }
 
     // Keys that one language has and another lacks.

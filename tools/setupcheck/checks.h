@@ -17,10 +17,14 @@ public:
     void Add(Severity severity, const char* check, Place place, std::string message) {
         report_.findings.push_back(Finding{severity, check, std::move(place), std::move(message)});
     }
-    // The configuration file as a whole.
-    Place File() const { return At(u""); }
-    // A key of a section of the configuration file; column 0 for the whole value.
+    // The configuration file as a whole: its first line.
+    Place File() const;
+    // The key of the section that Setup.ini's reads take: column in its value as the program reads it
+    // (from 1), or 0 for the key itself. A key that is missing points at its section's header, where it
+    // would be added, and a missing section at the end of the file.
     Place At(std::u16string_view section, std::u16string_view key = u"", int column = 0) const;
+    // The same for a section and key of the file as parsed (one written twice among them).
+    Place At(const config::IniSection& section, const config::IniKey* key = nullptr, int column = 0) const;
     const Medium& medium() const { return medium_; }
 
 private:
@@ -45,10 +49,18 @@ std::string Utf8(std::u16string_view wide);
 // ANSI bytes of the medium's code page as UTF-8.
 std::string AnsiUtf8(const Medium& medium, std::string_view ansi);
 
+// Whether bytes without a byte-order mark are UTF-8 holding more than ASCII.
+bool LooksLikeUtf8(std::string_view bytes);
+
 // The layout of the configuration: numbering, empty and repeated sections and keys.
 void CheckLayout(const Medium& medium, Findings& findings);
 // How values are stored: the file's encoding, characters the code page lacks, quotes, cut values.
 void CheckEncoding(const Medium& medium, Findings& findings);
+// An 8-bit file on Windows of other code pages: where its texts show as written, languages that need
+// different code pages, letters lost when it was saved.
+void CheckCodePages(const Medium& medium, Findings& findings);
+// A note for each language whose letters are beyond Western Europe: the face Windows shows them in.
+void CheckFonts(const Medium& medium, Findings& findings);
 // Texts of every language: keys used and missing, keys one language has and another lacks, texts
 // longer than their place.
 void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Findings& findings);

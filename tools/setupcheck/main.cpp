@@ -1,6 +1,8 @@
 // setupcheck [options] PATH: checks a medium (its folder, or its configuration file) before it is
 // burnt. Exit code 0 when there is no error, 1 when there is, 2 when the input cannot be read.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -26,7 +28,17 @@ const char kUsage[] =
     "  --files FILE         pretend that FILE is present (relative to the medium, or an absolute Windows\n"
     "                       path); may be given more than once, or with several names separated by \";\"\n"
     "  --mydir DIR          the folder that %MYDIR% gives in simulated command lines (default: the medium's)\n"
+    "  --windows 32|64      the machine's Windows, for IsWin64 and the registry's views\n"
+    "  --env NAME=VALUE     a variable of the machine's environment, for GetEnv and ExpandEnvVars; may be\n"
+    "                       given more than once (once one is given, all others are unset)\n"
+    "  --registry FILE      the machine's registry keys and values, a .reg file or lines \"[HKLM\\Key]\" and\n"
+    "                       \"Name=Text\", for RegKeyExists, RegValueExists and RegQueryStringValue\n"
     "  --custom-code FILE   check with this custom code instead of the code built into Setup.exe\n"
+    "\n"
+    "What the machine options do not tell, a snippet's question is tried both ways: an entry whose\n"
+    "condition depends on it is listed as \"depends on the machine (...)\", not as hidden.\n"
+    "\n"
+    "Findings are printed as PATH:LINE:COLUMN: error|warning|note: [section] key: message.\n"
     "\n"
     "Exit code: 0 no error, 1 errors found, 2 the input cannot be read or the options are wrong.\n";
 
@@ -44,6 +56,12 @@ std::filesystem::path PathOf(const std::string& utf8) {
 #endif
 }
 
+std::optional<std::string> ReadFile(const std::string& name) {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 int Run(const std::vector<std::string>& args) {
     setupcheck::Options options;
     bool json = false;
@@ -59,6 +77,8 @@ int Run(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
+        } else if (std::string error; setup::ParseMachineOption(args, i, options.machine, ReadFile, error)) {
+            if (!error.empty()) return Usage(error);
         } else if (a == "--json") {
             json = true;
         } else if (a == "--script") {

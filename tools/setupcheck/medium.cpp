@@ -82,11 +82,19 @@ Medium::Medium(const fs::path& path, const Options& options) {
     std::error_code ec;
     folder_ = fs::absolute(*iniPath, ec).parent_path();
     iniName_ = PathUtf8(iniPath->filename());
+    iniPath_ = *iniPath;
     // The bytes are held here and never change: stamped as written long before now, the reader parses
     // them once and trusts its copy on every later read.
     source_.Set(u"Setup.ini", bytes_, 0);
     source_.SetNow(config::kSettleTimeCoarse + 1);
     ini_ = std::make_unique<config::TTntIniFile>(u"Setup.ini", source_, Ansi());
+    index_ = ini_->Index();
+    const std::u16string decoded = config::DecodeIniText(bytes_, Ansi());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        if (decoded[i] == u'\n' || (decoded[i] == u'\r' && (i + 1 >= decoded.size() || decoded[i + 1] != u'\n'))) {
+            ++endLine_;
+        }
+    }
     items_ = menu::ReadListItems(*ini_, Ansi());
     langs_ = config::ReadLanguages(*ini_, Ansi());
 
@@ -145,6 +153,27 @@ bool Medium::FileExists(std::u16string_view windowsPath) const {
         std::u16string_view rest = std::u16string_view(name).substr(folder.size());
         if (rest.find(u'\\') != std::u16string_view::npos) continue;
         if (Matches(pattern, rest)) return isFile;
+    }
+    return false;
+}
+
+bool Medium::DirExists(std::u16string_view windowsPath) const {
+    auto holds = [](const std::u16string& folder, const std::u16string& path) {
+        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == u'\\';
+    };
+    if (std::optional<std::u16string> inside = InsideMedium(windowsPath)) {
+        std::u16string folded = FoldPath(*inside);
+        if (folded.empty()) return true;  // the medium's own folder
+        auto it = files_.find(folded);
+        if (it != files_.end()) return !it->second;
+        auto below = files_.lower_bound(folded + u"\\");
+        return below != files_.end() && holds(folded, below->first);
+    }
+    std::optional<std::u16string> normal = Normalise(windowsPath);
+    if (!normal) return false;
+    std::u16string folded = FoldPath(std::u16string(windowsPath).substr(0, 2) == u"\\\\" ? u"\\\\" + *normal : *normal);
+    for (const std::u16string& f : outsideFiles_) {
+        if (holds(folded, f)) return true;
     }
     return false;
 }

@@ -31,8 +31,14 @@ public:
 
     const std::filesystem::path& Folder() const { return folder_; }
     const std::string& IniName() const { return iniName_; }
+    // The configuration file as the caller named it (the folder given, joined with the file's name).
+    const std::filesystem::path& IniPath() const { return iniPath_; }
     const std::string& Bytes() const { return bytes_; }
     const config::TTntIniFile& Ini() const { return *ini_; }
+    // The parsed file, with where each section and key was written.
+    const config::IniIndex& Index() const { return *index_; }
+    // The last line of the file (the empty one after a final line break): where a missing section goes.
+    int EndLine() const { return endLine_; }
     const std::vector<menu::TListItemInfo>& Items() const { return items_; }
     const std::vector<config::TLangInfo>& Langs() const { return langs_; }
     const text::CodePage& Ansi() const { return text::Windows1252(); }
@@ -49,12 +55,18 @@ public:
     // names match without regard to case, "*" and "?" in the last part match as wildcards.
     bool FileExists(std::u16string_view windowsPath) const;
 
+    // Whether a folder of that path exists on the medium, or holds a file named to pretend present.
+    bool DirExists(std::u16string_view windowsPath) const;
+
     // Whether the path lies outside the medium, so that its existence depends on the machine.
     bool IsOutside(std::u16string_view windowsPath) const { return !InsideMedium(windowsPath).has_value(); }
 
 private:
     std::filesystem::path folder_;
     std::string iniName_;
+    std::filesystem::path iniPath_;
+    std::shared_ptr<const config::IniIndex> index_;
+    int endLine_ = 1;
     std::string bytes_;
     config::MemoryFileSource source_;
     std::unique_ptr<config::TTntIniFile> ini_;

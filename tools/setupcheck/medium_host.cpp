@@ -27,15 +27,17 @@ void MediumHost::ScriptShellExec(const std::u16string& ACommandLine, const std::
 
 std::u16string MediumHost::Expand(std::u16string_view text, const std::string& langKey,
                                   std::u16string_view myDir) const {
-    static const config::MapEnvironment kNoEnvironment;
     std::vector<std::u16string> vars = {u"LANG", medium_.Ansi().ToWide(langKey), u"MYDIR", std::u16string(myDir)};
-    return config::ExpandVariables(text, vars, kNoEnvironment, medium_.Ansi());
+    return config::ExpandVariables(text, vars, Machine, medium_.Ansi());
 }
 
 std::u16string MediumHost::ScriptExpandEnvVars(const std::u16string& AStr) {
     std::u16string expanded = Expand(AStr, LangKey, medium_.MyDir());
     // A name that only the customer's environment knows stays as written.
-    if (expanded.find(u'%') != std::u16string::npos) DependsOnMachine = true;
+    if (!Machine.EnvGiven() && expanded.find(u'%') != std::u16string::npos) {
+        DependsOnMachine = true;
+        Machine.Unknown("ExpandEnvVars('" + text::WideToUtf8(AStr) + "')");
+    }
     return expanded;
 }
 
@@ -43,10 +45,48 @@ void MediumHost::ScriptShowMessage(const std::u16string& Msg) {
     Started.push_back("ShowMessage " + text::WideToUtf8(Msg));
 }
 
+bool MediumHost::Unknown(const char* routine, const std::u16string& path) {
+    DependsOnMachine = true;
+    return Machine.Unknown(std::string(routine) + "('" + text::WideToUtf8(path) + "')");
+}
+
 bool MediumHost::ScriptFileExists(const std::u16string& AFileName) {
     if (AssumeFiles) return *AssumeFiles;
-    if (medium_.IsOutside(AFileName)) DependsOnMachine = true;
-    return medium_.FileExists(AFileName);
+    if (medium_.FileExists(AFileName)) return true;
+    return medium_.IsOutside(AFileName) ? Unknown("FileExists", AFileName) : false;
+}
+
+bool MediumHost::ScriptDirExists(const std::u16string& APath) {
+    if (AssumeFiles) return *AssumeFiles;
+    if (medium_.DirExists(APath)) return true;
+    return medium_.IsOutside(APath) ? Unknown("DirExists", APath) : false;
+}
+
+bool MediumHost::ScriptIsWin64() {
+    const std::size_t before = Machine.unknownAsked;
+    return Asked(Machine.IsWin64(), before);
+}
+
+std::u16string MediumHost::ScriptGetEnv(const std::u16string& AName) {
+    const std::size_t before = Machine.unknownAsked;
+    return Asked(Machine.GetEnv(AName), before);
+}
+
+bool MediumHost::ScriptRegKeyExists(std::int32_t ARootKey, const std::u16string& ASubKey) {
+    const std::size_t before = Machine.unknownAsked;
+    return Asked(Machine.RegKeyExists(ARootKey, ASubKey), before);
+}
+
+bool MediumHost::ScriptRegValueExists(std::int32_t ARootKey, const std::u16string& ASubKey,
+                                      const std::u16string& AValueName) {
+    const std::size_t before = Machine.unknownAsked;
+    return Asked(Machine.RegValueExists(ARootKey, ASubKey, AValueName), before);
+}
+
+std::optional<std::u16string> MediumHost::ScriptRegQueryStringValue(std::int32_t ARootKey, const std::u16string& ASubKey,
+                                                                    const std::u16string& AValueName) {
+    const std::size_t before = Machine.unknownAsked;
+    return Asked(Machine.RegQueryStringValue(ARootKey, ASubKey, AValueName), before);
 }
 
 void MediumHost::ScriptExtractSetups() { Started.push_back("ExtractSetups (the network install dialog)"); }

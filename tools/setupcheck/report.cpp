@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "check.h"
@@ -30,13 +31,14 @@ std::string Json(const std::string& s) {
 }  // namespace
 
 std::string FormatPlace(const Place& place) {
-    std::string out = place.file;
-    std::string where;
-    if (!place.section.empty()) where += "[" + place.section + "]";
-    if (!place.key.empty()) where += (where.empty() ? "" : " ") + place.key;
-    if (place.line > 0) where += (where.empty() ? "" : ", ") + std::string("line ") + std::to_string(place.line);
-    if (place.column > 0) where += (where.empty() ? "" : ", ") + std::string("column ") + std::to_string(place.column);
-    if (!where.empty()) out += (out.empty() ? "" : ": ") + where;
+    if (place.line <= 0) return place.file;
+    return place.file + ":" + std::to_string(place.line) + ":" + std::to_string(std::max(place.column, 1));
+}
+
+std::string FormatEntry(const Place& place) {
+    std::string out;
+    if (!place.section.empty()) out = "[" + place.section + "]";
+    if (!place.key.empty()) out += (out.empty() ? "" : " ") + place.key;
     return out;
 }
 
@@ -45,10 +47,13 @@ std::string FormatHuman(const Report& report) {
                       Counted(report.Count(Severity::Warning), "warning") + ", " +
                       Counted(report.Count(Severity::Note), "note") + "\n";
     for (Severity severity : {Severity::Error, Severity::Warning, Severity::Note}) {
-        if (report.Count(severity) == 0) continue;
-        out += std::string("\n") + SeverityName(severity) + "s:\n";
         for (const Finding& f : report.findings) {
-            if (f.severity == severity) out += "  " + FormatPlace(f.place) + ": " + f.message + "\n";
+            if (f.severity != severity) continue;
+            Place place = f.place;
+            if (place.file == report.iniName && !report.iniPath.empty()) place.file = report.iniPath;
+            std::string entry = FormatEntry(place);
+            out += FormatPlace(place) + ": " + SeverityName(severity) + ": " + (entry.empty() ? "" : entry + ": ") +
+                   f.message + "\n";
         }
     }
     return out;
@@ -74,7 +79,7 @@ std::string FormatJson(const Report& report, bool withScript) {
         out += std::string(first ? "" : ",") + "\n    {\"severity\": " + Json(SeverityName(f.severity)) +
                ", \"check\": " + Json(f.check) + ", \"file\": " + Json(f.place.file) +
                ", \"section\": " + Json(f.place.section) + ", \"key\": " + Json(f.place.key) +
-               ", \"column\": " + std::to_string(f.place.column) + ", \"line\": " + std::to_string(f.place.line) +
+               ", \"line\": " + std::to_string(f.place.line) + ", \"column\": " + std::to_string(f.place.column) +
                ", \"message\": " + Json(f.message) + "}";
         first = false;
     }

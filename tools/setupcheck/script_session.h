@@ -22,7 +22,7 @@ struct ScriptPlace {
 class ScriptSession {
 public:
     ScriptSession(const Medium& medium, const setup::AssembledScript& assembled, Findings& findings,
-                  std::string customCodeName);
+                  std::string customCodeName, setup::SimulatedMachine machine);
     ScriptSession(const ScriptSession&) = delete;
     ScriptSession& operator=(const ScriptSession&) = delete;
 

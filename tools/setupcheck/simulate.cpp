@@ -28,22 +28,54 @@ std::string Indented(const std::string& prefix, const std::u16string& text) {
     }
 }
 
+// What the options told about the machine; the rest is tried both ways where a snippet asks.
+std::string MachineLine(const setup::SimulatedMachine& machine) {
+    std::string told;
+    if (machine.win64) told += *machine.win64 ? "64-bit Windows" : "32-bit Windows";
+    if (machine.EnvGiven()) told += (told.empty() ? "" : ", ") + std::string("the environment of --env");
+    if (machine.RegistryGiven()) told += (told.empty() ? "" : ", ") + std::string("the registry of --registry");
+    return "Machine: " + (told.empty() ? std::string("not told") : told) +
+           "; what a snippet asks beyond that is tried both ways: \"no\" (False, not found, empty) and \"yes\" "
+           "(True, found, <NAME>)\n";
+}
+
 class Simulation {
 public:
     Simulation(const Medium& medium, ScriptSession& session, bool compiled)
         : medium_(medium), session_(session), compiled_(compiled) {}
 
-    // What calling the routine starts, one line each, indented.
+    // What calling the routine starts, one line each, indented. When the routine asked the machine
+    // what the options do not tell, it runs both ways, and where they differ both are shown.
     std::string Run(const std::string& routine) {
-        if (!compiled_) return "      nothing (the script does not compile)\n";
+        setup::SimulatedMachine& machine = session_.Host().Machine;
+        machine.unknown.clear();
+        machine.assumeYes = false;
+        std::vector<std::string> no = Starts(routine);
+        if (machine.unknown.empty()) return Lines(no, 6);
+        const std::string asked = machine.UnknownList();
+        machine.assumeYes = true;
+        std::vector<std::string> yes = Starts(routine);
+        machine.assumeYes = false;
+        if (yes == no) return Lines(no, 6);
+        return "      depends on the machine (" + asked + "):\n        where it says no:\n" + Lines(no, 10) +
+               "        where it says yes:\n" + Lines(yes, 10);
+    }
+
+    std::u16string Text(const std::string& key) const {
+        return config::ReadText(medium_.Ini(), session_.Host().LangKey, key, medium_.Ansi());
+    }
+
+private:
+    std::vector<std::string> Starts(const std::string& routine) {
+        if (!compiled_) return {"nothing (the script does not compile)"};
         MediumHost& host = session_.Host();
         host.Started.clear();
-        std::string out;
         try {
-            if (!session_.Script().Engine().FindRoutine(routine)) return "      nothing (no routine)\n";
+            if (!session_.Script().Engine().FindRoutine(routine)) return {"nothing (no routine)"};
             session_.Script().RunScriptProc(routine);
         } catch (const script::RuntimeError& e) {
-            std::string place = FormatPlace(session_.PlaceOf(e.Line(), e.Column()).place);
+            const Place at = session_.PlaceOf(e.Line(), e.Column()).place;
+            std::string place = FormatPlace(at) + (FormatEntry(at).empty() ? "" : " (" + FormatEntry(at) + ")");
             if (e.Message() == script::kStepLimitMessage) {
                 host.Started.push_back("does not end: still running after " + std::to_string(kSimulatedClickSteps) +
                                        " loop iterations and calls (Setup.exe would stop responding)  at " + place);
@@ -53,16 +85,16 @@ public:
         } catch (const std::exception& e) {
             host.Started.push_back(std::string("error: ") + e.what());
         }
-        if (host.Started.empty()) return "      nothing is started\n";
-        for (const std::string& line : host.Started) out += "      " + line + "\n";
+        if (host.Started.empty()) return {"nothing is started"};
+        return host.Started;
+    }
+
+    static std::string Lines(const std::vector<std::string>& lines, std::size_t indent) {
+        std::string out;
+        for (const std::string& line : lines) out += std::string(indent, ' ') + line + "\n";
         return out;
     }
 
-    std::u16string Text(const std::string& key) const {
-        return config::ReadText(medium_.Ini(), session_.Host().LangKey, key, medium_.Ansi());
-    }
-
-private:
     const Medium& medium_;
     ScriptSession& session_;
     bool compiled_;
@@ -89,7 +121,7 @@ std::string SimulateMenu(const std::filesystem::path& path, const std::string& l
     Findings findings(medium, unused);
     setup::AssembledScript script =
         setup::AssembleScriptWithOrigins(medium.Ini(), medium.Items(), CustomCodeOf(options), ansi);
-    ScriptSession session(medium, script, findings, CustomCodeName(options));
+    ScriptSession session(medium, script, findings, CustomCodeName(options), options.machine);
     session.Compile(false);
     // Conditions keep Setup.exe's own, smaller budget within this one.
     session.Script().Engine().SetStepLimit(kSimulatedClickSteps);
@@ -99,31 +131,56 @@ std::string SimulateMenu(const std::filesystem::path& path, const std::string& l
 
     std::string out = "Menu of " + medium.IniName() + " in the language " + AnsiUtf8(medium, chosen->Key) +
                       (chosen->Description.empty() ? "" : " (" + Utf8(chosen->Description) + ")") + ", %MYDIR% = " +
-                      Utf8(medium.MyDir()) + "\n";
+                      Utf8(medium.MyDir()) + "\n" + MachineLine(options.machine);
     if (!compiled) {
         out += "The script does not compile: Setup.exe shows every entry, and no click does anything.\n";
     }
     out += "Title: " + Utf8(simulation.Text("txtTitle")) + "\n\n";
 
     int shown = 0;
+    int depending = 0;
+    setup::SimulatedMachine& machine = session.Host().Machine;
     for (const menu::TListItemInfo& item : medium.Items()) {
         std::string n = std::to_string(item.Number);
         bool visible = true;
+        std::string depends;  // what the condition asked without an answer, and how it came out
         if (compiled) {
             try {
+                machine.unknown.clear();
+                machine.assumeYes = false;
                 visible = session.Script().IsListItemVisible(item.Number);
+                if (!machine.unknown.empty()) {
+                    const std::string asked = machine.UnknownList();
+                    machine.assumeYes = true;
+                    const bool yes = session.Script().IsListItemVisible(item.Number);
+                    machine.assumeYes = false;
+                    if (!(visible && yes)) {
+                        depends = "depends on the machine (" + asked + "): " +
+                                  (visible   ? "shown where it says no, hidden where it says yes"
+                                   : yes     ? "shown where it says yes, hidden where it says no"
+                                             : "hidden both ways tried; --windows, --env, --registry or --files "
+                                               "give the answers");
+                    }
+                }
             } catch (const script::RuntimeError& e) {
+                machine.assumeYes = false;
                 out += "  entry " + n + ": run-time error in Visible: " + e.Message() +
                        "; Setup.exe shows it in an error box and lays out no further entry\n";
                 break;
             }
         }
-        if (!visible) {
+        if (!visible && depends.empty()) {
             out += "  entry " + n + " is hidden (Visible is False)\n";
             continue;
         }
-        ++shown;
-        out += "  " + n + ". " + Utf8(simulation.Text(item.TitleKey)) + "\n";
+        if (depends.empty()) {
+            ++shown;
+            out += "  " + n + ". " + Utf8(simulation.Text(item.TitleKey)) + "\n";
+        } else {
+            ++depending;
+            out += "  entry " + n + " " + depends + "; where shown:\n";
+            out += "  " + n + ". " + Utf8(simulation.Text(item.TitleKey)) + "\n";
+        }
         out += Indented("     ", config::ExpandLineBreaks(simulation.Text(item.DescriptionKey)));
         out += "     click:\n" + simulation.Run(setup::ListItemOnClickName(item.Number));
         if (item.HasInfoLink()) {
@@ -131,7 +188,8 @@ std::string SimulateMenu(const std::filesystem::path& path, const std::string& l
                    simulation.Run(setup::InfoLinkOnClickName(item.Number));
         }
     }
-    out += "\n  " + std::to_string(shown) + " of " + std::to_string(medium.Items().size()) + " entries shown\n";
+    out += "\n  " + std::to_string(shown) + " of " + std::to_string(medium.Items().size()) + " entries shown" +
+           (depending ? ", " + std::to_string(depending) + " depending on the machine" : std::string()) + "\n";
     out += "\n  info button \"" + Utf8(simulation.Text("txtShow")) + "\":\n" + simulation.Run("INFOONCLICK");
 
     bool dialog = false;

@@ -144,7 +144,7 @@ TextArgument ReadArgument(const std::vector<Token>& tokens, size_t open, const s
 }  // namespace
 
 std::vector<TextArgument> ScanTextArguments(std::string_view snippet) {
-    static const char* const kRoutines[] = {"RunExe", "ShellExec", "FileExists", "GetText"};
+    static const char* const kRoutines[] = {"RunExe", "ShellExec", "FileExists", "DirExists", "GetText"};
     Scan scan = Tokenise(snippet);
     std::vector<TextArgument> found;
     for (size_t i = 0; i + 1 < scan.tokens.size(); ++i) {

@@ -1,5 +1,5 @@
 // A light reading of one snippet for what the checker needs to know beyond compiling it: the calls of
-// RunExe, ShellExec, FileExists and GetText whose first argument is written as text, and where a
+// RunExe, ShellExec, FileExists, DirExists and GetText whose first argument is written as text, and where a
 // comment or string opens that the snippet does not close. The compiler stays the judge of whether
 // the snippet is right; this only finds the texts that name files and text keys.
 #pragma once
@@ -13,7 +13,7 @@
 namespace setupcheck {
 
 struct TextArgument {
-    std::string routine;     // "RunExe", "ShellExec", "FileExists" or "GetText", whatever the case written
+    std::string routine;     // "RunExe", "ShellExec", "FileExists", "DirExists" or "GetText", as named here
     int column = 0;          // where the first string literal of the argument starts, from 1
     std::string text;        // the literals of the argument joined, up to the first part that is not one
     // The same literals one by one, each with whether it is inside ExpandEnvVars(...).

@@ -16,6 +16,10 @@ ShapedValue ShapeValue(std::u16string_view value) {
     return shaped;
 }
 
+IniPosition ValuePosition(const IniKey& key) {
+    return IniPosition{key.line, key.valueColumn + (ShapeValue(key.value).quotesRemoved ? 1 : 0)};
+}
+
 // One version of the file: what its stamp was, its bytes and their parsed form.
 struct TTntIniFile::Snapshot {
     std::optional<FileStamp> stamp;     // nullopt: there was no file
@@ -54,9 +58,13 @@ const IniIndex& TTntIniFile::Current() const {
 }
 
 std::shared_ptr<const std::vector<IniSection>> TTntIniFile::Sections() const {
-    Current();
-    const std::shared_ptr<const IniIndex>& parsed = snapshot_->parsed;
+    std::shared_ptr<const IniIndex> parsed = Index();
     return std::shared_ptr<const std::vector<IniSection>>(parsed, &parsed->Sections());
+}
+
+std::shared_ptr<const IniIndex> TTntIniFile::Index() const {
+    Current();
+    return snapshot_->parsed;
 }
 
 std::u16string TTntIniFile::ReadString(std::u16string_view section, std::u16string_view key,
@@ -66,6 +74,16 @@ std::u16string TTntIniFile::ReadString(std::u16string_view section, std::u16stri
         if (const IniKey* k = file.FindKey(*s, text::TrimBlanks(key))) return ShapeValue(k->value).value;
     }
     return std::u16string(def);
+}
+
+std::optional<IniPosition> TTntIniFile::Position(std::u16string_view section, std::u16string_view key) const {
+    const IniIndex& file = Current();
+    const IniSection* s = file.FindSection(text::TrimBlanks(section));
+    if (!s) return std::nullopt;
+    if (key.empty()) return IniPosition{s->line, 1};
+    const IniKey* k = file.FindKey(*s, text::TrimBlanks(key));
+    if (!k) return std::nullopt;
+    return ValuePosition(*k);
 }
 
 std::vector<std::u16string> TTntIniFile::ReadSection(std::u16string_view section) const {

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,14 @@ struct ShapedValue {
 };
 ShapedValue ShapeValue(std::u16string_view held);
 
+// A place in the file, from 1 (see IniKey).
+struct IniPosition {
+    int line = 0;
+    int column = 0;
+};
+// Where a read's value begins: the held value's column, one further when a quotation mark is removed.
+IniPosition ValuePosition(const IniKey& key);
+
 // How long after its last write a file is trusted on its stamp alone. The write time's own digits tell
 // the file system's resolution: one with digits below the second comes from fine times (NTFS, ext4,
 // exFAT: 100 ns to 10 ms, taken from a clock that ticks every 1 to 16 ms), where 100 ms is ample; one
@@ -61,8 +70,6 @@ inline constexpr std::int64_t kSettleTimeCoarse = 3 * kTicksPerSecond;
 inline constexpr std::int64_t SettleTime(std::int64_t writeTime) {
     return writeTime % kTicksPerSecond == 0 ? kSettleTimeCoarse : kSettleTimeFine;
 }
-
-class IniIndex;
 
 class TTntIniFile {
 public:
@@ -89,9 +96,15 @@ public:
     // True when key is among the section's listed keys, whatever its value (an empty one included).
     bool ValueExists(std::u16string_view section, std::u16string_view key) const;
 
+    // Where the value of key in section begins in the file as it is now (ValuePosition of the key that
+    // reads take); with an empty key, the section's header line at column 1. nullopt when missing.
+    std::optional<IniPosition> Position(std::u16string_view section, std::u16string_view key = u"") const;
+
     // The parsed file as it is now, its sections and keys in file order, duplicates kept and values not
     // yet shaped (for a tool that looks at every key). Stays valid when the file changes later.
     std::shared_ptr<const std::vector<IniSection>> Sections() const;
+    // The same with its lookups by name (the first section and key of a name).
+    std::shared_ptr<const IniIndex> Index() const;
 
 private:
     struct Snapshot;

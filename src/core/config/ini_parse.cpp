@@ -24,27 +24,36 @@ std::vector<IniSection> ParseIni(std::u16string_view text) {
     std::vector<IniSection> sections;
     IniSection* current = nullptr;  // keys before the first header belong to no section
     size_t pos = 0;
+    int number = 0;
     while (pos < text.size()) {
+        ++number;
         size_t end = pos;
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-        std::u16string_view line = text::TrimBlanks(text.substr(pos, end - pos));
+        std::u16string_view raw = text.substr(pos, end - pos);
+        const size_t lineStart = pos;
         pos = end;
-        while (pos < text.size() && (text[pos] == u'\r' || text[pos] == u'\n')) ++pos;
+        if (pos < text.size()) pos += text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n' ? 2 : 1;
 
+        std::u16string_view line = text::TrimBlanks(raw);
         if (line.empty() || line[0] == u';') continue;
+        // Column of a view into this line.
+        auto column = [&](std::u16string_view part) { return static_cast<int>(part.data() - text.data() - lineStart) + 1; };
         if (line[0] == u'[') {
             size_t close = line.find(u']', 1);
             // Blanks inside the brackets are no part of the name: "[ List_1 ]" is List_1.
             std::u16string_view name = text::TrimBlanks(line.substr(1, close == line.npos ? line.npos : close - 1));
-            sections.push_back(IniSection{std::u16string(name), {}});
+            sections.push_back(IniSection{std::u16string(name), {}, number});
             current = &sections.back();
             continue;
         }
         if (!current) continue;
         size_t eq = line.find(u'=');
         if (eq == line.npos) continue;  // no key: neither listed nor read
-        current->keys.push_back(IniKey{std::u16string(text::TrimBlanks(line.substr(0, eq))),
-                                       std::u16string(text::TrimBlanks(line.substr(eq + 1)))});
+        std::u16string_view name = text::TrimBlanks(line.substr(0, eq));
+        std::u16string_view value = text::TrimBlanks(line.substr(eq + 1));
+        int valueColumn = value.empty() ? column(line.substr(eq + 1)) : column(value);
+        current->keys.push_back(IniKey{std::u16string(name), std::u16string(value), number,
+                                       name.empty() ? column(line) : column(name), valueColumn});
     }
     return sections;
 }

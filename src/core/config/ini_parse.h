@@ -11,14 +11,19 @@
 
 namespace config {
 
+// Positions count from 1, lines as the reader breaks them, columns in UTF-16 units of the line.
 struct IniKey {
     std::u16string name;
     std::u16string value;
+    int line = 0;
+    int nameColumn = 0;   // where the name starts
+    int valueColumn = 0;  // where the value as held starts (after the blanks that follow "=")
 };
 
 struct IniSection {
     std::u16string name;
     std::vector<IniKey> keys;
+    int line = 0;  // of the header
 };
 
 // The file's bytes as text, by its byte-order mark (see ini_file.h).

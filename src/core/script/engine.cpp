@@ -21,7 +21,7 @@ struct TPSScript::State {
     bool compiled = false;
     std::vector<Slot> globals;
     std::unique_ptr<Machine> machine;
-    std::vector<std::string> messages;
+    std::vector<CompilerMessage> messages;
     Checker* compiling = nullptr;  // set while OnCompile runs
     bool hostError = false;
     std::uint64_t stepLimit = 0;
@@ -46,11 +46,24 @@ TPSScript::~TPSScript() = default;
 
 namespace {
 
-std::string Message(const CompileError& e) {
-    return "[Error] (" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.col) + "): " + e.message;
+CompilerMessage ErrorMessage(const CompileError& e, std::string text) {
+    return CompilerMessage{MessageKind::Error, e.pos.line, e.pos.col, std::move(text)};
 }
 
 }  // namespace
+
+const char* MessageKindName(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Warning: return "Warning";
+        case MessageKind::Hint: return "Hint";
+        default: return "Error";
+    }
+}
+
+std::string FormatCompilerMessage(const CompilerMessage& message) {
+    return std::string("[") + MessageKindName(message.kind) + "] (" + std::to_string(message.line) + ":" +
+           std::to_string(message.column) + "): " + message.text;
+}
 
 bool TPSScript::Compile() {
     State& st = *state_;
@@ -94,7 +107,7 @@ bool TPSScript::Compile() {
         st.globals.reserve(st.program->globals.size());
         for (const Type* t : st.program->globals) st.globals.push_back(MakeDefault(t));
     } catch (const CompileError& e) {
-        st.messages.push_back(Message(e));
+        st.messages.push_back(ErrorMessage(e, e.message));
         st.Reset();
         return false;
     } catch (const std::bad_alloc&) {
@@ -110,7 +123,11 @@ bool TPSScript::Compiled() const { return state_->compiled; }
 
 std::size_t TPSScript::CompilerMessageCount() const { return state_->messages.size(); }
 
-std::string TPSScript::CompilerMessageText(std::size_t i) const { return state_->messages.at(i); }
+const std::vector<CompilerMessage>& TPSScript::CompilerMessages() const { return state_->messages; }
+
+std::string TPSScript::CompilerMessageText(std::size_t i) const {
+    return FormatCompilerMessage(state_->messages.at(i));
+}
 
 bool TPSScript::AddFunction(std::string_view declaration, HostFunction fn) {
     State& st = *state_;
@@ -121,8 +138,7 @@ bool TPSScript::AddFunction(std::string_view declaration, HostFunction fn) {
         st.compiling->DeclareHost(std::move(sig), std::move(fn));
         return true;
     } catch (const CompileError& e) {
-        st.messages.push_back("[Error] (" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.col) +
-                              "): host declaration '" + std::string(declaration) + "': " + e.message);
+        st.messages.push_back(ErrorMessage(e, "host declaration '" + std::string(declaration) + "': " + e.message));
         st.hostError = true;
         return false;
     }

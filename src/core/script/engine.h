@@ -107,6 +107,21 @@ using HostFunction = std::function<void(HostCall&)>;
 
 class Program;  // the compiled form, engine-internal
 
+// One message of a compilation: its kind, where it points in the script (LINE and COL from 1, counted
+// in Script), and what it says.
+enum class MessageKind { Error, Warning, Hint };
+struct CompilerMessage {
+    MessageKind kind = MessageKind::Error;
+    int line = 0;
+    int column = 0;
+    std::string text;
+};
+
+// "Error", "Warning" or "Hint".
+const char* MessageKindName(MessageKind kind);
+// The message as the program shows it: "[Error] (LINE:COL): TEXT".
+std::string FormatCompilerMessage(const CompilerMessage& message);
+
 class TPSScript {
 public:
     // The code page converts between String and WideString; it must outlive the engine.
@@ -128,8 +143,10 @@ public:
     bool Compile();
     bool Compiled() const;
 
-    // "[Error] (LINE:COL): TEXT" (kind Error, Warning or Hint; LINE and COL from 1).
+    // The messages of the last compilation, in order.
+    const std::vector<CompilerMessage>& CompilerMessages() const;
     std::size_t CompilerMessageCount() const;
+    // FormatCompilerMessage of message i.
     std::string CompilerMessageText(std::size_t i) const;
 
     // Registers a host routine by its declaration, e.g.

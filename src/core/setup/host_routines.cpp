@@ -18,6 +18,7 @@ void RegisterHostRoutines(script::TPSScript& engine, SetupHost& host) {
     engine.AddFunction("procedure ExtractSetups;", [&host](HostCall&) { host.ScriptExtractSetups(); });
     engine.AddFunction("function GetText(const AKey: String): WideString;",
                        [&host](HostCall& c) { c.SetResultWideString(host.ScriptGetText(c.GetString(0))); });
+    RegisterMachineRoutines(engine, host);
 }
 
 }  // namespace setup

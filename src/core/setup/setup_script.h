@@ -24,10 +24,26 @@
 #include "core/config/ini_file.h"
 #include "core/menu/list_item_info.h"
 #include "core/setup/custom_code.h"
+#include "core/setup/script_assembly.h"
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
 
 namespace setup {
+
+// A failed compilation, as the "Script Compile Error" box shows it.
+struct CompileFailure {
+    std::vector<std::string> script;                 // the compiled lines
+    std::vector<script::CompilerMessage> messages;
+    // One per message, in the ANSI code page: where the author wrote the line it points at
+    // ("Setup.ini line 12, column 5: [List_3] OnClick", "custom code line 4"); empty for text the
+    // assembly wrote.
+    std::vector<std::string> places;
+
+    // "[Error] (LINE:COL): TEXT", followed by " (PLACE)" when there is one.
+    std::string MessageLine(std::size_t i) const;
+    // CompileErrorText of the script and the message lines.
+    std::string Text() const;
+};
 
 // Loop iterations and calls that a condition may take: far more than any sound condition needs, a
 // fraction of a second for one that never ends.
@@ -42,17 +58,19 @@ public:
 
     // Raised while the script compiles; the window registers its host routines here.
     std::function<void(script::TPSScript&)> OnCompile;
-    // Shows the text of a failed compilation (the window: MessageBoxA, caption "Script Compile Error",
-    // MB_ICONERROR, owned by the application window). Nothing is shown when it is not set.
-    std::function<void(const std::string& text)> OnCompileError;
+    // Shows a failed compilation (the window: the "Script Compile Error" box with its Text(), owned by
+    // the application window). Nothing is shown when it is not set.
+    std::function<void(const CompileFailure& failure)> OnCompileError;
 
     // Appends the assembled script to ScriptLines and compiles it. An error while the custom code is
     // read leaves the script uncompiled and passes to the caller.
     void BuildScript(const config::TTntIniFile& ini, const std::vector<menu::TListItemInfo>& items,
                      const CustomCodeSource& builtIn, const CustomCodeSource& file);
 
-    // Compiles lines unless a compilation has already succeeded.
-    void CompileScript(const std::vector<std::string>& lines);
+    // Compiles lines unless a compilation has already succeeded. Messages name the configuration's
+    // places when origins (one per line) and the configuration are given.
+    void CompileScript(const std::vector<std::string>& lines, const std::vector<LineOrigin>& origins = {},
+                       const config::TTntIniFile* ini = nullptr);
 
     void RunScriptProc(std::string_view name);
     bool RunScriptBoolFunc(std::string_view name, bool def);

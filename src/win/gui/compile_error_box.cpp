@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "win/gui/graphics.h"
+
 namespace gui {
 namespace {
 
@@ -22,6 +24,7 @@ constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 26;
 constexpr int kMaxMessageLines = 6;
 constexpr int kScriptLinesAboveError = 3;
+constexpr int kScriptFontHeight = -13;
 
 enum ControlId { kIdMessages = 101, kIdScriptLabel, kIdScript, kIdIcon };
 
@@ -54,20 +57,6 @@ int CountLines(const std::wstring& text) {
     return std::max(static_cast<int>(std::count(text.begin(), text.end(), L'\n')), 1);
 }
 
-// The line of the first message's position "(LINE:COL)", counted from 1; 0 when there is none.
-int FirstErrorLine(const std::string& messages) {
-    std::size_t open = messages.find("(");
-    while (open != std::string::npos) {
-        std::size_t p = open + 1;
-        int line = 0;
-        while (p < messages.size() && messages[p] >= '0' && messages[p] <= '9' && line < 10000000)
-            line = line * 10 + (messages[p++] - '0');
-        if (p > open + 1 && p < messages.size() && messages[p] == ':') return line;
-        open = messages.find("(", open + 1);
-    }
-    return 0;
-}
-
 // A dialog template without controls: the controls are made in WM_INITDIALOG, where the work area
 // is known in pixels. DS_SETFONT gives the dialog the shell's dialog font.
 std::vector<std::uint16_t> EmptyDialogTemplate(const std::wstring& caption) {
@@ -91,6 +80,21 @@ struct DialogState {
     int errorLine = 0;
 };
 
+// The dialog's own font as a font value, so that the texts of its edits get their fonts where every font
+// of the program is made: in a face that draws them.
+TFont DialogFont(HWND dialog) {
+    TFont font;
+    LOGFONTW lf{};
+    auto handle = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    if (handle && GetObjectW(handle, sizeof lf, &lf)) {
+        font.Name = lf.lfFaceName;
+        font.Height = lf.lfHeight;
+    }
+    return font;
+}
+
+// A control in the dialog's own font; the two edits get fonts for their texts (SetEditText), the fixed
+// English words need none.
 HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
                 const RECT& r) {
     HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
@@ -100,9 +104,11 @@ HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::wstri
     return h;
 }
 
-void SetEditText(HWND edit, const std::wstring& text) {
+// The edit's text and a font that draws it.
+void SetEditText(HWND edit, const std::wstring& text, const TFont& font) {
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no 32 KB limit for a long script
     SetWindowTextW(edit, text.c_str());
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font, text)), FALSE);
 }
 
 // Sizes the dialog to the work area and lays out: icon and messages at the top, the script below,
@@ -119,8 +125,14 @@ void LayOut(HWND dialog, const DialogState& state) {
     const int width = client.right;
     const int height = client.bottom;
 
+    const TFont font = DialogFont(dialog);
+    // The script keeps its columns: a fixed-pitch face, in a size that reads well.
+    TFont scriptFont = font;
+    scriptFont.Name = L"Courier New";
+    scriptFont.Height = kScriptFontHeight;
+
     HDC dc = GetDC(dialog);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = SelectObject(dc, FontHandle(font, state.messages));
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
@@ -139,7 +151,7 @@ void LayOut(HWND dialog, const DialogState& state) {
                                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
                                    (allMessageLines > kMaxMessageLines ? WS_VSCROLL : 0),
                                kIdMessages, RECT{textLeft, kMargin, width - kMargin, messagesBottom});
-    SetEditText(messages, state.messages);
+    SetEditText(messages, state.messages, font);
 
     int labelTop = messagesBottom + kMargin;
     AddControl(dialog, 0, L"STATIC", L"Script:", SS_NOPREFIX, kIdScriptLabel,
@@ -150,8 +162,7 @@ void LayOut(HWND dialog, const DialogState& state) {
                              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
                                  WS_TABSTOP,
                              kIdScript, RECT{kMargin, labelTop + lineHeight + 4, width - kMargin, buttonTop - kMargin});
-    SendMessageW(script, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
-    SetEditText(script, state.script);
+    SetEditText(script, state.script, scriptFont);
     if (state.errorLine > kScriptLinesAboveError + 1)
         SendMessageW(script, EM_LINESCROLL, 0, state.errorLine - 1 - kScriptLinesAboveError);
 
@@ -179,12 +190,6 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-CompileErrorParts SplitCompileErrorText(const std::string& text) {
-    std::size_t gap = text.rfind("\r\n\r\n");
-    if (gap == std::string::npos) return CompileErrorParts{std::string(), text};
-    return CompileErrorParts{text.substr(0, gap + 2), text.substr(gap + 4)};
-}
-
 bool FitsSystemBox(HWND owner, const std::string& text) {
     RECT work = WorkAreaOf(owner);
     HDC dc = GetDC(nullptr);
@@ -201,14 +206,21 @@ bool FitsSystemBox(HWND owner, const std::string& text) {
            r.bottom - r.top + kBoxExtraHeight <= work.bottom - work.top;
 }
 
-int ShowCompileErrorBox(HWND owner, const std::string& text) {
-    BoxKind kind = FitsSystemBox(owner, text) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
-    return ShowBoxA(kind, owner, text, kCompileErrorCaption, MB_ICONERROR);
+int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure) {
+    BoxRequest r;
+    r.owner = owner;
+    r.textA = failure.Text();
+    r.captionA = kCompileErrorCaption;
+    r.style = MB_ICONERROR;
+    r.kind = FitsSystemBox(owner, r.textA) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
+    for (const std::string& line : failure.script) r.scriptA += line + "\r\n";
+    for (std::size_t i = 0; i < failure.messages.size(); ++i) r.messagesA += failure.MessageLine(i) + "\r\n";
+    r.errorLine = failure.messages.empty() ? 0 : failure.messages.front().line;
+    return ShowBox(r);
 }
 
 int ShowCompileErrorDialog(const BoxRequest& request) {
-    CompileErrorParts parts = SplitCompileErrorText(request.textA);
-    DialogState state{Widen(parts.script), Widen(parts.messages), FirstErrorLine(parts.messages)};
+    DialogState state{Widen(request.scriptA), Widen(request.messagesA), request.errorLine};
     std::vector<std::uint16_t> t = EmptyDialogTemplate(Widen(request.captionA));
     INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
                                              request.owner, DialogProc, reinterpret_cast<LPARAM>(&state));

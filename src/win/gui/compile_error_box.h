@@ -14,30 +14,23 @@
 
 #include <string>
 
+#include "core/setup/setup_script.h"
 #include "win/gui/message_box.h"
 
 namespace gui {
 
 inline constexpr char kCompileErrorCaption[] = "Script Compile Error";
 
-// The box text cut after its last empty line: the script (every line followed by CR LF) and the
-// messages (each followed by CR LF). A text without an empty line is all messages.
-struct CompileErrorParts {
-    std::string script;
-    std::string messages;
-};
-CompileErrorParts SplitCompileErrorText(const std::string& text);
-
 // True when the system box would show the 8-bit text, unwrapped, in the message font, with its icon,
 // button and frame, inside the work area of the owner's monitor.
 bool FitsSystemBox(HWND owner, const std::string& text);
 
-// Shows the text as the compile error box (kind MessageBoxA or CompileErrorDialog) and waits until it
-// is closed; returns the button (IDOK).
-int ShowCompileErrorBox(HWND owner, const std::string& text);
+// Shows the failure as the compile error box (kind MessageBoxA or CompileErrorDialog, textA its Text())
+// and waits until it is closed; returns the button (IDOK).
+int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure);
 
-// The dialog of our own for a request of kind CompileErrorDialog (textA, captionA, owner); the seam
-// calls it when no handler is installed.
+// The dialog of our own for a request of kind CompileErrorDialog (scriptA, messagesA, errorLine,
+// captionA, owner); the seam calls it when no handler is installed.
 int ShowCompileErrorDialog(const BoxRequest& request);
 
 }  // namespace gui

@@ -185,6 +185,8 @@ const TFont& TControl::Font() const {
     return font_;
 }
 
+HFONT TControl::CaptionFont() const { return FontHandle(Font(), caption_); }
+
 void TControl::SetFont(const TFont& font) {
     font_ = font;
     parentFont_ = false;

@@ -125,6 +125,8 @@ public:
     void SetFontColor(TColor color);
     void SetFontStyle(bool bold, bool italic = false, bool underline = false);
     bool ParentFont() const { return parentFont_; }
+    // The GDI font the caption is drawn with: Font() in a face that draws the caption's letters.
+    HFONT CaptionFont() const;
 
     TColor Color() const;
     void SetColor(TColor color);

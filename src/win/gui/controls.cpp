@@ -46,7 +46,7 @@ void TTntLabel::AdjustBounds() {
     // One memory DC of the screen's kind measures every label: a screen DC per measurement costs
     // round trips to the system, and a label is measured at every change of text, font or width.
     static MemoryDC measuring;
-    ScopedSelect font(measuring.Get(), FontHandle(Font()));
+    ScopedSelect font(measuring.Get(), FontHandle(Font(), text));
     RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
     DrawTextW(measuring.Get(), text.c_str(), static_cast<int>(text.size()), &r, DrawFlags() | DT_CALCRECT);
     SetBounds(left_, top_, wordWrap_ ? width_ : r.right, r.bottom);
@@ -54,7 +54,7 @@ void TTntLabel::AdjustBounds() {
 
 void TTntLabel::Paint(TCanvas& canvas) {
     HDC dc = canvas.Handle();
-    ScopedSelect font(dc, FontHandle(Font()));
+    ScopedSelect font(dc, CaptionFont());
     SetTextColor(dc, ColorToRGB(Font().Color));
     SetBkMode(dc, TRANSPARENT);
     RECT r{0, 0, width_, height_};

@@ -11,7 +11,7 @@ void TTntPanel::Paint(TCanvas& canvas) {
     HDC dc = canvas.Handle();
     RECT r{0, 0, width_, height_};
     if (!caption_.empty()) {
-        ScopedSelect font(dc, FontHandle(Font()));
+        ScopedSelect font(dc, CaptionFont());
         SetTextColor(dc, ColorToRGB(Font().Color));
         SetBkMode(dc, TRANSPARENT);
         DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r,
@@ -56,7 +56,7 @@ void TTntStaticText::AdjustBounds() {
     if (!autoSize_) return;
     std::wstring text = caption_.empty() ? L" " : caption_;
     WindowDC screen(nullptr);
-    ScopedSelect font(screen.Get(), FontHandle(Font()));
+    ScopedSelect font(screen.Get(), FontHandle(Font(), text));
     RECT r{0, 0, 0, 0};
     DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &r,
               DT_CALCRECT | DT_EXPANDTABS | (ShowAccelChar ? 0u : DT_NOPREFIX));
@@ -65,7 +65,7 @@ void TTntStaticText::AdjustBounds() {
 
 void TTntStaticText::Paint(TCanvas& canvas) {
     HDC dc = canvas.Handle();
-    ScopedSelect font(dc, FontHandle(Font()));
+    ScopedSelect font(dc, CaptionFont());
     SetTextColor(dc, ColorToRGB(Font().Color));
     SetBkMode(dc, TRANSPARENT);
     RECT r{0, 0, width_, height_};

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "core/error.h"
+#include "win/gui/font_choice.h"
 
 namespace gui {
 
@@ -33,8 +34,8 @@ public:
     ~FontCache() {
         for (auto& entry : fonts_) DeleteCountedObject(entry.second);
     }
-    HFONT Get(const TFont& f) {
-        FontKey key{f.Name, f.Height, f.Bold, f.Italic, f.Underline};
+    HFONT Get(const TFont& f, std::wstring_view text) {
+        FontKey key{FaceFor(f.Name, text), f.Height, f.Bold, f.Italic, f.Underline};
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
         LOGFONTW lf{};
@@ -47,7 +48,7 @@ public:
         lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
         lf.lfQuality = DEFAULT_QUALITY;
         lf.lfPitchAndFamily = DEFAULT_PITCH;
-        wcsncpy(lf.lfFaceName, f.Name.c_str(), LF_FACESIZE - 1);
+        wcsncpy(lf.lfFaceName, key.name.c_str(), LF_FACESIZE - 1);
         HFONT font = CreateCountedFont(lf);
         // A stock font is the system's: used, never cached (the cache deletes what it holds).
         if (!font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -61,9 +62,9 @@ private:
 
 }  // namespace
 
-HFONT FontHandle(const TFont& font) {
+HFONT FontHandle(const TFont& font, std::wstring_view text) {
     static FontCache cache;
-    return cache.Get(font);
+    return cache.Get(font, text);
 }
 
 std::shared_ptr<TBitmap::Pixels> TBitmap::MakePixels(int width, int height) {
@@ -124,8 +125,8 @@ TCanvas::~TCanvas() {
     if (oldFont_) SelectObject(dc_, oldFont_);
 }
 
-void TCanvas::SelectFont() {
-    HGDIOBJ previous = SelectObject(dc_, FontHandle(Font));
+void TCanvas::SelectFont(std::wstring_view text) {
+    HGDIOBJ previous = SelectObject(dc_, FontHandle(Font, text));
     if (!oldFont_) oldFont_ = previous;
     SetTextColor(dc_, ColorToRGB(Font.Color));
 }
@@ -136,7 +137,7 @@ void TCanvas::FillRect(const RECT& r) {
 }
 
 void TCanvas::TextOut(int x, int y, const std::wstring& text) {
-    SelectFont();
+    SelectFont(text);
     SetBkMode(dc_, OPAQUE);
     SetBkColor(dc_, ColorToRGB(BrushColor));
     ExtTextOutW(dc_, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);

@@ -3,7 +3,8 @@
 // Colours are TColor values ($00BBGGRR, the same byte order as COLORREF); values with the top bit set
 // name a system colour. Fonts are values (name, pixel height, style, colour); the GDI font behind a value
 // is created once and cached for the life of the process, so controls can swap fonts freely without
-// owning handles. A face the system lacks is substituted by GDI itself, never an error.
+// owning handles. The face of a font is chosen for the text it shows (font_choice.h): the named face
+// where it is installed and draws the text, else an installed face that does.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "win/gui/gdi_count.h"
 
@@ -41,8 +43,9 @@ struct TFont {
     bool operator!=(const TFont& o) const { return !(*this == o); }
 };
 
-// The shared GDI font for a font value (colour plays no part); valid until the process ends.
-HFONT FontHandle(const TFont& font);
+// The shared GDI font for a font value showing `text` (colour plays no part); valid until the process
+// ends. Every font of the program is made here.
+HFONT FontHandle(const TFont& font, std::wstring_view text = {});
 
 // Owner of one counted GDI object (gdi_count.h), deleted with the owner.
 struct GdiObjectDeleter {
@@ -103,7 +106,7 @@ public:
     void StretchDraw(const RECT& r, const TBitmap& bitmap);
 
 private:
-    void SelectFont();
+    void SelectFont(std::wstring_view text);
     HDC dc_;
     HGDIOBJ oldFont_ = nullptr;
 };

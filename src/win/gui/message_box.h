@@ -30,6 +30,11 @@ struct BoxRequest {
     std::string textA;      // MessageBoxA
     std::string captionA;   // MessageBoxA
     UINT style = MB_OK;
+    // CompileErrorDialog: textA in its two parts, and the script's line to show near the top (from 1;
+    // 0: none).
+    std::string scriptA;
+    std::string messagesA;
+    int errorLine = 0;
 };
 
 // Returns the button the user chose (IDOK and so on).

@@ -80,15 +80,7 @@ protected:
 
     app::TFMain& Open(const std::string& ini, std::optional<RECT> workArea = std::nullopt) {
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << ini;
-        app::MainWindowOptions options;
-        options.programPath = (dir_ / "Setup.exe").wstring();
-        options.loadStoredLanguage = [] { return std::string("de"); };
-        options.storeLanguage = [](const std::string&) {};
-        options.workArea = workArea;
-        window = std::make_unique<app::TFMain>(options);
-        window->Show();
-        Pump();
-        return *window;
+        return OpenWindow("de", workArea);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "win/gui/compile_error_box.h"
 #include "window_test_util.h"
@@ -12,13 +13,25 @@ using namespace gui;
 
 namespace {
 
-std::string ScriptOfLines(int count, const std::string& line) {
-    std::string script;
-    for (int i = 0; i < count; ++i) script += line + "\r\n";
-    return script;
+std::vector<std::string> ScriptOfLines(int count, const std::string& line) {
+    return std::vector<std::string>(static_cast<std::size_t>(count), line);
 }
 
-const std::string kMessages = "[Error] (3:10): ';' expected\r\n";
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+setup::CompileFailure Failure(std::vector<std::string> script) {
+    setup::CompileFailure failure;
+    failure.script = std::move(script);
+    failure.messages = {{script::MessageKind::Error, 3, 10, "';' expected"}};
+    failure.places = {"Setup.ini line 7, column 12: [List_1] OnClick"};
+    return failure;
+}
+
+const std::string kMessages = "[Error] (3:10): ';' expected (Setup.ini line 7, column 12: [List_1] OnClick)\r\n";
 
 RECT WorkArea() {
     RECT r;
@@ -39,18 +52,9 @@ protected:
     void SetUp() override { testutil::InitApplication(); }
 };
 
-TEST_F(CompileErrorBoxTest, TheTextSplitsAfterItsLastEmptyLine) {
-    // An empty line inside the script (an empty snippet) stays in the script.
-    std::string script = "procedure A;\r\nbegin\r\n\r\nend;\r\n";
-    CompileErrorParts parts = SplitCompileErrorText(script + "\r\n" + kMessages);
-    EXPECT_EQ(parts.script, script);
-    EXPECT_EQ(parts.messages, kMessages);
-    EXPECT_EQ(SplitCompileErrorText(kMessages).messages, kMessages);
-}
-
 struct BoxCase {
     const char* name;
-    std::string script;
+    std::vector<std::string> script;
     BoxKind expected;
 };
 
@@ -58,13 +62,13 @@ TEST_F(CompileErrorBoxTest, TheSystemBoxWhileTheTextFitsOurDialogWhenItDoesNot) 
     const BoxCase cases[] = {
         {"a short script", ScriptOfLines(12, "  Result := FileExists('a.txt');"), BoxKind::MessageBoxA},
         {"a medium's script of 200 lines", ScriptOfLines(200, "  RunExe('x', WAIT_NONE);"), BoxKind::CompileErrorDialog},
-        {"a snippet line of 2000 characters", ScriptOfLines(5, "") + std::string(2000, 'W') + "\r\n",
-         BoxKind::CompileErrorDialog},
+        {"a snippet line of 2000 characters", {"", "", "", "", "", std::string(2000, 'W')}, BoxKind::CompileErrorDialog},
     };
     for (const BoxCase& c : cases) {
         testutil::BoxRecorder boxes;
-        const std::string text = c.script + "\r\n" + kMessages;
-        EXPECT_EQ(ShowCompileErrorBox(Application().Handle(), text), IDOK) << c.name;
+        // The script, an empty line, then each message with the place the author wrote it.
+        const std::string text = Joined(c.script) + "\r\n" + kMessages;
+        EXPECT_EQ(ShowCompileErrorBox(Application().Handle(), Failure(c.script)), IDOK) << c.name;
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
         const BoxRequest& box = boxes.boxes[0];
         EXPECT_EQ(box.kind, c.expected) << c.name;
@@ -72,6 +76,9 @@ TEST_F(CompileErrorBoxTest, TheSystemBoxWhileTheTextFitsOurDialogWhenItDoesNot) 
         EXPECT_EQ(box.textA, text) << c.name << ": the content stays the script, then the messages";
         EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR)) << c.name;
         EXPECT_EQ(box.owner, Application().Handle()) << c.name;
+        EXPECT_EQ(box.scriptA, Joined(c.script)) << c.name;
+        EXPECT_EQ(box.messagesA, kMessages) << c.name;
+        EXPECT_EQ(box.errorLine, 3) << c.name;
     }
 }
 
@@ -88,20 +95,7 @@ struct Inspection {
 };
 Inspection* currentInspection = nullptr;
 
-// A named CALLBACK, not a lambda: on 32-bit x86 only a stdcall function converts to WNDENUMPROC.
-BOOL CALLBACK FindVisibleDialog(HWND h, LPARAM lp) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(h, cls, 32);
-    if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(h)) return TRUE;
-    *reinterpret_cast<HWND*>(lp) = h;
-    return FALSE;
-}
-
-HWND DialogOfThisThread() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+using testutil::DialogOfThisThread;
 
 void CALLBACK InspectAndPressEnter(HWND, UINT, UINT_PTR id, DWORD) {
     HWND dialog = DialogOfThisThread();
@@ -129,27 +123,24 @@ void CALLBACK InspectAndPressEnter(HWND, UINT, UINT_PTR id, DWORD) {
     PostMessageW(target, WM_KEYUP, VK_RETURN, 0);
 }
 
-// Should Enter not close it, the test fails instead of waiting for ever.
-void CALLBACK GiveUp(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (HWND dialog = DialogOfThisThread()) EndDialog(dialog, 0);
-}
-
 TEST_F(CompileErrorBoxTest, OurDialogFitsTheWorkAreaWithTheMessagesFirstAndOkTheDefault) {
-    std::string script = ScriptOfLines(150, "  RunExe('x', WAIT_NONE);") + std::string(3000, 'W') + "\r\n" +
-                         ScriptOfLines(150, "  ShowMessage('y');");
+    std::string script = Joined(ScriptOfLines(150, "  RunExe('x', WAIT_NONE);")) + std::string(3000, 'W') + "\r\n" +
+                         Joined(ScriptOfLines(150, "  ShowMessage('y');"));
     const std::string messages = "[Error] (120:7): Unknown identifier 'RunEx'\r\n[Hint] (1:1): a second message\r\n";
     BoxRequest request;
     request.kind = BoxKind::CompileErrorDialog;
     request.owner = Application().Handle();
     request.textA = script + "\r\n" + messages;
+    request.scriptA = script;
+    request.messagesA = messages;
+    request.errorLine = 120;
     request.captionA = "Script Compile Error";
     request.style = MB_ICONERROR;
 
     Inspection seen;
     currentInspection = &seen;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectAndPressEnter);
-    UINT_PTR safety = SetTimer(nullptr, 0, 20000, GiveUp);
+    UINT_PTR safety = SetTimer(nullptr, 0, 20000, testutil::GiveUpOnDialog);
     int result = ShowCompileErrorDialog(request);
     KillTimer(nullptr, timer);
     KillTimer(nullptr, safety);

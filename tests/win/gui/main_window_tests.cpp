@@ -19,6 +19,8 @@
 #include "app/main_window.h"
 #include "win/gui/gdi_count.h"
 #include "core/setup/custom_code.h"
+#include "core/setup/script_assembly.h"
+#include "win/platform/handles.h"
 #include "window_test_util.h"
 
 using namespace gui;
@@ -441,6 +443,43 @@ TEST_F(MainWindowTest, F5LaysTheEntriesOutAgainAfterAConditionChanged) {
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
     EXPECT_EQ(w.CBLang->ItemIndex(), 0) << "F5 changes nothing else";
+}
+
+// Conditions that ask the machine: an entry only on 64-bit Windows, one only on 32-bit Windows, one
+// only when a registry key exists, one by an environment variable; the click picks the installer by
+// the Windows it runs on. The answers are the system's own, for either build.
+TEST_F(MainWindowTest, ConditionsAskTheMachine) {
+    BoxRecorder boxes;
+    SYSTEM_INFO info{};
+    GetNativeSystemInfo(&info);
+    const bool win64 = info.wProcessorArchitecture != PROCESSOR_ARCHITECTURE_INTEL;
+    const std::wstring key = L"Software\\MainWindowTests\\Cad-" + std::to_wstring(GetCurrentProcessId());
+    SetEnvironmentVariableW(L"SETUP_TEST_SITE", L"Berlin");
+    const std::string keyA(key.begin(), key.end());
+    TFMain& w = Open(kLangs + Section(1, "IsWin64") + Section(2, "not IsWin64") +
+                     Section(3, "RegKeyExists(HKCU, '" + keyA + "')") +
+                     Section(4, "GetEnv('SETUP_TEST_SITE') = 'Berlin'") + Section(5, "GetEnv('SETUP_TEST_NONE') <> ''") +
+                     "[List_6]\r\nTitle=t6\r\nOnClick=if IsWin64 then ShowMessage('x64') else ShowMessage('x86')\r\n");
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.size() << " boxes, the first: " << boxes.boxes[0].textA;
+    EXPECT_EQ(Entry(1).EntryPanel->Visible(), win64);
+    EXPECT_EQ(Entry(2).EntryPanel->Visible(), !win64);
+    EXPECT_FALSE(Entry(3).EntryPanel->Visible()) << "no such key yet";
+    EXPECT_TRUE(Entry(4).EntryPanel->Visible());
+    EXPECT_FALSE(Entry(5).EntryPanel->Visible());
+
+    platform::UniqueKey created;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, created.Put(),
+                              nullptr),
+              ERROR_SUCCESS);
+    w.CBLang->SetFocus();
+    testutil::KeyDown(w.CBLang->Handle(), VK_F5);
+    EXPECT_TRUE(Entry(3).EntryPanel->Visible()) << "the key exists now";
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    SetEnvironmentVariableW(L"SETUP_TEST_SITE", nullptr);
+
+    w.RunScriptProc(setup::ListItemOnClickName(6));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, win64 ? L"x64" : L"x86");
 }
 
 TEST_F(MainWindowTest, AScriptThatFailsToCompileIsShownAndLeavesEveryEntryShownAndInactive) {

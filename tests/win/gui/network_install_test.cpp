@@ -476,14 +476,7 @@ protected:
 
     app::TFMain& Open(const std::string& ini) {
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << ini;
-        app::MainWindowOptions options;
-        options.programPath = (dir_ / "Setup.exe").wstring();
-        options.loadStoredLanguage = [] { return std::string("engb"); };
-        options.storeLanguage = [](const std::string&) {};
-        window = std::make_unique<app::TFMain>(options);
-        window->Show();
-        Pump();
-        return *window;
+        return OpenWindow("engb");
     }
 
     testutil::BoxRecorder boxes;

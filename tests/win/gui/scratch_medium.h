@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -38,6 +39,20 @@ protected:
         SetCurrentDirectoryW(savedCwd_.c_str());
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Opens and shows the main window over the Setup.ini in the folder, as the program would from there,
+    // with `storedLanguage` as the choice remembered from an earlier start.
+    app::TFMain& OpenWindow(const std::string& storedLanguage, std::optional<RECT> workArea = std::nullopt) {
+        app::MainWindowOptions options;
+        options.programPath = (dir_ / "Setup.exe").wstring();
+        options.loadStoredLanguage = [storedLanguage] { return storedLanguage; };
+        options.storeLanguage = [](const std::string&) {};
+        options.workArea = workArea;
+        window = std::make_unique<app::TFMain>(options);
+        window->Show();
+        Pump();
+        return *window;
     }
 
     std::filesystem::path dir_;

@@ -38,6 +38,29 @@ inline void UseUnmanagedWineWindows() {
     RegCloseKey(key);
 }
 
+// The visible dialog box (class "#32770") of this thread, or null. A named CALLBACK, not a lambda: on
+// 32-bit x86 only a stdcall function converts to WNDENUMPROC.
+inline BOOL CALLBACK FindVisibleDialog(HWND h, LPARAM lp) {
+    wchar_t cls[32] = L"";
+    GetClassNameW(h, cls, 32);
+    if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(h)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+}
+
+inline HWND DialogOfThisThread() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A timer's last resort: should the test's own steps not close the dialog, it ends here instead of
+// waiting for ever (the test's checks then fail).
+inline void CALLBACK GiveUpOnDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (HWND dialog = DialogOfThisThread()) EndDialog(dialog, 0);
+}
+
 inline void InitApplication() {
     if (gui::Application().Initialized()) return;
     UseUnmanagedWineWindows();

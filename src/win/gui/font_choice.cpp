@@ -1,0 +1,179 @@
+#include "win/gui/font_choice.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "core/text/scripts.h"
+#include "win/gui/gdi_count.h"
+#include "win/gui/graphics.h"
+
+namespace gui {
+namespace {
+
+std::u16string_view U16(std::wstring_view s) { return {reinterpret_cast<const char16_t*>(s.data()), s.size()}; }
+
+// A font of `face` selected into the probe for one scope.
+class ProbeFont {
+public:
+    ProbeFont(HDC dc, const wchar_t* face) : dc_(dc) {
+        LOGFONTW lf{};
+        lf.lfHeight = -16;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        font_ = CreateCountedFont(lf);
+        if (font_) old_ = SelectObject(dc_, font_);
+    }
+    ~ProbeFont() {
+        if (!font_) return;
+        SelectObject(dc_, old_);
+        DeleteCountedObject(font_);
+    }
+    ProbeFont(const ProbeFont&) = delete;
+    ProbeFont& operator=(const ProbeFont&) = delete;
+    bool ok() const { return font_ != nullptr; }
+
+private:
+    HDC dc_;
+    HFONT font_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+// Whether the font selected into dc has a glyph for every character of text that shows.
+bool HoldsGlyphs(HDC dc, std::wstring_view text) {
+    if (text.empty()) return true;
+    std::vector<WORD> glyphs(text.size());
+    DWORD n = GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                               GGI_MARK_NONEXISTING_GLYPHS);
+    for (size_t i = 0; i < text.size(); ++i) {
+        wchar_t c = text[i];
+        // Control characters never show; surrogates are beyond what GetGlyphIndicesW answers for.
+        if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) continue;
+        // A font that cannot answer (a raster font on some systems) holds what its Western code page holds.
+        if (n == GDI_ERROR ? c >= 0x100 : glyphs[i] == 0xFFFF) return false;
+    }
+    return true;
+}
+
+bool MonospacedByName(const wchar_t* face) { return wcsstr(face, L"Mono") != nullptr; }
+
+// The kind of the font selected into dc. A set TMPF_FIXED_PITCH bit means variable pitch. East Asian
+// monospaced faces of Linux call themselves variable (their ideographs are twice as wide) but say
+// "Mono" in their name.
+text::FaceKind KindOf(HDC dc) {
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    bool fixed = !(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) || MonospacedByName(face);
+    return fixed ? text::FaceKind::FixedPitch : text::FaceKind::Proportional;
+}
+
+bool SameFace(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+// The answers so far, in plain vectors: a few dozen faces and texts, and a map of each would weigh more
+// in the program than the searches cost.
+class FaceCatalogue {
+public:
+    std::wstring Choose(const std::wstring& face, std::wstring_view text) {
+        for (size_t i = 0; i < chosen_.size(); i += 3) {
+            if (chosen_[i + 1] == text && SameFace(chosen_[i], face)) return chosen_[i + 2];
+        }
+        MemoryDC probe;  // for the duration of one choice
+        std::wstring choice = Decide(probe.Get(), face, text);
+        chosen_.push_back(face);
+        chosen_.push_back(std::wstring(text));
+        chosen_.push_back(choice);
+        return choice;
+    }
+
+private:
+    std::wstring Decide(HDC dc, const std::wstring& face, std::wstring_view text) {
+        if (Installed(dc, face.c_str()) && Draws(dc, face.c_str(), text)) return face;
+        const text::FaceKind kind = text::KindOfFace(U16(face));
+        for (const char16_t* candidate : text::FacesFor(text::ScriptOf(U16(text)), kind)) {
+            auto name = reinterpret_cast<const wchar_t*>(candidate);
+            if (Installed(dc, name) && Draws(dc, name, text)) return name;
+        }
+        {
+            ProbeFont mapped(dc, face.c_str());
+            if (mapped.ok() && HoldsGlyphs(dc, text) && KindOf(dc) == kind) return face;
+        }
+        for (const std::wstring& name : AllFaces(dc, kind)) {
+            ProbeFont font(dc, name.c_str());
+            if (font.ok() && HoldsGlyphs(dc, text)) return name;
+        }
+        return face;
+    }
+
+    static int CALLBACK AnyFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+    }
+
+    // Asked anew each time: a choice is made once per face and text, and the system answers fast.
+    static bool Installed(HDC dc, const wchar_t* face) {
+        LOGFONTW lf{};
+        lf.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        bool found = false;
+        EnumFontFamiliesExW(dc, &lf, AnyFace, reinterpret_cast<LPARAM>(&found), 0);
+        return found;
+    }
+
+    static bool Draws(HDC dc, const wchar_t* face, std::wstring_view text) {
+        ProbeFont font(dc, face);
+        return font.ok() && HoldsGlyphs(dc, text);
+    }
+
+    // Faces of the wanted kind, then the others.
+    struct Enumerated {
+        std::vector<std::wstring> ranks[2];
+        text::FaceKind kind;
+    };
+
+    static int CALLBACK CollectFace(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM param) {
+        auto& out = *reinterpret_cast<Enumerated*>(param);
+        std::wstring name = lf->lfFaceName;
+        // "@Face" is the vertical form of a CJK face, for text set top to bottom.
+        if (name.empty() || name[0] == L'@') return 1;
+        for (const auto& rank : out.ranks) {
+            for (const std::wstring& known : rank) {
+                if (SameFace(known, name)) return 1;  // enumerated once per character set
+            }
+        }
+        bool fixed = !(tm->tmPitchAndFamily & TMPF_FIXED_PITCH) || MonospacedByName(lf->lfFaceName);  // as KindOf
+        bool wanted = fixed == (out.kind == text::FaceKind::FixedPitch);
+        out.ranks[wanted ? 0 : 1].push_back(std::move(name));
+        return 1;
+    }
+
+    // Every installed face, those of the wanted kind first, in the system's order. Asked anew for each
+    // text that needs it: only texts that no face of the lists draws come here.
+    static std::vector<std::wstring> AllFaces(HDC dc, text::FaceKind kind) {
+        Enumerated found;
+        found.kind = kind;
+        LOGFONTW lf{};
+        lf.lfCharSet = DEFAULT_CHARSET;
+        EnumFontFamiliesExW(dc, &lf, CollectFace, reinterpret_cast<LPARAM>(&found), 0);
+        for (std::wstring& name : found.ranks[1]) found.ranks[0].push_back(std::move(name));
+        return std::move(found.ranks[0]);
+    }
+
+    // Three strings an answer: the named face, the text, the face chosen.
+    std::vector<std::wstring> chosen_;
+};
+
+FaceCatalogue& Catalogue() {
+    static FaceCatalogue catalogue;
+    return catalogue;
+}
+
+}  // namespace
+
+std::wstring FaceFor(const std::wstring& face, std::wstring_view text) { return Catalogue().Choose(face, text); }
+
+bool FontHoldsText(HDC dc, std::wstring_view text) { return HoldsGlyphs(dc, text); }
+
+
+}  // namespace gui
