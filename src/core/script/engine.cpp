@@ -111,7 +111,7 @@ bool TPSScript::Compile() {
         st.Reset();
         return false;
     } catch (const std::bad_alloc&) {
-        st.messages.push_back(Message(CompileError{Pos{1, 1}, kOutOfMemoryMessage}));
+        st.messages.push_back(ErrorMessage(CompileError{Pos{1, 1}, kOutOfMemoryMessage}, kOutOfMemoryMessage));
         st.Reset();
         return false;
     }
