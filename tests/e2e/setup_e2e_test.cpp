@@ -903,6 +903,38 @@ std::vector<HostileMedium> HostileMedia() {
              EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"Unlocked"; }, kStepTimeoutMs))
                  << "F5 did not read the configuration again; " << Narrow(DescribeBoxes(setup.Pid()));
              EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+        // Declarations ride in a snippet that ends its generated routine early, as a hostile medium can.
+        {"ConditionThatAllocatesInALoop", L"",
+         [](const Medium& m) {
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Hungry\r\n[List_1]\r\nTitle=txtTitle\r\n"
+                        "Visible=True; end; function Grow: Boolean; var A: array of String; S: String; I: Integer; "
+                        "begin S := StringOfChar('x', 1000000); for I := 0 to MaxInt do begin "
+                        "SetArrayLength(A, I + 1); A[I] := S; A[I][1] := 'y'; end; Result := True\r\n"
+                        "[List_2]\r\nTitle=txtTitle\r\nVisible=Grow\r\n");
+         },
+         L"Out of memory", L"Hungry", nullptr},
+        {"FailedResizeOfHugeElements", L"",
+         [](const Medium& m) {
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Huge\r\n[List_1]\r\nTitle=txtTitle\r\n"
+                        "Visible=True; end; type TBig = array[0..999999] of Integer; var B: array of TBig; "
+                        "function Unused: Boolean; begin Result := True\r\n"
+                        "[List_2]\r\nTitle=txtTitle\r\nOnClick=try SetArrayLength(B, 400) except end; "
+                        "if B[399][0] = 0 then ShowMessage('reached')\r\n");
+         },
+         nullptr, L"Huge",
+         [](SetupProcess& setup, HWND window, const Medium&) {
+             ClickAt(window, EntryPoint(68));
+             HWND box = nullptr;
+             EXPECT_TRUE(WaitUntil([&] {
+                 for (HWND h : VisibleTopLevelWindows(setup.Pid()))
+                     if (ClassName(h) == L"#32770") box = h;
+                 return box != nullptr || !setup.Running();
+             }, kStepTimeoutMs));
+             ASSERT_TRUE(setup.Running()) << "the program ended after the failed resize";
+             EXPECT_NE(DescribeBoxes(setup.Pid()).find(L"Array index out of bounds"), std::wstring::npos)
+                 << Narrow(DescribeBoxes(setup.Pid()));
+             PostMessageW(box, WM_COMMAND, IDOK, 0);
+             EXPECT_TRUE(WaitUntil([&] { return DescribeBoxes(setup.Pid()).empty(); }, kStepTimeoutMs));
          }},
     };
 }

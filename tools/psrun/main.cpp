@@ -1,7 +1,8 @@
 // psrun [options] FILE [ROUTINE ...]: compiles a script file and calls routines by name (see
 // psrun_host.h). --setup-prelude compiles the file behind what every setup script starts with (the
 // wait-mode constants and GetCadSetupParams), so a snippet can be tried as the program would run it;
-// --max-steps ends each call after N loop iterations and calls with a run-time error; the machine's
+// --max-steps ends each call after N loop iterations and calls with a run-time error; --max-memory
+// sets the engine's memory ceiling in bytes (0: none); the machine's
 // options say what the simulated machine answers.
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/script/engine.h"
 #include "core/setup/machine.h"
 #include "core/text/wide.h"
 #include "psrun_host.h"
@@ -30,6 +32,7 @@ int Usage() {
                  "  --setup-prelude   start the script with WAIT_NONE, WAIT_FOR_EXIT, WAIT_FOR_INPUT_IDLE\n"
                  "                    and GetCadSetupParams, as Setup.exe does; line numbers stay the file's\n"
                  "  --max-steps N     end each call after N loop iterations and calls\n"
+                 "  --max-memory N    what the script's values may hold together, in bytes (0: no ceiling)\n"
                  "The simulated machine (what it is not told, it answers with False, empty, not found):\n"
                  "  --windows 32|64   the machine's Windows, for IsWin64 and the registry's views\n"
                  "  --env NAME=VALUE  a variable for GetEnv and ExpandEnvVars (may be repeated)\n"
@@ -51,6 +54,7 @@ std::optional<std::string> ReadFile(const std::string& name) {
 int main(int argc, char** argv) {
     bool setupPrelude = false;
     std::uint64_t maxSteps = 0;
+    std::uint64_t maxMemory = script::kDefaultMemoryLimit;
     psrun::Machine machine;
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::size_t first = 0;
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--setup-prelude") {
             setupPrelude = true;
-        } else if ((a == "--max-steps" || a == "--files" || a == "--lang") && first + 1 < args.size()) {
+        } else if ((a == "--max-steps" || a == "--max-memory" || a == "--files" || a == "--lang") && first + 1 < args.size()) {
             const std::string& value = args[++first];
             if (a == "--lang") {
                 machine.lang = text::Utf8ToWide(value);
@@ -77,9 +81,9 @@ int main(int argc, char** argv) {
                 if (start < value.size()) machine.files.push_back(text::Utf8ToWide(value.substr(start)));
             } else {
                 char* end = nullptr;
-                maxSteps = std::strtoull(value.c_str(), &end, 10);
+                (a == "--max-steps" ? maxSteps : maxMemory) = std::strtoull(value.c_str(), &end, 10);
                 if (value.empty() || value[0] < '0' || value[0] > '9' || *end != '\0') {
-                    std::fprintf(stderr, "psrun: --max-steps needs a number, not %s\n", value.c_str());
+                    std::fprintf(stderr, "psrun: %s needs a number, not %s\n", a.c_str(), value.c_str());
                     return 2;
                 }
             }
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
     std::string out;
     int rc = psrun::RunScriptFile(bytes, routines, out,
                                   setupPrelude ? psrun::SetupPrelude() : std::vector<std::string>(), maxSteps,
-                                  std::move(machine));
+                                  std::move(machine), maxMemory);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return rc;
 }

@@ -145,9 +145,11 @@ std::string PlaceText(int line, int column, int offset) {
 }
 
 int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
-                  const std::vector<std::string>& prelude, std::uint64_t maxSteps, Machine machine) {
+                  const std::vector<std::string>& prelude, std::uint64_t maxSteps, Machine machine,
+                  std::uint64_t maxMemory) {
     script::TPSScript engine(text::Windows1252());
     engine.SetStepLimit(maxSteps);
+    engine.SetMemoryLimit(maxMemory);
     engine.Script = prelude;
     for (std::string& line : SplitLines(fileBytes)) engine.Script.push_back(std::move(line));
     const int offset = static_cast<int>(prelude.size());

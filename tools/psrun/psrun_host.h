@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/script/engine.h"
 #include "core/setup/machine.h"
 
 namespace script {
@@ -65,9 +66,11 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // and custom code ahead of the configuration's snippets (SetupPrelude). Line numbers in compiler
 // messages and run-time errors are then counted from the file's first line, so that they point into the
 // file the author wrote; a place inside the prelude keeps its number and says so. A maxSteps above 0
-// bounds every call (TPSScript::SetStepLimit).
+// bounds every call (TPSScript::SetStepLimit); maxMemory is the memory ceiling (TPSScript::SetMemoryLimit,
+// 0 for none).
 int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& routines, std::string& out,
-                  const std::vector<std::string>& prelude = {}, std::uint64_t maxSteps = 0, Machine machine = {});
+                  const std::vector<std::string>& prelude = {}, std::uint64_t maxSteps = 0, Machine machine = {},
+                  std::uint64_t maxMemory = script::kDefaultMemoryLimit);
 
 // What every setup script starts with: the wait-mode constants and the built-in custom code
 // (GetCadSetupParams), exactly as the program assembles them.

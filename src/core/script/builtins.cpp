@@ -83,7 +83,6 @@ void Machine::ChargeBuiltin(Bi b, Slot* a, Slot& result) {
     std::size_t n = SizeOf(result.o);
     switch (b) {
         case Bi::Delete: case Bi::Insert: n += SizeOf(DerefSlot(a[2])->o); break;
-        case Bi::SetLength: case Bi::SetArrayLength: n += SizeOf(DerefSlot(a[1])->o); break;
         case Bi::Pos: case Bi::CompareText: case Bi::CompareStr: case Bi::SameText:
             n += SizeOf(a[0].o) + SizeOf(a[1].o);
             break;
@@ -95,6 +94,20 @@ void Machine::ChargeBuiltin(Bi b, Slot* a, Slot& result) {
         ClearSlot(result);
         throw;
     }
+}
+
+// SetLength and SetArrayLength: the new length, and for an array each new element's slots.
+void Machine::ChargeBuiltinBefore(Bi b, Slot* a) {
+    if (b != Bi::SetLength && b != Bi::SetArrayLength) return;
+    std::uint64_t n = a[0].i > 0 ? static_cast<std::uint64_t>(a[0].i) : 0;
+    if (n > kMaxDynamicLength) return;  // refused by the built-in itself
+    const Obj* target = DerefSlot(a[1])->o;
+    if (target && target->kind == ObjKind::Agg) {
+        std::uint64_t old = static_cast<const AggObj*>(target)->elems.size();
+        std::uint64_t slots = static_cast<std::uint64_t>(static_cast<const AggObj*>(target)->type->elem->slots);
+        if (n > old) n += (n - old) * slots;  // at most 2^24 elements of 2^20 slots: no overflow
+    }
+    ChargeWork(static_cast<std::size_t>(n < SIZE_MAX ? n : SIZE_MAX));
 }
 
 }  // namespace script

@@ -20,13 +20,18 @@ Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
             std::int64_t n = a[0].i < 0 ? 0 : a[0].i;
             if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
             if (array) {
-                ResizeAgg(UniqueAgg(*t), n);
-            } else if (wide) {
-                if (n == 0) ClearSlot(*t);
-                else UniqueWStr(*t)->s.resize(static_cast<std::size_t>(n), u' ');
+                ResizeAgg(UniqueAgg(*t, static_cast<std::size_t>(n)), n);
+            } else if (n == 0) {
+                ClearSlot(*t);
             } else {
-                if (n == 0) ClearSlot(*t);
-                else UniqueStr(*t)->s.resize(static_cast<std::size_t>(n), ' ');
+                auto size = static_cast<std::size_t>(n);
+                if (wide) {
+                    std::size_t old = WStrOf(*t).size();
+                    EditText(UniqueWStr(*t), size > old ? size - old : 0, [&](std::u16string& s) { s.resize(size, u' '); });
+                } else {
+                    std::size_t old = StrOf(*t).size();
+                    EditText(UniqueStr(*t), size > old ? size - old : 0, [&](std::string& s) { s.resize(size, ' '); });
+                }
             }
             return Slot{};
         }
@@ -34,7 +39,8 @@ Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
             Slot* t = DerefSlot(a[1]);
             std::int64_t n = a[0].i;
             if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
-            ResizeAgg(UniqueAgg(*t), n < 0 ? 0 : n);
+            if (n < 0) n = 0;
+            ResizeAgg(UniqueAgg(*t, static_cast<std::size_t>(n)), n);
             return Slot{};
         }
         default: break;

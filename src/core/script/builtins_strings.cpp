@@ -133,9 +133,9 @@ Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePag
         case Bi::Delete: {
             Slot* t = DerefSlot(a[2]);
             if (wide) {
-                if (t->o) DeleteText(UniqueWStr(*t)->s, a[0].i, a[1].i);
+                if (t->o) EditText(UniqueWStr(*t), 0, [&](std::u16string& s) { DeleteText(s, a[0].i, a[1].i); });
             } else if (t->o) {
-                DeleteText(UniqueStr(*t)->s, a[0].i, a[1].i);
+                EditText(UniqueStr(*t), 0, [&](std::string& s) { DeleteText(s, a[0].i, a[1].i); });
             }
             if (t->o && (wide ? WStrOf(*t).empty() : StrOf(*t).empty())) ClearSlot(*t);
             return Slot{};
@@ -143,20 +143,24 @@ Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePag
         case Bi::Insert: {
             Slot* t = DerefSlot(a[2]);
             if (wide) {
-                if (a[0].o) InsertText(WStrOf(a[0]), UniqueWStr(*t)->s, a[1].i);
+                const std::u16string& src = WStrOf(a[0]);
+                if (a[0].o) EditText(UniqueWStr(*t), src.size(), [&](std::u16string& s) { InsertText(src, s, a[1].i); });
             } else if (a[0].o) {
-                InsertText(StrOf(a[0]), UniqueStr(*t)->s, a[1].i);
+                const std::string& src = StrOf(a[0]);
+                EditText(UniqueStr(*t), src.size(), [&](std::string& s) { InsertText(src, s, a[1].i); });
             }
             return Slot{};
         }
         case Bi::StringOfChar: case Bi::Replicate: {
             std::int64_t n = a[1].i;
             if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
+            if (n > 0) EnsureMemory(StrBytes(static_cast<std::uint64_t>(n)));
             return StrSlot(n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(a[0].i)) : std::string());
         }
         case Bi::PadL: case Bi::PadR: case Bi::PadZ: {
             std::int64_t n = a[1].i;
             if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
+            if (n > 0) EnsureMemory(WStrBytes(static_cast<std::uint64_t>(n)));
             char fill = b == Bi::PadZ ? '0' : ' ';
             bool left = b != Bi::PadR;
             return wide ? WStrSlot(PadText(WStrOf(a[0]), n, left, fill)) : StrSlot(PadText(StrOf(a[0]), n, left, fill));

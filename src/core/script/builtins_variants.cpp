@@ -12,7 +12,7 @@ Slot VariantBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::VarIsEmpty: return IntSlot(VarTypeOf(a[0]) == kVarEmpty);
         case Bi::Null: {
             Slot r;
-            r.o = new VarObj(kVarNull);
+            r.o = NewVar(kVarNull);
             return r;
         }
         case Bi::Unassigned: return Slot{};

@@ -25,13 +25,17 @@ struct TPSScript::State {
     Checker* compiling = nullptr;  // set while OnCompile runs
     bool hostError = false;
     std::uint64_t stepLimit = 0;
+    MemoryAccount memory;
 
+    State() { memory.SetLimit(kDefaultMemoryLimit); }
     void Reset() {
+        MemoryScope none(nullptr);  // everything goes, and the program's constants were never charged
         machine.reset();
         for (Slot& g : globals) Release(g.o);
         globals.clear();
         program.reset();
         compiled = false;
+        memory.Clear();
     }
     ~State() { Reset(); }
 };
@@ -106,13 +110,18 @@ bool TPSScript::Compile() {
         if (const Function* f = checker.UndefinedForward()) {
             throw CompileError{f->pos, "Unsatisfied forward " + f->sig.name};
         }
+        MemoryScope scope(&st.memory);
+        st.globals.reserve(st.program->globals.size());
+        for (const Type* t : st.program->globals) st.globals.push_back(MakeDefault(t));
     } catch (const CompileError& e) {
         st.messages.push_back(ErrorMessage(e, e.message));
         st.Reset();
         return false;
+    } catch (const std::bad_alloc&) {
+        st.messages.push_back(ErrorMessage(CompileError{Pos{1, 1}, kOutOfMemoryMessage}, kOutOfMemoryMessage));
+        st.Reset();
+        return false;
     }
-    st.globals.reserve(st.program->globals.size());
-    for (const Type* t : st.program->globals) st.globals.push_back(MakeDefault(t));
     st.compiled = true;
     return true;
 }
@@ -156,9 +165,15 @@ Value TPSScript::Call(const Routine& routine) {
     }
     const Function& f = st.program->functions[routine.Index];
     if (!f.sig.params.empty()) throw RuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, 17);
-    if (!st.machine) st.machine = std::make_unique<Machine>(*st.program, st.globals, codePage_, *this);
-    st.machine->SetStepLimit(st.stepLimit);
-    Slot r = st.machine->Call(f);
+    MemoryScope scope(&st.memory);
+    Slot r;
+    try {
+        if (!st.machine) st.machine = std::make_unique<Machine>(*st.program, st.globals, codePage_, *this);
+        st.machine->SetStepLimit(st.stepLimit);
+        r = st.machine->Call(f);
+    } catch (const std::bad_alloc&) {
+        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, kErOutOfMemory);
+    }
     Value v;
     if (f.sig.result) {
         switch (f.sig.result->kind) {
@@ -174,6 +189,10 @@ Value TPSScript::Call(const Routine& routine) {
     Release(r.o);
     return v;
 }
+
+void TPSScript::SetMemoryLimit(std::uint64_t bytes) { state_->memory.SetLimit(bytes); }
+std::uint64_t TPSScript::MemoryLimit() const { return state_->memory.Limit(); }
+std::uint64_t TPSScript::MemoryUsed() const { return state_->memory.Used(); }
 
 void TPSScript::SetStepLimit(std::uint64_t steps) { state_->stepLimit = steps; }
 std::uint64_t TPSScript::StepLimit() const { return state_->stepLimit; }

@@ -10,7 +10,8 @@
 // Calls run on the caller's thread. The compiled program is never changed by a call, so a host routine
 // may call back into the same script while the outer call is suspended inside it (nested up to 128
 // deep). Script calls do not recurse on the C++ stack; script recursion deeper than 100,000 frames is a
-// RuntimeError, and so are the other limits (string and array sizes), so no script can crash the host.
+// RuntimeError, and so are the other limits (string and array sizes, memory), so no script can crash
+// the host.
 // Run-time errors of the script are RuntimeError; an exception thrown by a host routine reaches the
 // caller of CallProc/CallBoolFunc/Call unchanged. No state is shared between engines.
 #pragma once
@@ -33,6 +34,15 @@ class TPSScript;
 
 // The message of the RuntimeError that ends a call which has spent its step budget (SetStepLimit).
 inline constexpr char kStepLimitMessage[] = "step limit exceeded";
+
+// The message of the RuntimeError that an allocation past the memory ceiling (SetMemoryLimit) or a
+// failed allocation gives; the script's try blocks catch it like any other run-time error.
+inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
+
+// The memory ceiling that a new engine starts with: ample for any script of a menu, and well inside
+// the address space of a 32-bit program.
+inline constexpr std::uint64_t kDefaultMemoryLimit = sizeof(void*) == 4 ? std::uint64_t(256) << 20
+                                                                        : std::uint64_t(1) << 30;
 
 // A run-time error of the script (division by zero, index out of range, RaiseException, recursion too
 // deep, ...). what() is "Runtime error (LINE:COL): MESSAGE"; Message() is the bare message.
@@ -167,6 +177,19 @@ public:
     // setup script's conditions (setup_script.h); takes effect at the next call.
     void SetStepLimit(std::uint64_t steps);
     std::uint64_t StepLimit() const;
+
+    // A ceiling for the memory that the script's values hold together: strings (a byte per character,
+    // two for WideString), arrays and records (16 bytes per element or field), Variants and sets, each
+    // with a small header; a string or dynamic array that several variables share counts once, and a
+    // value stops counting when the last variable lets it go. Each allocation is charged before it is
+    // made, and one that would pass the ceiling ends with the RuntimeError kOutOfMemoryMessage, which the
+    // script's try blocks catch like other run-time errors; so does an allocation that the system
+    // refuses. The process may need up to about twice the ceiling, for the reserve that growing strings
+    // and arrays keep. 0 is no ceiling; the default is kDefaultMemoryLimit; takes effect at once.
+    void SetMemoryLimit(std::uint64_t bytes);
+    std::uint64_t MemoryLimit() const;
+    // What the script's values hold now: the global variables, and during a call its values too.
+    std::uint64_t MemoryUsed() const;
 
     const text::CodePage& CodePage() const { return codePage_; }
 

@@ -262,7 +262,8 @@ Slot Machine::Execute(std::size_t entry) {
                         t->o = value->o;
                         value->o = nullptr;
                     } else {
-                        UniqueStr(*t)->s += static_cast<StrObj*>(value->o)->s;
+                        fr->ip = ip;
+                        AppendStr(*t, static_cast<StrObj*>(value->o)->s);
                         Release(value->o);
                         value->o = nullptr;
                     }
@@ -372,8 +373,9 @@ Slot Machine::Execute(std::size_t entry) {
                     std::size_t n = op == Op::AddS ? StrOf(a).size() + StrOf(b).size() : WStrOf(a).size() + WStrOf(b).size();
                     if (n > kMaxStringLength) FAULT_AT(19, "Out of memory: string too long");
                     CHARGE_WORK(n);
-                    if (op == Op::AddS) UniqueStr(a)->s += static_cast<StrObj*>(b.o)->s;
-                    else UniqueWStr(a)->s += static_cast<WStrObj*>(b.o)->s;
+                    fr->ip = ip;
+                    if (op == Op::AddS) AppendStr(a, static_cast<StrObj*>(b.o)->s);
+                    else AppendWStr(a, static_cast<WStrObj*>(b.o)->s);
                     Release(b.o);
                     b.o = nullptr;
                 }
@@ -382,6 +384,8 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(S2W): {
                 CHARGE_WORK(StrOf(sp[-1]).size());
+                fr->ip = ip;
+                EnsureMemory(WStrBytes(StrOf(sp[-1]).size()));
                 Obj* o = sp[-1].o;
                 sp[-1].o = o ? NewWStr(codePage_.ToWide(StrOf(sp[-1]))) : nullptr;
                 Release(o);
@@ -389,6 +393,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(W2S): {
                 CHARGE_WORK(WStrOf(sp[-1]).size());
+                fr->ip = ip;
                 Obj* o = sp[-1].o;
                 sp[-1].o = o ? NewStr(codePage_.FromWide(WStrOf(sp[-1]))) : nullptr;
                 Release(o);
@@ -500,7 +505,8 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-1].o = nullptr;
                 sp[-2].o = nullptr;
                 if (any) {
-                    auto* set = new SetObj();
+                    fr->ip = ip;
+                    SetObj* set = NewSet();
                     std::memcpy(set->bits, r, sizeof r);
                     sp[-2].o = set;
                 }
@@ -523,9 +529,10 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(MakeArray): {
                 std::int32_t n = ip[0];
-                auto* arr = new AggObj(program_.typeRefs[static_cast<std::size_t>(ip[1])]);
+                fr->ip = ip;
+                AggObj* arr = NewAgg(program_.typeRefs[static_cast<std::size_t>(ip[1])], static_cast<std::size_t>(n));
                 ip += 2;
-                arr->elems.assign(sp - n, sp);
+                std::copy(sp - n, sp, arr->elems.begin());
                 for (Slot* s = sp - n; s < sp; ++s) *s = Slot{};
                 sp -= n;
                 sp->i = 0;
@@ -720,6 +727,7 @@ Slot Machine::Execute(std::size_t entry) {
                 bool hasResult = (*ip++ & 0x100) != 0;
                 fr->ip = ip;
                 Slot* args = sp - argc;
+                if (charging_) ChargeBuiltinBefore(static_cast<Bi>(id & 0xFFFF), args);
                 Slot r = Builtin(id, args, argc);
                 if (charging_) ChargeBuiltin(static_cast<Bi>(id & 0xFFFF), args, r);
                 for (Slot* s = args; s < sp; ++s) {

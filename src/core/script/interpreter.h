@@ -10,6 +10,8 @@
 //
 // Errors: instructions and built-ins throw ScriptFault (no position); the loop turns it into a
 // RuntimeError carrying the position of the failing instruction, and looks for a try block of the script.
+// std::bad_alloc, from a full memory account or a failed allocation, becomes the run-time error "Out of
+// memory" the same way.
 // Any other C++ exception (from a host routine) is handled the same way, and when no try block of this
 // run catches it, the very same exception object is rethrown to the caller.
 #pragma once
@@ -103,8 +105,10 @@ private:
     Slot Builtin(std::int32_t id, Slot* args, int argc);
     // Charges `n` characters or elements of work against the budget (under a limit only).
     void ChargeWork(std::size_t n);
-    // Charges the work of a built-in that has just run (under a limit only).
+    // Charges the work of a built-in that has just run (under a limit only); the work of resizing is
+    // charged before, since it is the allocation that the budget must prevent.
     void ChargeBuiltin(Bi b, Slot* args, Slot& result);
+    void ChargeBuiltinBefore(Bi b, Slot* args);
     Slot ExceptionBuiltin(Bi b, Slot* args);
     void CallHost(const HostRoutine& host, Slot* args);
 

@@ -101,6 +101,8 @@ Slot Machine::Call(const Function& f) {
         EnterFrame(f, base, block, 0);
     } catch (const ScriptFault& fault) {
         throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
+    } catch (const std::bad_alloc&) {
+        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, kErOutOfMemory);
     }
     struct RunCount {
         int& n;
@@ -127,17 +129,23 @@ Slot Machine::Run(std::size_t entry) {
 
 bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
     Handled info{error, kErException, std::string()};
-    try {
-        std::rethrow_exception(error);
-    } catch (const ScriptFault& fault) {
+    // A fault of this run gets the position of the failing instruction.
+    auto located = [&](std::int32_t code, const std::string& message) {
         Pos pos;
         if (frames_.size() > entry) {
             const Frame& f = frames_.back();
             pos = f.fn->PosAt(static_cast<std::uint32_t>(f.ip - f.fn->code.data()) - 1);
         }
-        info.error = std::make_exception_ptr(RuntimeError(fault.message, pos.line, pos.col, fault.code));
-        info.code = fault.code;
-        info.param = fault.message;
+        info.error = std::make_exception_ptr(RuntimeError(message, pos.line, pos.col, code));
+        info.code = code;
+        info.param = message;
+    };
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScriptFault& fault) {
+        located(fault.code, fault.message);
+    } catch (const std::bad_alloc&) {
+        located(kErOutOfMemory, kOutOfMemoryMessage);
     } catch (const RuntimeError& e) {
         info.code = e.Code();
         info.param = e.Message();

@@ -56,7 +56,7 @@ const char* TypeText(TypeKind k) {
 }
 
 VarObj* NewInteger(std::int64_t v) {
-    auto* r = new VarObj(v >= INT32_MIN && v <= INT32_MAX ? kVarInteger : kVarInt64);
+    auto* r = NewVar(v >= INT32_MIN && v <= INT32_MAX ? kVarInteger : kVarInt64);
     r->i = v;
     return r;
 }
@@ -109,7 +109,15 @@ std::string TextOf(const Slot& v) {
 
 }  // namespace
 
-void DeleteVariant(Obj* o) { delete static_cast<VarObj*>(o); }
+VarObj* NewVar(std::int32_t type, std::string text) {
+    return NewCharged<VarObj>(sizeof(VarObj) + text.size(), type, std::move(text));
+}
+
+void DeleteVariant(Obj* o) {
+    auto* v = static_cast<VarObj*>(o);
+    RefundMemory(sizeof(VarObj) + v->s.size());
+    delete v;
+}
 
 bool FindVarTypeConstant(const std::string& upper, std::int32_t* value) {
     if (upper.size() < 4 || upper[0] != 'V' || upper[1] != 'A' || upper[2] != 'R') return false;
@@ -127,40 +135,35 @@ Obj* ToVariant(TypeKind from, const Slot& value, const text::CodePage& codePage)
     switch (from) {
         case TypeKind::Variant: Retain(value.o); return value.o;
         case TypeKind::Boolean:
-            r = new VarObj(kVarBoolean);
+            r = NewVar(kVarBoolean);
             r->i = value.i != 0;
             return r;
         case TypeKind::Float:
         case TypeKind::Single:
-            r = new VarObj(from == TypeKind::Float ? kVarDouble : kVarSingle);
+            r = NewVar(from == TypeKind::Float ? kVarDouble : kVarSingle);
             r->d = FloatOf(value);
             return r;
         case TypeKind::Currency:
-            r = new VarObj(kVarCurrency);
+            r = NewVar(kVarCurrency);
             r->i = value.i;
             return r;
         case TypeKind::Char:
-            r = new VarObj(kVarString);
-            r->s = std::string(1, static_cast<char>(value.i));
-            return r;
+            return NewVar(kVarString, std::string(1, static_cast<char>(value.i)));
         case TypeKind::String:
-            r = new VarObj(kVarString);
-            r->s = StrOf(value);
-            return r;
+            return NewVar(kVarString, StrOf(value));
         case TypeKind::WideString:
-            r = new VarObj(kVarOleStr);
-            r->s = codePage.FromWide(WStrOf(value));
-            return r;
+            EnsureMemory(sizeof(VarObj) + WStrOf(value).size());
+            return NewVar(kVarOleStr, codePage.FromWide(WStrOf(value)));
         case TypeKind::Cardinal:
-            r = new VarObj(kVarLongWord);
+            r = NewVar(kVarLongWord);
             r->i = value.i;
             return r;
         case TypeKind::Int64:
-            r = new VarObj(kVarInt64);
+            r = NewVar(kVarInt64);
             r->i = value.i;
             return r;
         default:  // the other integers and enumerations
-            r = new VarObj(kVarInteger);
+            r = NewVar(kVarInteger);
             r->i = value.i;
             return r;
     }
@@ -227,7 +230,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
     bool relation = op == Tok::Eq || op == Tok::Ne || op == Tok::Lt || op == Tok::Le || op == Tok::Gt || op == Tok::Ge;
     if (ta == kVarNull || tb == kVarNull) {
         if (!relation) {
-            r.o = new VarObj(kVarNull);
+            r.o = NewVar(kVarNull);
             return r;
         }
         r.i = RelationHolds(op, (ta == kVarNull ? 0 : 1) - (tb == kVarNull ? 0 : 1));
@@ -240,9 +243,8 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         const std::string& y = tb == kVarEmpty ? kEmpty : static_cast<VarObj*>(b.o)->s;
         if (op == Tok::Plus) {
             if (x.size() + y.size() > kMaxStringLength) Fault(kErOutOfMemory, "Out of memory: string too long");
-            auto* v = new VarObj(kVarString);
-            v->s = x + y;
-            r.o = v;
+            EnsureMemory(sizeof(VarObj) + x.size() + y.size());
+            r.o = NewVar(kVarString, x + y);
             return r;
         }
         if (relation) {
@@ -252,9 +254,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         }
     }
     if (op == Tok::Plus && (IsText(ta) || IsText(tb)) && (ta == kVarEmpty || tb == kVarEmpty)) {
-        auto* v = new VarObj(kVarString);
-        v->s = TextOf(a) + TextOf(b);  // one side is Unassigned: no longer than the other
-        r.o = v;
+        r.o = NewVar(kVarString, TextOf(a) + TextOf(b));  // one side is Unassigned: no longer than the other
         return r;
     }
     bool textAsDouble = op != Tok::Div && op != Tok::Mod;
@@ -282,7 +282,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         double p = AsDouble(x), q = AsDouble(y);
         double v = op == Tok::Plus ? p + q : op == Tok::Minus ? p - q : op == Tok::Star ? p * q : p / q;
         if (!std::isfinite(v)) Fault(16, "Invalid floating point operation");
-        auto* o = new VarObj(kVarDouble);
+        auto* o = NewVar(kVarDouble);
         o->d = v == 0 ? 0.0 : v;
         r.o = o;
         return r;

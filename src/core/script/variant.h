@@ -30,7 +30,12 @@ struct VarObj : Obj {
     double d = 0;        // varDouble and varSingle
     std::string s;       // varString and varOleStr (as 8-bit text of the code page)
     explicit VarObj(std::int32_t type) : Obj(ObjKind::Var), vt(type) {}
+    VarObj(std::int32_t type, std::string text) : Obj(ObjKind::Var), vt(type), s(std::move(text)) {}
 };
+
+// A new Variant of the type, charged to the current memory account; its text, if any, is given here,
+// since a Variant never changes once made.
+VarObj* NewVar(std::int32_t type, std::string text = {});
 
 inline std::int32_t VarTypeOf(const Slot& v) { return v.o ? static_cast<VarObj*>(v.o)->vt : kVarEmpty; }
 // The length of the text a Variant holds (0 for other values and for no Variant).

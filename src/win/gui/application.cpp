@@ -3,6 +3,8 @@
 
 #include <objbase.h>
 
+#include <new>
+
 #include "core/error.h"
 #include "win/gui/control.h"
 #include "win/gui/form.h"
@@ -39,6 +41,8 @@ TApplication& Application() {
 std::wstring ExceptionText(const std::exception& e) {
     // An operating-system error carries the system's wide text; other messages are 8-bit.
     if (auto* os = dynamic_cast<const platform::OsError*>(&e)) return os->Text();
+    // The library's own text for a failed allocation means nothing to a user.
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return L"Out of memory";
     const char* what = e.what();
     if (!what || !*what) return L"";
     int n = MultiByteToWideChar(CP_ACP, 0, what, -1, nullptr, 0);
