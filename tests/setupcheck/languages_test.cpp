@@ -12,11 +12,6 @@
 
 namespace {
 
-// "Setup.ini:LINE:COLUMN [section] key", as the report places a finding.
-std::string Where(const setupcheck::Place& place) {
-    return setupcheck::FormatPlace(place) + " " + setupcheck::FormatEntry(place);
-}
-
 namespace fs = std::filesystem;
 using setupcheck::Finding;
 using setupcheck::Severity;
@@ -30,6 +25,13 @@ std::vector<const Finding*> Of(const setupcheck::Report& report, Severity severi
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// "Setup.ini:57:13 [Texts_fr] txtInfoLong": the line and column an editor opens, and the entry.
+std::string Where(const Finding& f) {
+    std::string entry = f.place.section.empty() ? "" : " [" + f.place.section + "]";
+    if (!f.place.key.empty()) entry += " " + f.place.key;
+    return setupcheck::FormatPlace(f.place) + entry;
+}
 
 TEST(CodePages, LanguageKeysNameTheirCodePage) {
     struct Case {
@@ -91,19 +93,19 @@ TEST(Languages, FiveLanguagesSavedAsUnicodeAndAsAnsi) {
     struct Case {
         const char* medium;
         std::vector<std::string> errorParts;  // of the one error, empty: none
-        std::vector<std::string> lostPlaces;  // the warnings about lost letters, by place
+        std::vector<std::string> lostPlaces;  // the warnings about lost letters, at the first "?" of each language
     };
     const Case cases[] = {
         {"five_languages", {}, {}},
         {"five_languages_cp1250",
          {"need different code pages", "de and fr need 1252 (Western European)", "ja needs 932 (Japanese)",
           "pl needs 1250 (Central European)", "UTF-16 little-endian", "UTF-8 with a byte-order mark"},
-         {"Setup.ini:57:1 [Texts_fr] txtInfoLong", "Setup.ini:12:1 [Langs] LangDesc5"}},
+         {"Setup.ini:57:13 [Texts_fr] txtInfoLong", "Setup.ini:12:11 [Langs] LangDesc5"}},
         {"five_languages_cp932",
          {"need different code pages", "de and fr need 1252 (Western European)", "ja needs 932 (Japanese)",
           "pl needs 1250 (Central European)", "UTF-16 little-endian"},
-         {"Setup.ini:44:1 [Texts_de] txtInfoLong", "Setup.ini:8:1 [Langs] LangDesc3",
-          "Setup.ini:67:1 [Texts_pl] txtTitle"}},
+         {"Setup.ini:44:13 [Texts_de] txtInfoLong", "Setup.ini:8:15 [Langs] LangDesc3",
+          "Setup.ini:67:12 [Texts_pl] txtTitle"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.medium);
@@ -112,11 +114,13 @@ TEST(Languages, FiveLanguagesSavedAsUnicodeAndAsAnsi) {
         std::vector<const Finding*> errors = Of(report, Severity::Error, "encoding");
         EXPECT_EQ(report.Count(Severity::Error), c.errorParts.empty() ? 0u : 1u) << all;
         if (!c.errorParts.empty() && errors.size() == 1) {
-            for (const std::string& part : c.errorParts) EXPECT_TRUE(Has(errors[0]->message, part)) << part << "\n" << all;
+            for (const std::string& part : c.errorParts) {
+                EXPECT_TRUE(Has(errors[0]->message, part)) << part << "\n" << all;
+            }
         }
         std::vector<std::string> lost;
         for (const Finding* f : Of(report, Severity::Warning, "encoding")) {
-            if (Has(f->message, "hold \"?\" where letters were")) lost.push_back(Where(f->place));
+            if (Has(f->message, "hold \"?\" where letters were")) lost.push_back(Where(*f));
         }
         EXPECT_EQ(lost, c.lostPlaces) << all;
     }
@@ -138,7 +142,7 @@ TEST(Languages, AnEightBitFileOfOneCodePageIsAWarningThatNamesWhereItShows) {
     EXPECT_TRUE(Has(warnings[0]->message, "the texts of de and fr show as written only where that is 1252 (Western "
                                           "European), 1250 (Central European)"))
         << warnings[0]->message;
-    EXPECT_EQ(setupcheck::FormatPlace(warnings[0]->place), "Setup.ini:5:1") << "LangDesc2, the first letter beyond ASCII";
+    EXPECT_EQ(Where(*warnings[0]), "Setup.ini:5:15") << "the c cedilla of LangDesc2, the first letter beyond ASCII";
     EXPECT_EQ(Of(report, Severity::Error, "encoding").size(), 0u) << setupcheck::FormatHuman(report);
 }
 
@@ -155,7 +159,7 @@ TEST(Languages, WithoutARecognisableKeyTheReadingsOfEachCodePageAreShown) {
     std::vector<const Finding*> warnings = Of(report, Severity::Warning, "encoding");
     ASSERT_EQ(warnings.size(), 1u) << setupcheck::FormatHuman(report);
     const std::string& message = warnings[0]->message;
-    EXPECT_EQ(setupcheck::FormatPlace(warnings[0]->place), "Setup.ini:4:1") << "lone CRs end lines too";
+    EXPECT_EQ(Where(*warnings[0]), "Setup.ini:4:9 [Texts_lang1] txtExit") << "lone CRs end lines too";
     EXPECT_TRUE(Has(message, "[Texts_lang1] txtExit reads")) << message;
     EXPECT_TRUE(Has(message, "\"żółć\" in 1250 (Central European)")) << message;
     EXPECT_TRUE(Has(message, "\"¿ó³æ\" in 1252 (Western European)")) << message;
@@ -187,7 +191,7 @@ TEST(Languages, EveryLanguageBeyondWesternEuropeGetsANoteOnItsFace) {
     std::vector<const Finding*> notes = Of(report, Severity::Note, "fonts");
     ASSERT_EQ(notes.size(), std::size(expected)) << setupcheck::FormatHuman(report);
     for (size_t i = 0; i < notes.size(); ++i) {
-        EXPECT_EQ(Where(notes[i]->place), expected[i].place);
+        EXPECT_EQ(Where(*notes[i]), expected[i].place) << "at the section's header";
         EXPECT_TRUE(Has(notes[i]->message, expected[i].part)) << notes[i]->message;
     }
 }
@@ -201,7 +205,8 @@ TEST(Languages, TemplateAndDemoStayClean) {
     };
     const Case cases[] = {
         {"template",
-         {"Product\\Setup.exe", "Product\\x64\\Setup.exe", "CAD\\Setup.exe", "Docs\\manual-engb.pdf", "Docs\\manual-de.pdf",
+         {"Product\\Setup.exe", "Product\\x64\\Setup.exe", "CAD\\Setup.exe", "Docs\\manual-engb.pdf",
+          "Docs\\manual-de.pdf",
           "Docs\\readme-engb.html", "Docs\\readme-de.html"}},
         {"demo-medium", {"Installers\\DemoInstaller.exe"}},
     };

@@ -232,8 +232,6 @@ void CheckCodePages(const Medium& medium, Findings& findings) {
         bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF";
     if (marked) return;
     if (IsAscii(bytes) || LooksLikeUtf8(bytes)) return;  // UTF-8 without its mark has a finding of its own
-    Place file = findings.File();
-
     std::vector<Language> languages = LanguagesOf(medium);
     const AnsiCodePage* source = SavedIn(languages, bytes);
     if (!source) {
