@@ -7,7 +7,9 @@
 #include "win/gui/control.h"
 #include "win/gui/form.h"
 #include "win/gui/message_box.h"
+#include "win/platform/ansi_codepage.h"
 #include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 
@@ -40,12 +42,8 @@ std::wstring ExceptionText(const std::exception& e) {
     // An operating-system error carries the system's wide text; other messages are 8-bit.
     if (auto* os = dynamic_cast<const platform::OsError*>(&e)) return os->Text();
     const char* what = e.what();
-    if (!what || !*what) return L"";
-    int n = MultiByteToWideChar(CP_ACP, 0, what, -1, nullptr, 0);
-    if (n <= 1) return L"";
-    std::wstring text(static_cast<std::size_t>(n - 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, what, -1, text.data(), n);
-    return text;
+    if (!what) return L"";
+    return platform::ToWString(platform::Ansi().ToWide(what));
 }
 
 void TApplication::Initialize() {
