@@ -3,7 +3,7 @@
 # programs into dist/; `make fuzz` runs every fuzz target for FUZZ_SECONDS each (default 60), and
 # `make test` ends with a short run of each.
 .PHONY: all deps build native win64 win32 test test-native test-win64 test-win32 fuzz fuzz-smoke bench \
-	bench-startup demo screenshot screenshot-long screenshot-languages release clean
+	bench-peers bench-startup demo screenshot screenshot-long screenshot-languages release clean
 
 FUZZ_SECONDS ?= 60
 
@@ -45,6 +45,12 @@ bench: native
 	build/native/benchmarks/script_benchmarks
 	build/native/benchmarks/setupcheck_benchmarks
 	build/native/benchmarks/startup_benchmarks
+
+# The engine against Lua 5.4 on the same four workloads (scripts/bench-peers.py).
+bench-peers: deps
+	@test -f build/native/build.ninja || cmake --preset native >/dev/null
+	cmake --build --preset native --target psrun
+	scripts/bench-peers.py
 
 bench-startup: deps
 	@test -f build/win64/build.ninja || cmake --preset win64 >/dev/null

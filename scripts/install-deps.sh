@@ -3,8 +3,9 @@
 # host compiler and CMake, mingw-w64 for 64- and 32-bit Windows, wine64, the 32-bit wine (wine32 of
 # the i386 architecture, which this script adds to dpkg) for the 32-bit tests, Xvfb, GoogleTest (host
 # package and the sources for the cross builds), Google Benchmark, ccache, the X tools that
-# end-to-end checks and screenshots use, and clang 14 with libFuzzer for the fuzz targets (their short
-# run is part of `make test`). Quiet, and a no-op when everything is present.
+# end-to-end checks and screenshots use, clang 14 with libFuzzer for the fuzz targets (their short
+# run is part of `make test`), and Lua 5.4, the yardstick of `make bench-peers`. Quiet, and a no-op when
+# everything is present.
 # Fonts: fontconfig and DejaVu (Latin, Greek, Cyrillic) and WenQuanYi Micro Hei, the smallest free face
 # that holds Japanese, Chinese and Korean (about 5 MB installed; the Noto CJK set is about 90 MB), so
 # that the Windows tests see real glyphs for every script a medium may carry. No face of the names the
@@ -15,7 +16,7 @@ PACKAGES="cmake ninja-build make g++ python3 ccache \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine wine64 xvfb xauth xdotool x11-utils imagemagick \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  clang-14 libfuzzer-14-dev libclang-rt-14-dev \
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev lua5.4 \
   fontconfig fonts-dejavu-core fonts-wqy-microhei"
 # The 32-bit wine comes from the i386 architecture of a 64-bit x86 system.
 if [ "$(dpkg --print-architecture)" = amd64 ]; then

@@ -40,7 +40,9 @@ std::string WriteConfig(int entries) {
 // Real files on a clock that stands at each file's last write time.
 class UnsettledFiles final : public config::FileSource {
 public:
-    std::optional<std::string> ReadAll(const std::u16string& path) const override { return files_.ReadAll(path); }
+    std::optional<std::string> ReadAll(const std::u16string& path, std::u16string* failure) const override {
+        return files_.ReadAll(path, failure);
+    }
     std::optional<config::FileStamp> Stamp(const std::u16string& path) const override {
         std::optional<config::FileStamp> stamp = files_.Stamp(path);
         if (stamp) lastWrite_ = stamp->writeTime;

@@ -13,6 +13,7 @@
 #include "win/platform/wide_string.h"
 #include "win/gui/application.h"
 #include "win/gui/compile_error_box.h"
+#include "win/gui/message_box.h"
 
 namespace app {
 
@@ -150,6 +151,12 @@ void TFMain::FormCreate(TComponent*) {
         std::u16string path = config::ConfigFilePath(platform::ToU16String(programPath_));
         FIniFile = std::make_unique<config::TTntIniFile>(path, platform::WideFiles(), platform::Ansi());
     });
+    step([&] { configUnread_ = !ConfigurationReadable(); });
+    BuildFromConfiguration();
+}
+
+void TFMain::BuildFromConfiguration() {
+    auto step = [](auto&& fn) { Application().SafeCall(fn); };
     step([&] { BuildListItems(); });
     step([&] { LoadLanguages(); });
     step([&] { ApplyTexts(); });
@@ -157,6 +164,34 @@ void TFMain::FormCreate(TComponent*) {
     step([&] { DescribeForScreenReaders(); });
     step([&] { BuildScript(); });
     step([&] { UpdateListItems(); });
+}
+
+bool TFMain::ConfigurationReadable() {
+    std::optional<std::u16string> failure = Ini().ReadFailure();
+    if (!failure) return true;
+    BoxRequest r;
+    r.kind = BoxKind::ErrorBox;
+    r.owner = Application().Handle();
+    r.text = L"The setup configuration could not be read:\r\n" + platform::ToWString(Ini().FileName()) + L"\r\n\r\n" +
+             platform::ToWString(*failure) + L"\r\n\r\nPress F5 to read it again.";
+    r.caption = Application().Title();
+    r.style = MB_OK | MB_ICONERROR;
+    ShowBox(r);
+    return false;
+}
+
+void TFMain::ReadConfigurationAgain() {
+    // Nothing was read at start, so no entry, text or script routine of the file exists yet, and no
+    // script routine can be running: everything is built anew, as at start.
+    if (!ConfigurationReadable()) return;
+    configUnread_ = false;
+    PListItems->DisableAlign();
+    struct EnableAlign {
+        TTntPanel* panel;
+        ~EnableAlign() { panel->EnableAlign(); }
+    } enableAlign{PListItems};
+    PSScript.ClearScript();
+    BuildFromConfiguration();
 }
 
 const config::TTntIniFile& TFMain::Ini() const {
@@ -183,7 +218,12 @@ void TFMain::HookButtonKeys() {
 }
 
 void TFMain::TntFormKeyDown(TComponent*, WORD& key, TShiftState) {
-    if (key == VK_F5) UpdateListItems();
+    if (key != VK_F5) return;
+    if (configUnread_ && !layingOut_) {
+        ReadConfigurationAgain();
+    } else {
+        UpdateListItems();
+    }
 }
 
 }  // namespace app

@@ -7,7 +7,9 @@
 // the entries, links and the information button do is a routine of the compiled script, called by name.
 //
 // FormCreate runs its steps in a fixed order; an error in one step is shown in the standard error box
-// and ends that step only, so the window always comes up with as much as could be built. FormDestroy
+// and ends that step only, so the window always comes up with as much as could be built. A
+// configuration file that is there but cannot be read (another program holds it locked) is said so,
+// with the system's reason; F5 then reads it again and builds the window from it. FormDestroy
 // stores the selected language on every way the window ends.
 #pragma once
 
@@ -99,6 +101,8 @@ public:
 
     // Menu entries.
     void BuildListItems();
+    // Lays the entries out by their conditions; asked again while it runs (a condition's dialog
+    // closed, F5 during a condition's wait), it does nothing, so no condition runs inside itself.
     void UpdateListItems();
     void ListItemClick(gui::TComponent* sender);
     void InfoLinkClick(gui::TComponent* sender);
@@ -149,6 +153,13 @@ public:
 
 private:
     void CreateComponents();
+    // The start steps that build from the configuration: entries, languages, texts, script, layout.
+    void BuildFromConfiguration();
+    // False, after saying so with the system's reason, when the configuration file is there but cannot
+    // be read (another program holds it open without sharing).
+    bool ConfigurationReadable();
+    // F5 after a start that could not read the configuration: builds everything from it once it reads.
+    void ReadConfigurationAgain();
     // Creates an entry's controls and appends them to FListControls; on an error none of them stays.
     void CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder);
     void FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, ListItemControls& c);
@@ -163,6 +174,8 @@ private:
     std::vector<menu::TListItemInfo> FListItems;
     std::vector<ListItemControls> FListControls;
     std::vector<config::TLangInfo> FLangs;
+    bool layingOut_ = false;  // UpdateListItems runs
+    bool configUnread_ = false;  // the configuration file could not be read at start
 };
 
 // The one main window while it exists; the network install dialog reaches the window through it.

@@ -112,6 +112,16 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
 }
 
 void TFMain::UpdateListItems() {
+    // A condition may open the network install dialog, whose closing lays the entries out again, or
+    // wait for a program while F5 is pressed: such a pass inside a running one would run the same
+    // condition again, and reopen the dialog on every close. The running pass goes on and lays out
+    // every entry; the nested request adds nothing to it.
+    if (layingOut_) return;
+    struct LayingOut {
+        bool& flag;
+        explicit LayingOut(bool& f) : flag(f) { flag = true; }
+        ~LayingOut() { flag = false; }
+    } layingOut{layingOut_};
     // The scroll bar is decided once, for the final layout.
     PListItems->DisableAlign();
     struct Enable {
@@ -121,8 +131,20 @@ void TFMain::UpdateListItems() {
     int y = 0;
     for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
         const ListItemControls& c = FListControls[i];
-        // The script decides anew on every pass; an error here ends the pass at this entry.
-        if (IsListItemVisible(static_cast<int>(i) + 1)) {
+        // The script decides anew on every pass; an error here ends the pass at this entry, and this
+        // entry and the later ones are hidden until the next pass rather than left where they were
+        // (at start: all at the top, over the entries placed).
+        bool visible = false;
+        try {
+            visible = IsListItemVisible(static_cast<int>(i) + 1);
+        } catch (...) {
+            for (std::size_t j = i; j < FListControls.size(); ++j) {
+                FListControls[j].EntryPanel->SetVisible(false);
+                if (FListControls[j].LinkPanel) FListControls[j].LinkPanel->SetVisible(false);
+            }
+            throw;
+        }
+        if (visible) {
             c.EntryPanel->SetTop(y);
             c.EntryPanel->SetVisible(true);
             y += kEntryHeight;

@@ -115,12 +115,51 @@ TEST(IniFile, RecentlyWrittenFileIsReadAgainUntilItSettles) {
     }
 }
 
+// A write time ahead of the reader's clock (a FAT stick stamped in local time, a wrong clock) settles once
+// the reader has seen the same stamp for the settle time, however far ahead it lies; an edit after
+// that brings a new stamp and starts the wait again.
+TEST(IniFile, FutureWriteTimeIsTrustedOnceTheSameStampWasSeenForTheSettleTime) {
+    const struct {
+        const char* name;
+        std::int64_t ahead;  // write time minus the reader's clock at the first read
+        std::int64_t settle;
+    } cases[] = {
+        {"two hours ahead, whole seconds", 2 * 3600 * kSecond, 3 * kSecond},
+        {"a year ahead, fine time", 365LL * 24 * 3600 * kSecond + 1234567, kSecond / 10},
+        {"one second ahead", kSecond, 3 * kSecond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSource files;
+        const std::int64_t start = kLongAgo;
+        files.SetNow(start);
+        files.Set(kPath, "[S]\r\nk=1\r\n", start + c.ahead);
+        TTntIniFile ini(kPath, files, text::Windows1252());
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"1");
+        // Within the settle time every read looks at the bytes, and sees an edit that keeps the stamp.
+        files.SetNow(start + c.settle);
+        files.Set(kPath, "[S]\r\nk=2\r\n", start + c.ahead);
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"2");
+        EXPECT_EQ(files.Reads(), 2);
+        // Seen for longer than that: one more look at the bytes, then the stamp alone tells.
+        files.SetNow(start + c.settle + 1);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(ini.ReadString(u"S", u"k"), u"2");
+        EXPECT_EQ(files.Reads(), 3);
+        // An edit with a new stamp is read, and is not trusted on its stamp until it has settled too.
+        files.Set(kPath, "[S]\r\nk=33\r\n", start + c.ahead + kSecond);
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"33");
+        EXPECT_EQ(ini.ReadString(u"S", u"k"), u"33");
+        EXPECT_EQ(files.Reads(), 5);
+    }
+}
+
 // A file that is there but cannot be read for a moment (an editor holds it locked while saving).
 class LockableFiles final : public config::FileSource {
 public:
     MemoryFileSource files;
     bool locked = false;
-    std::optional<std::string> ReadAll(const std::u16string& path) const override {
+    std::optional<std::string> ReadAll(const std::u16string& path, std::u16string* failure) const override {
+        if (locked && failure) *failure = u"The file is in use.";
         return locked ? std::nullopt : files.ReadAll(path);
     }
     std::optional<config::FileStamp> Stamp(const std::u16string& path) const override { return files.Stamp(path); }
@@ -134,8 +173,13 @@ TEST(IniFile, FileThatCouldNotBeReadIsTriedAgain) {
     source.locked = true;
     TTntIniFile ini(kPath, source, text::Windows1252());
     EXPECT_FALSE(ini.SectionExists(u"S"));
+    EXPECT_EQ(ini.ReadFailure(), std::optional<std::u16string>(u"The file is in use."));
     source.locked = false;
     EXPECT_EQ(ini.ReadString(u"S", u"k"), u"v");
+    EXPECT_EQ(ini.ReadFailure(), std::nullopt);
+    // A missing file is no failure: it reads as empty.
+    source.files.Remove(kPath);
+    EXPECT_EQ(ini.ReadFailure(), std::nullopt);
 }
 
 TEST(IniFile, ListsKeyNamesInFileOrder) {

@@ -41,10 +41,13 @@ const Case kCases[] = {
      "procedure Run;\nbegin\n  SetArrayLength(A, 2);\n  A[1] := 5;\n  Bump(A[1]);\n  Bump(A[1]);\n"
      "  Print(IntToStr(A[1]));\nend;\n",
      {"7"}},
-    {"ResizingAnArrayUnderAVarParameterIsAnErrorNotACrash",
+    // The element reference keeps the old elements alive: the array resized under it gets its own, and the
+    // write lands in the old ones, never in freed memory.
+    {"ResizingAnArrayUnderAVarParameterIsNoCrash",
      "var A: array of Integer;\nprocedure Shrink(var N: Integer);\nbegin\n  SetArrayLength(A, 0);\n  N := 1;\nend;\n"
-     "procedure Run;\nbegin\n  SetArrayLength(A, 3);\n  try\n    Shrink(A[2]);\n  except\n    Print('caught');\n  end;\nend;\n",
-     {"caught"}},
+     "procedure Run;\nbegin\n  SetArrayLength(A, 3);\n  try\n    Shrink(A[2]);\n  except\n    Print('caught');\n  end;\n"
+     "  Print(IntToStr(GetArrayLength(A)));\nend;\n",
+     {"0"}},
     {"IntegerKindsWrap",
      "procedure Run;\nvar B: Byte; W: Word; C: Cardinal; I: Integer; L: Int64;\nbegin\n  B := 255; B := B + 1;\n"
      "  W := 65535; Inc(W);\n  C := 0; C := C - 1;\n  I := 2147483647; I := I + 1;\n  L := 2147483647; L := L + 1;\n"

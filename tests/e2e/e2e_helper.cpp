@@ -2,7 +2,8 @@
 // flag files, so that a test can see when it started and decide when it ends.
 //
 //   e2e_helper.exe touch FILE            create FILE and end
-//   e2e_helper.exe hold STARTED RELEASE  create STARTED, then end once RELEASE exists (at most 2 min)
+//   e2e_helper.exe hold STARTED RELEASE  create STARTED, then end once RELEASE exists (at most 2 min),
+//                                        deleting RELEASE, so that a test sees when it has ended
 #include <windows.h>
 #include <shellapi.h>
 
@@ -29,8 +30,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         rc = 1;
         if (Touch(argv[2])) {
             for (int i = 0; i < 2400 && rc != 0; ++i) {
-                if (Exists(argv[3])) rc = 0;
-                else Sleep(50);
+                if (Exists(argv[3])) {
+                    DeleteFileW(argv[3]);
+                    rc = 0;
+                } else {
+                    Sleep(50);
+                }
             }
         }
     }

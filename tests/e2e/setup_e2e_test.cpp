@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -238,6 +240,7 @@ public:
         fs::copy_file(HostPath(E2E_HELPER_EXE), dir_ / "e2e_helper.exe");
     }
     ~Medium() {
+        Unlock();
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -252,9 +255,22 @@ public:
     bool Has(const char* name) const { return fs::exists(dir_ / name); }
     void Touch(const char* name) const { std::ofstream(dir_ / name) << "x"; }
 
+    // Holds Setup.ini open without sharing, as another program that locked it would, until Unlock.
+    void Lock() const {
+        Unlock();
+        lock_ = CreateFileW((dir_ / "Setup.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(lock_, INVALID_HANDLE_VALUE);
+    }
+    void Unlock() const {
+        if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
+        lock_ = INVALID_HANDLE_VALUE;
+    }
+
 private:
     fs::path root_;
     fs::path dir_;
+    mutable HANDLE lock_ = INVALID_HANDLE_VALUE;
 };
 
 // Starts the medium once more and expects its window under `title`, the stored language's, then
@@ -367,6 +383,62 @@ TEST_F(SetupEndToEnd, SecondStartHandsOverToTheRunningInstance) {
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }, kStepTimeoutMs))
         << "the running instance's window was not restored";
     first.CloseWindowAndExpectExitZero(window);
+}
+
+// Starts of one medium at the same moment, as a double-click that the shell turns into two starts.
+class SimultaneousStarts {
+public:
+    // Starts count processes before waiting for any of them.
+    bool Start(const fs::path& exe, int count) {
+        for (int i = 0; i < count; ++i) processes_.push_back(std::make_unique<SetupProcess>());
+        for (auto& p : processes_)
+            if (!p->Start(exe)) return false;
+        return true;
+    }
+    std::vector<std::unique_ptr<SetupProcess>>& Processes() { return processes_; }
+    bool AnyRunning() const {
+        for (const auto& p : processes_)
+            if (p->Running()) return true;
+        return false;
+    }
+    // Every visible top-level window of the starts whose class is the main window's.
+    std::vector<HWND> MainWindows() const {
+        std::vector<HWND> found;
+        for (const auto& p : processes_)
+            for (HWND h : VisibleTopLevelWindows(p->Pid()))
+                if (ClassName(h) == L"SetupShellForm") found.push_back(h);
+        return found;
+    }
+
+private:
+    std::vector<std::unique_ptr<SetupProcess>> processes_;
+};
+
+// Two starts at once give one menu every time: the second waits for the first one's guard and hands
+// over, and ends with exit code 0 without showing anything.
+TEST_F(SetupEndToEnd, TwoStartsAtTheSameMomentGiveOneMenuEveryTime) {
+    Medium medium("at-once");
+    medium.WriteIni(kTwoLanguages + "[List_1]\r\nTitle=txtOne\r\n");
+    constexpr int kTries = 6;  // each start under Wine takes a second or more
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        SimultaneousStarts starts;
+        ASSERT_TRUE(starts.Start(medium.Exe(), 2));
+        ASSERT_TRUE(WaitUntil([&] { return !starts.MainWindows().empty() || !starts.AnyRunning(); }, kStartTimeoutMs));
+        SetupProcess* menu = nullptr;
+        for (auto& p : starts.Processes()) {
+            if (!VisibleWindowsTitled(L"E2E Menu", p->Pid()).empty()) menu = p.get();
+        }
+        ASSERT_TRUE(menu) << "no menu came up";
+        for (auto& p : starts.Processes()) {
+            if (p.get() != menu) {
+                EXPECT_EQ(p->WaitForExit(kStartTimeoutMs), 0u) << "the other start ran on";
+            }
+        }
+        EXPECT_EQ(starts.MainWindows().size(), 1u) << "two menus from one double-click";
+        EXPECT_EQ(VisibleWindowsTitled(L"E2E Menu").size(), 1u);
+        menu->CloseWindowAndExpectExitZero(VisibleWindowsTitled(L"E2E Menu", menu->Pid()).front());
+    }
 }
 
 TEST_F(SetupEndToEnd, ChosenLanguageIsShownAtTheNextStart) {
@@ -536,6 +608,40 @@ std::string Utf16LeWithMark(const std::wstring& text) {
 
 const std::string kOneLanguage = "[Langs]\r\nLangKey1=en\r\nLangDesc1=English\r\n";
 
+// The one box the program shows: inside the work area, its text cut with an ellipsis to what a screen
+// holds; then closed.
+void ExpectBoxThatFitsTheScreen(SetupProcess& setup) {
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND h : VisibleTopLevelWindows(setup.Pid()))
+                if (ClassName(h) == L"#32770") box = h;
+            return box != nullptr;
+        },
+        kStepTimeoutMs))
+        << "no box within the limit: the huge text froze the window";
+    RECT r{};
+    GetWindowRect(box, &r);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+        << "the box lies outside the screen: " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    HWND text = GetDlgItem(box, 0xFFFF);
+    const int length = GetWindowTextLengthW(text);
+    EXPECT_GT(length, 0);
+    EXPECT_LT(length, 3000) << "the text is not cut to what a screen holds";
+    std::wstring shown(static_cast<std::size_t>(length), L'\0');
+    GetWindowTextW(text, shown.data(), length + 1);
+    EXPECT_TRUE(!shown.empty() && shown.back() == L'\u2026') << "no ellipsis where the text was cut";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kStepTimeoutMs));
+}
+
+std::string TwoLanguagesTitled(const std::string& de) {
+    return "[Langs]\r\nLangKey1=engb\r\nLangKey2=de\r\n[Texts_engb]\r\ntxtTitle=Future\r\ntxtOne=One\r\n"
+           "[Texts_de]\r\ntxtTitle=" + de + "\r\ntxtOne=Eins\r\n";
+}
+
 struct HostileMedium {
     const char* name;
     std::wstring folder;                           // empty: the test's own folder
@@ -544,6 +650,7 @@ struct HostileMedium {
     std::wstring title;                            // the window's title; L"*" for any
     // Acts on the running program and removes what the started programs wrote; may be empty.
     std::function<void(SetupProcess&, HWND, const Medium&)> exercise;
+    int starts = 1;  // started at the same moment; exactly one of them shows the window
 };
 
 void PrintTo(const HostileMedium& c, std::ostream* os) { *os << c.name; }
@@ -659,6 +766,112 @@ std::vector<HostileMedium> HostileMedia() {
              fs::remove(m.Dir() / "one.flag");
              fs::remove(m.Dir() / "three.flag");
          }},
+        {"TwoStartsAtTheSameMoment", L"",
+         [](const Medium& m) { m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Once\r\n[List_1]\r\nTitle=txtTitle\r\n"); },
+         nullptr, L"Once", nullptr, 2},
+        {"WaitForInputIdleOnAProgramWithoutWindow", L"",
+         [](const Medium& m) {
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Idle wait\r\n[List_1]\r\nTitle=txtTitle\r\nOnClick=" +
+                        Helper("hold started.flag release.flag") + ", WAIT_FOR_INPUT_IDLE)\r\n");
+         },
+         nullptr, L"Idle wait",
+         [](SetupProcess& setup, HWND window, const Medium& m) {
+             ClickAt(window, EntryPoint(0));
+             ASSERT_TRUE(WaitUntil([&] { return m.Has("started.flag"); }, kStepTimeoutMs))
+                 << Narrow(DescribeBoxes(setup.Pid()));
+             // The helper never takes input: the entry waits, and the window answers and repaints meanwhile.
+             DWORD_PTR ignored = 0;
+             EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored), 0)
+                 << "the window does not answer during the wait";
+             InvalidateRect(window, nullptr, FALSE);
+             EXPECT_TRUE(WaitUntil([&] { return !GetUpdateRect(window, nullptr, FALSE); }, kStepTimeoutMs))
+                 << "the window does not repaint during the wait";
+             // Alt+F4 ends the wait and the program; the started program runs on.
+             PostMessageW(window, WM_SYSKEYDOWN, VK_F4, 0x20000001);
+             EXPECT_EQ(setup.WaitForExit(kStepTimeoutMs), 0u) << "Alt+F4 was lost during the wait";
+             m.Touch("release.flag");
+             EXPECT_TRUE(WaitUntil([&] { return !m.Has("release.flag"); }, kStepTimeoutMs)) << "the helper did not end";
+             fs::remove(m.Dir() / "started.flag");
+         }},
+        {"SetupIniWrittenInTheFuture", L"",
+         [](const Medium& m) {
+             std::string ini = TwoLanguagesTitled("Zukunft");
+             for (int n = 1; n <= 200; ++n) ini += "[List_" + std::to_string(n) + "]\r\nTitle=txtOne\r\n";
+             m.WriteIni(ini);
+             // A FAT stick stamped in local time east of here, or a clock set wrong: a day ahead.
+             fs::last_write_time(m.Dir() / "Setup.ini", fs::file_time_type::clock::now() + std::chrono::hours(24));
+         },
+         nullptr, L"Future",
+         [](SetupProcess& setup, HWND window, const Medium& m) {
+             // An edit that keeps a future write time still reaches the next read.
+             const fs::path ini = m.Dir() / "Setup.ini";
+             const fs::file_time_type written = fs::last_write_time(ini);
+             std::ifstream in(ini, std::ios::binary);
+             const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             in.close();
+             std::string edited = original;
+             edited.replace(edited.find("Zukunft"), 7, "Zukunft, bearbeitet");
+             m.WriteIni(edited);
+             fs::last_write_time(ini, written + std::chrono::seconds(2));
+             ASSERT_TRUE(ChooseLanguage(window, 1));
+             EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"Zukunft, bearbeitet"; }, kStepTimeoutMs))
+                 << Narrow(WindowText(window)) << "; " << Narrow(DescribeBoxes(setup.Pid()));
+             ASSERT_TRUE(ChooseLanguage(window, 0));
+             m.WriteIni(original);
+             fs::last_write_time(ini, written);
+         }},
+        {"HugeTextsInBoxes", L"",
+         [](const Medium& m) {
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Huge\r\n"
+                        "[List_1]\r\nTitle=txtTitle\r\nOnClick=ShowMessage(StringOfChar('x', 16000000))\r\n"
+                        "[List_2]\r\nTitle=txtTitle\r\nOnClick=RunExe(StringOfChar('y', 16000000), WAIT_NONE)\r\n");
+         },
+         nullptr, L"Huge",
+         [](SetupProcess& setup, HWND window, const Medium&) {
+             ClickAt(window, EntryPoint(0));
+             ExpectBoxThatFitsTheScreen(setup);
+             ClickAt(window, EntryPoint(68));
+             ExpectBoxThatFitsTheScreen(setup);
+         }},
+        {"ConditionThatOpensTheNetworkDialog", L"",
+         [](const Medium& m) {
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Trap\r\ntxtNetInst=Trap Dialog\r\n"
+                        "[List_1]\r\nTitle=txtTitle\r\nVisible=True; if FileExists('arm.flag') then ExtractSetups\r\n"
+                        "[List_2]\r\nTitle=txtTitle\r\nVisible=True; " + Helper("touch pass.flag") +
+                        ", WAIT_FOR_EXIT)\r\n");
+         },
+         nullptr, L"Trap",
+         [](SetupProcess& setup, HWND window, const Medium& m) {
+             ASSERT_TRUE(WaitUntil([&] { return m.Has("pass.flag"); }, kStepTimeoutMs));  // the start's layout
+             fs::remove(m.Dir() / "pass.flag");
+             m.Touch("arm.flag");
+             PostMessageW(window, WM_KEYDOWN, VK_F5, 0);
+             std::vector<HWND> dialogs;
+             ASSERT_TRUE(WaitUntil([&] { return !(dialogs = VisibleWindowsTitled(L"Trap Dialog", setup.Pid())).empty(); },
+                                   kStepTimeoutMs))
+                 << Narrow(DescribeBoxes(setup.Pid()));
+             PostMessageW(dialogs.front(), WM_SYSCOMMAND, SC_CLOSE, 0);
+             // Closing the dialog must not run the conditions again inside the running layout.
+             EXPECT_TRUE(WaitUntil([&] { return m.Has("pass.flag"); }, kStepTimeoutMs))
+                 << "the layout did not complete: the dialog opened again";
+             EXPECT_TRUE(VisibleWindowsTitled(L"Trap Dialog", setup.Pid()).empty());
+             EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+             fs::remove(m.Dir() / "arm.flag");
+             fs::remove(m.Dir() / "pass.flag");
+         }},
+        {"SetupIniLockedAtStart", L"",
+         [](const Medium& m) {
+             m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Unlocked\r\n[List_1]\r\nTitle=txtTitle\r\n");
+             m.Lock();
+         },
+         L"could not be read", L"",
+         [](SetupProcess& setup, HWND window, const Medium& m) {
+             m.Unlock();
+             PostMessageW(window, WM_KEYDOWN, VK_F5, 0);
+             EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"Unlocked"; }, kStepTimeoutMs))
+                 << "F5 did not read the configuration again; " << Narrow(DescribeBoxes(setup.Pid()));
+             EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+         }},
     };
 }
 
@@ -674,19 +887,25 @@ TEST_P(HostileMediumEndToEnd, ShowsItsWindowClosesWithExitCodeZeroAndWritesNothi
     c.layOut(medium);
     const auto before = Snapshot(medium.Dir());
 
-    SetupProcess setup;
-    ASSERT_TRUE(setup.Start(medium.Exe()));
+    SimultaneousStarts starts;
+    ASSERT_TRUE(starts.Start(medium.Exe(), c.starts));
+    SetupProcess* shown = starts.Processes().front().get();  // the start whose box or window shows
     HWND window = nullptr;
     HWND box = nullptr;
     auto look = [&] {
         window = box = nullptr;
-        for (HWND h : VisibleTopLevelWindows(setup.Pid())) {
-            if (ClassName(h) == L"#32770") box = h;
-            else if (ClassName(h) == L"SetupShellForm") window = h;
+        for (auto& p : starts.Processes()) {
+            for (HWND h : VisibleTopLevelWindows(p->Pid())) {
+                if (ClassName(h) == L"#32770") box = h;
+                else if (ClassName(h) == L"SetupShellForm") window = h;
+                else continue;
+                shown = p.get();
+            }
         }
-        return box || window || !setup.Running();
+        return box || window || !starts.AnyRunning();
     };
     ASSERT_TRUE(WaitUntil(look, kStartTimeoutMs)) << "neither a window nor a box within the limit";
+    SetupProcess& setup = *shown;
     if (c.boxBefore) {
         ASSERT_TRUE(box) << "no box before the window";
         EXPECT_NE(DescribeBoxes(setup.Pid()).find(c.boxBefore), std::wstring::npos) << Narrow(DescribeBoxes(setup.Pid()));
@@ -695,12 +914,19 @@ TEST_P(HostileMediumEndToEnd, ShowsItsWindowClosesWithExitCodeZeroAndWritesNothi
             << "no window after the box; boxes shown: " << Narrow(DescribeBoxes(setup.Pid()));
     }
     ASSERT_TRUE(window) << "boxes shown: " << Narrow(DescribeBoxes(setup.Pid()));
+    for (auto& p : starts.Processes()) {
+        if (p.get() != &setup) {
+            EXPECT_EQ(p->WaitForExit(kStartTimeoutMs), 0u) << "another start ran on";
+        }
+    }
+    EXPECT_EQ(starts.MainWindows().size(), 1u);
     EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
     if (c.title != L"*") {
         EXPECT_EQ(FullWindowText(window), c.title);
     }
     if (c.exercise) c.exercise(setup, window, medium);
     setup.CloseWindowAndExpectExitZero(window);
+    medium.Unlock();
 
     EXPECT_TRUE(Snapshot(medium.Dir()) == before) << "the medium's folder changed";
     for (const std::wstring& name : StoredValueNames()) EXPECT_EQ(name, L"Language");

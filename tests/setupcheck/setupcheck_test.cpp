@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +16,7 @@
 #include "core/config/ini_parse.h"
 #include "core/text/lines.h"
 #include "core/text/wide.h"
+#include "medium.h"
 #include "snippet_scan.h"
 
 namespace {
@@ -52,6 +57,10 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
           {E, "Setup.ini:15:1", "[List_3]", "entries end at List_1 because List_2"}}},
         {"langkey_gap", {{E, "Setup.ini:5:1", "[Langs] LangKey3", "languages end at LangKey1"}}},
         {"visible_never", {{W, "Setup.ini:17:1", "[List_2] Visible", "never shown"}}},
+        {"condition_opens_dialog",
+         {{W, "Setup.ini:17:1", "[List_2] Visible",
+           "starts programs or opens dialogs (ShowMessage); conditions run at start, on F5 and after the network "
+           "install dialog closes"}}},
         {"visible_runtime_error",
          {{E, "Setup.ini:17:11", "[List_2] Visible", "run-time error in the language engb: Division by zero"}}},
         {"duplicate_key", {{W, "Setup.ini:10:1", "[List_1] Title", "written twice"}}},
@@ -191,6 +200,31 @@ TEST(SetupCheck, SimulatedMenu) {
               std::string::npos) << endless;
     EXPECT_NE(endless.find("manual-engb.txt   (no wait)"), std::string::npos) << endless;
     EXPECT_NE(endless.find("2 of 2 entries shown"), std::string::npos) << endless;
+}
+
+// A run-time error in one condition ends Setup.exe's layout pass: the simulated menu says which
+// entries that hides.
+TEST(SetupCheck, SimulatedMenuShowsTheEntriesThatAFailingConditionHides) {
+    const fs::path dir = fs::path(testing::TempDir()) / "setupcheck-failing-condition";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Setup.ini", std::ios::binary)
+        << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\nt=Entry\r\n"
+           "[List_1]\r\nTitle=t\r\n[List_2]\r\nTitle=t\r\nVisible=1 div Length(ExpandEnvVars('')) > 0\r\n"
+           "[List_3]\r\nTitle=t\r\n[List_4]\r\nTitle=t\r\nVisible=True\r\n";
+    const std::string menu = setupcheck::SimulateMenu(dir, "en", {});
+    fs::remove_all(dir);
+    EXPECT_NE(menu.find("  1. Entry\n"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("entry 2: run-time error in Visible: Division by zero  at Setup.ini:10:11"), std::string::npos)
+        << menu;
+    EXPECT_NE(menu.find("Setup.exe shows it in an error box and ends the layout there"), std::string::npos) << menu;
+    for (const char* n : {"2", "3", "4"}) {
+        EXPECT_NE(menu.find(std::string("entry ") + n +
+                            " is hidden until the next layout (F5): the layout ended at the error of entry 2"),
+                  std::string::npos) << menu;
+    }
+    EXPECT_EQ(menu.find("  3. Entry"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("1 of 4 entries shown"), std::string::npos) << menu;
 }
 
 // A medium whose entries ask the machine (machine/Setup.ini): the options answer, and without them an
@@ -345,6 +379,43 @@ TEST(SetupCheckProgram, ExitCodesAndOutputForms) {
                                                 std::string(SETUPCHECK_DEMO) + "\"");
     EXPECT_EQ(simulated, 0) << simulatedOut;
     EXPECT_NE(simulatedOut.find("5 of 5 entries shown"), std::string::npos) << simulatedOut;
+}
+
+// Input that is no regular file, or larger than any configuration, is refused with exit code 2 before
+// it is read: a FIFO would block the checker, /dev/zero would never end.
+TEST(SetupCheckProgram, RefusesInputThatIsNoFileOrTooLarge) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-input-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "fifo-medium");
+    ASSERT_EQ(mkfifo((dir / "input.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo-medium" / "Setup.ini").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.ini", std::ios::binary);
+        big << "[Langs]\r\n";
+    }
+    fs::resize_file(dir / "big.ini", setupcheck::kMaxInputBytes + 1);  // sparse: no disk is filled
+    const std::string d = "\"" + dir.string();
+    const std::string good = std::string(" \"") + SETUPCHECK_MEDIA + "/good\"";
+    const struct {
+        const char* name;
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"a FIFO", d + "/input.fifo\"", "is not a regular file; the configuration file must be one"},
+        {"a medium whose Setup.ini is a FIFO", d + "/fifo-medium\"", "is not a regular file"},
+        {"a device", "/dev/zero", "/dev/zero is not a regular file"},
+        {"a simulated menu of a device", "--simulate en /dev/zero", "/dev/zero is not a regular file"},
+        {"a folder as custom code", "--custom-code " + d + "\"" + good, "is not a regular file but a folder; the custom code"},
+        {"a FIFO as custom code", "--custom-code " + d + "/input.fifo\"" + good, "is not a regular file"},
+        {"a file of more than 64 MB", d + "/big.ini\"", "is larger than 64 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [code, out] = RunProgram(c.args);
+        EXPECT_EQ(code, 2) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/config/ini_file.h"
 #include "core/text/wide.h"
 #include "win/platform/ansi_codepage.h"
+#include "win/platform/os_error.h"
 #include "win/platform/wide_file_source.h"
 
 namespace {
@@ -117,6 +118,27 @@ TEST(WideFileSource, FileHeldOpenForWritingIsStillRead) {
     CloseHandle(h);
     DeleteFileW(path.c_str());
     EXPECT_FALSE(ini.SectionExists(u"S"));
+}
+
+// Held open without sharing (another program locked it): read as empty, with the system's reason, and
+// read again as soon as the lock is gone.
+TEST(WideFileSource, FileLockedWithoutSharingGivesTheSystemsReason) {
+    std::wstring path = TempFolder() + L"ini_oracle_locked.ini";
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, "[S]\r\nk=v\r\n", 10, &written, nullptr);
+    config::TTntIniFile ini(std::u16string(path.begin(), path.end()), platform::WideFiles(), platform::Ansi());
+    EXPECT_FALSE(ini.SectionExists(u"S"));
+    const std::optional<std::u16string> failure = ini.ReadFailure();
+    ASSERT_TRUE(failure.has_value());
+    const std::wstring expected = platform::OsError(ERROR_SHARING_VIOLATION).Text();
+    EXPECT_EQ(std::wstring(failure->begin(), failure->end()), expected);
+    CloseHandle(h);
+    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"v");
+    EXPECT_EQ(ini.ReadFailure(), std::nullopt);
+    DeleteFileW(path.c_str());
 }
 
 }  // namespace

@@ -73,9 +73,7 @@ std::string CustomCodeName(const Options& options) {
 
 std::optional<std::string> CustomCodeOf(const Options& options) {
     if (!options.customCodeFile) return std::string(setup::BuiltInCustomCodeText());
-    std::ifstream in(*options.customCodeFile, std::ios::binary);
-    if (!in) throw UnreadableMedium{"cannot open " + PathUtf8(*options.customCodeFile)};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadInputFile(*options.customCodeFile, "the custom code");
 }
 
 Report CheckMedium(const fs::path& path, const Options& options) {

@@ -18,6 +18,43 @@ bool IsCondition(const setup::LineOrigin& o) {
     return text::EqualsIgnoreCase(o.key, u"Visible") || text::EqualsIgnoreCase(o.key, u"ExtractCatVisible");
 }
 
+// The host routines that start programs or open dialogs; the simulated host writes each start down
+// beginning with the routine's name.
+constexpr const char* kActingRoutines[] = {"RunExe", "ShellExec", "ShowMessage", "ExtractSetups"};
+
+// What the simulated host wrote down as started, by routine name, into names.
+void NoteActingRoutines(std::vector<std::string>& started, std::set<std::string>& names) {
+    for (const std::string& line : started) {
+        for (const char* routine : kActingRoutines) {
+            if (line.rfind(std::string(routine) + " ", 0) == 0) names.insert(routine);
+        }
+    }
+    started.clear();
+}
+
+// A condition runs whenever the windows lay themselves out, unasked by the user: a program it starts
+// or a dialog it opens comes back every time.
+void WarnAboutActingConditions(const std::vector<Snippet>& snippets,
+                               std::map<std::u16string, std::set<std::string>> seenWhileRunning, Findings& findings) {
+    for (const Snippet& s : snippets) {
+        const bool visible = text::EqualsIgnoreCase(s.key, u"Visible");
+        if (!visible && !text::EqualsIgnoreCase(s.key, u"ExtractCatVisible")) continue;
+        std::set<std::string>& names = seenWhileRunning[s.section];
+        if (!visible) names.clear();  // only the menu's conditions were run
+        for (const char* routine : kActingRoutines) {
+            if (UsesIdentifier(s.code, routine)) names.insert(routine);
+        }
+        if (names.empty()) continue;
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        findings.Add(Severity::Warning, "script", findings.At(s.section, s.key),
+                     "the condition starts programs or opens dialogs (" + list + "); " +
+                         (visible ? "conditions run at start, on F5 and after the network install dialog closes"
+                                  : "it runs each time the network install dialog opens") +
+                         ", and so does this; start programs and open dialogs in OnClick instead");
+    }
+}
+
 }  // namespace
 
 std::vector<Snippet> SnippetsOf(const setup::AssembledScript& script) {
@@ -141,6 +178,9 @@ void CheckScript(const Medium& medium, const Options& options, const setup::Asse
     }
     std::vector<Snippet> snippets = SnippetsOf(script);
 
+    // What each Visible started or opened while the checks below ran it, by its section.
+    std::map<std::u16string, std::set<std::string>> acting;
+
     // Visible: errors while it runs, and conditions that hold in no language whatever files exist.
     if (compiled) {
         // Without any language Setup.exe runs with the empty key.
@@ -155,9 +195,12 @@ void CheckScript(const Medium& medium, const Options& options, const setup::Asse
                 for (std::optional<bool> files : {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
                     session.Host().LangKey = lang;
                     session.Host().AssumeFiles = files;
+                    session.Host().Started.clear();
                     try {
                         ever = session.Script().IsListItemVisible(item.Number) || ever;
+                        NoteActingRoutines(session.Host().Started, acting[menu::ListItemSection(item.Number)]);
                     } catch (const script::RuntimeError& e) {
+                        NoteActingRoutines(session.Host().Started, acting[menu::ListItemSection(item.Number)]);
                         ScriptPlace at = session.PlaceOf(e.Line(), e.Column());
                         findings.Add(Severity::Error, "script", at.place,
                                      "run-time error in the language " + AnsiUtf8(medium, lang) + ": " +
@@ -189,6 +232,7 @@ void CheckScript(const Medium& medium, const Options& options, const setup::Asse
         }
     }
 
+    WarnAboutActingConditions(snippets, std::move(acting), findings);
     CheckFiles(medium, snippets, session.Host(), findings);
 }
 

@@ -24,6 +24,15 @@ inline std::string PathUtf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// The largest file the checker reads: far beyond any configuration or custom code (a value holds at
+// most 2047 characters), and small enough to hold in memory.
+inline constexpr std::uintmax_t kMaxInputBytes = 64 * 1024 * 1024;
+
+// The bytes of a file the checker reads; UnreadableMedium, naming what (the configuration file, the
+// custom code), for anything but a regular file (a FIFO or device would block or never end, a folder
+// holds no text) and for a file larger than kMaxInputBytes.
+std::string ReadInputFile(const std::filesystem::path& path, const std::string& what);
+
 class Medium {
 public:
     // Throws UnreadableMedium.

@@ -140,7 +140,9 @@ std::string SimulateMenu(const std::filesystem::path& path, const std::string& l
     int shown = 0;
     int depending = 0;
     setup::SimulatedMachine& machine = session.Host().Machine;
-    for (const menu::TListItemInfo& item : medium.Items()) {
+    const std::vector<menu::TListItemInfo>& items = medium.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const menu::TListItemInfo& item = items[i];
         std::string n = std::to_string(item.Number);
         bool visible = true;
         std::string depends;  // what the condition asked without an answer, and how it came out
@@ -164,8 +166,14 @@ std::string SimulateMenu(const std::filesystem::path& path, const std::string& l
                 }
             } catch (const script::RuntimeError& e) {
                 machine.assumeYes = false;
-                out += "  entry " + n + ": run-time error in Visible: " + e.Message() +
-                       "; Setup.exe shows it in an error box and lays out no further entry\n";
+                // The error ends Setup.exe's layout pass: this entry and every later one stay hidden.
+                out += "  entry " + n + ": run-time error in Visible: " + e.Message() + "  at " +
+                       FormatPlace(session.PlaceOf(e.Line(), e.Column()).place) +
+                       "; Setup.exe shows it in an error box and ends the layout there\n";
+                for (std::size_t j = i; j < items.size(); ++j) {
+                    out += "  entry " + std::to_string(items[j].Number) +
+                           " is hidden until the next layout (F5): the layout ended at the error of entry " + n + "\n";
+                }
                 break;
             }
         }

@@ -2,7 +2,7 @@
 
 namespace config {
 
-std::optional<std::string> MemoryFileSource::ReadAll(const std::u16string& path) const {
+std::optional<std::string> MemoryFileSource::ReadAll(const std::u16string& path, std::u16string*) const {
     ++reads_;
     auto it = files_.find(path);
     if (it == files_.end()) return std::nullopt;

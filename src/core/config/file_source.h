@@ -24,9 +24,10 @@ struct FileStamp {
 class FileSource {
 public:
     virtual ~FileSource() = default;
-    // The whole content of the file; nullopt when it is missing or cannot be read. Never throws for
+    // The whole content of the file; nullopt when it is missing or cannot be read, and then, when
+    // failure is given, the system's reason in it (empty when the source knows none). Never throws for
     // either: callers treat an unreadable file as an empty one.
-    virtual std::optional<std::string> ReadAll(const std::u16string& path) const = 0;
+    virtual std::optional<std::string> ReadAll(const std::u16string& path, std::u16string* failure = nullptr) const = 0;
     // Size and last write time without reading the file; nullopt when there is no file (a folder is
     // none) or the system will not say. Never throws.
     virtual std::optional<FileStamp> Stamp(const std::u16string& path) const = 0;
@@ -38,7 +39,7 @@ public:
 // encoding of the hosts that run the portable build); Now is the system clock that stamps local files.
 class StdFileSource final : public FileSource {
 public:
-    std::optional<std::string> ReadAll(const std::u16string& path) const override;
+    std::optional<std::string> ReadAll(const std::u16string& path, std::u16string* failure = nullptr) const override;
     std::optional<FileStamp> Stamp(const std::u16string& path) const override;
     std::int64_t Now() const override;
 };
@@ -57,7 +58,7 @@ public:
     // How often ReadAll has been asked, to show that an unchanged file is not read again.
     int Reads() const { return reads_; }
 
-    std::optional<std::string> ReadAll(const std::u16string& path) const override;
+    std::optional<std::string> ReadAll(const std::u16string& path, std::u16string* failure = nullptr) const override;
     std::optional<FileStamp> Stamp(const std::u16string& path) const override;
     std::int64_t Now() const override { return now_; }
 

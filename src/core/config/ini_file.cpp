@@ -41,11 +41,21 @@ const IniIndex& TTntIniFile::Current() const {
     std::optional<FileStamp> stamp = files_.Stamp(fileName_);
     if (snapshot_ && snapshot_->trusted && snapshot_->stamp == stamp) return *snapshot_->parsed;
 
-    std::optional<std::string> bytes = stamp ? files_.ReadAll(fileName_) : std::nullopt;
+    std::u16string failure;
+    std::optional<std::string> bytes = stamp ? files_.ReadAll(fileName_, &failure) : std::nullopt;
+    readFailure_.reset();
+    if (stamp && !bytes) readFailure_ = std::move(failure);
+    if (stamp != seenStamp_ || !bytes) {
+        seenStamp_ = stamp;
+        seenSince_ = now;
+    }
     // Settled: no file at all (one that appears brings a stamp), or one last written long enough ago
-    // that a later edit must carry a later write time. A file that is there but could not be read is
-    // tried again on the next read.
-    const bool trusted = !stamp || (bytes && stamp->writeTime + SettleTime(stamp->writeTime) < now);
+    // that a later edit must carry a later write time, by the distance of its write time from now or,
+    // for a write time ahead of this clock, by how long the same stamp has been seen. A file that is
+    // there but could not be read is tried again on the next read.
+    const bool settled =
+        stamp && (stamp->writeTime + SettleTime(stamp->writeTime) < now || now - seenSince_ > SettleTime(stamp->writeTime));
+    const bool trusted = !stamp || (bytes && settled);
     if (!snapshot_ || snapshot_->bytes != bytes) {
         auto fresh = std::make_unique<Snapshot>();
         if (bytes) fresh->parsed = std::make_shared<const IniIndex>(ParseIni(DecodeIniText(*bytes, ansi_)));
@@ -55,6 +65,11 @@ const IniIndex& TTntIniFile::Current() const {
     snapshot_->stamp = stamp;
     snapshot_->trusted = trusted;
     return *snapshot_->parsed;
+}
+
+std::optional<std::u16string> TTntIniFile::ReadFailure() const {
+    Current();
+    return readFailure_;
 }
 
 std::shared_ptr<const std::vector<IniSection>> TTntIniFile::Sections() const {

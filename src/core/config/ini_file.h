@@ -21,12 +21,17 @@
 // stamp (size and last write time) and parses again only when the stamp differs from that of the kept
 // copy or the file is gone or back. A write time says nothing about an edit made within the same tick
 // of the clock that stamps the file, and such an edit may keep the size too. So a copy is trusted on its
-// stamp alone only once its write time lies SettleTime before the moment the file was read; until then
-// each read reads the bytes again and parses again when they differ. A medium that was copied or burnt,
-// or a file saved more than SettleTime before the program starts, is settled from the first read. What
-// this cannot see: a tool that writes other bytes of the same size and then sets the old write time
-// back, and a share whose clock runs more than SettleTime behind this machine's.
+// stamp alone only once it has settled: its write time lies SettleTime before the moment the file was
+// read, or the reader has seen the same stamp for SettleTime; until then each read reads the bytes
+// again and parses again when they differ. A medium that was copied or burnt, or a file saved more than
+// SettleTime before the program starts, is settled from the first read. A write time ahead of this
+// machine's clock (a FAT stick stamped in local time, a share whose clock runs fast) settles SettleTime
+// after the reader first saw it: by then the file's clock has left the tick of that write as well, so a
+// later edit carries a later stamp. What this cannot see: a tool that writes other bytes of the same size
+// and then sets the old write time back, and a share whose clock runs more than SettleTime behind this
+// machine's.
 // A missing or unreadable file reads as empty everywhere, never as an error; nothing is ever written.
+// Whether the file is there but could not be read, and the system's reason, ReadFailure tells.
 #pragma once
 
 #include <memory>
@@ -106,6 +111,10 @@ public:
     // The same with its lookups by name (the first section and key of a name).
     std::shared_ptr<const IniIndex> Index() const;
 
+    // Looks at the file now: the system's reason why it is there but could not be read (held open
+    // without sharing by another program, no permission), or nullopt when it was read or is missing.
+    std::optional<std::u16string> ReadFailure() const;
+
 private:
     struct Snapshot;
     // The parsed file as it is now: the kept copy when the file is unchanged, else a new one.
@@ -115,6 +124,10 @@ private:
     const FileSource& files_;
     const text::CodePage& ansi_;
     mutable std::unique_ptr<Snapshot> snapshot_;
+    // Since when (on the source's clock) the stamp of the last look has been seen, unchanged and readable.
+    mutable std::optional<FileStamp> seenStamp_;
+    mutable std::int64_t seenSince_ = 0;
+    mutable std::optional<std::u16string> readFailure_;
 };
 
 }  // namespace config

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,17 +16,21 @@
 
 namespace config {
 
-std::optional<std::string> StdFileSource::ReadAll(const std::u16string& path) const {
+std::optional<std::string> StdFileSource::ReadAll(const std::u16string& path, std::u16string* failure) const {
     std::string name = text::WideToUtf8(path);
     std::error_code error;
     // A folder opens as a stream on some hosts; it is no file to read.
     if (std::filesystem::is_directory(name, error)) return std::nullopt;
     std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
+    auto failed = [&] {
+        if (failure) *failure = text::Utf8ToWide(std::strerror(errno));
+        return std::nullopt;
+    };
+    if (!in) return failed();
     std::string bytes;
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<size_t>(in.gcount()));
-    if (in.bad()) return std::nullopt;
+    if (in.bad()) return failed();
     return bytes;
 }
 

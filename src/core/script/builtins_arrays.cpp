@@ -20,7 +20,7 @@ Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
             std::int64_t n = a[0].i < 0 ? 0 : a[0].i;
             if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
             if (array) {
-                ResizeAgg(static_cast<AggObj*>(t->o), n);
+                ResizeAgg(UniqueAgg(*t), n);
             } else if (wide) {
                 if (n == 0) ClearSlot(*t);
                 else UniqueWStr(*t)->s.resize(static_cast<std::size_t>(n), u' ');
@@ -34,7 +34,7 @@ Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
             Slot* t = DerefSlot(a[1]);
             std::int64_t n = a[0].i;
             if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
-            ResizeAgg(static_cast<AggObj*>(t->o), n < 0 ? 0 : n);
+            ResizeAgg(UniqueAgg(*t), n < 0 ? 0 : n);
             return Slot{};
         }
         default: break;

@@ -103,6 +103,14 @@ namespace script {
     X(LeF, 0, -1, "a <= b, Floats")                                                          \
     X(GtF, 0, -1, "a > b, Floats")                                                           \
     X(GeF, 0, -1, "a >= b, Floats")                                                          \
+    X(F2S, 0, 0, "round the Float on top to a Single; beyond Single's range is an error")    \
+    X(I2C, 0, 0, "integer to Currency (times 10000); overflow is an error")                  \
+    X(F2C, 0, 0, "Float to Currency, rounded half to even to four decimals")                 \
+    X(C2F, 0, 0, "Currency to Float")                                                        \
+    X(AddC, 0, -1, "a + b, Currency; overflow is an error")                                  \
+    X(SubC, 0, -1, "a - b, Currency")                                                        \
+    X(MulC, 0, -1, "a * b, Currency, rounded to four decimals")                              \
+    X(DivC, 0, -1, "a / b, Currency, rounded; b = 0 is an error")                            \
     X(SetAdd, 0, -1, "a := a + [b], sets; b outside 0..255 adds nothing")                    \
     X(SetAddRange, 0, -2, "stack: set, lo, hi: add lo..hi to the set")                       \
     X(SetIn, 0, -1, "a in b: ordinal a, set b")                                              \
@@ -112,6 +120,7 @@ namespace script {
     X(SetEq, 0, -1, "a = b, sets")                                                           \
     X(SetLe, 0, -1, "a <= b: a is a subset of b")                                            \
     X(MakeArray, 2, kVar, "replace the top n1 values by an open array of type n2 holding them") \
+    X(ToDynArray, 1, 0, "the static array on top as a dynamic array of type n (its own copy)")\
     X(StoreLR, 1, -1, "L n := pop, a reference (with)")                                      \
     X(ToVar, 1, 0, "the top, of type kind n, as a Variant")                                  \
     X(FromVar, 1, 0, "the Variant on top as type kind n; Null or a bad value is an error")   \

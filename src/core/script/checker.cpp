@@ -16,19 +16,27 @@ const Checker::Symbol* Checker::Find(const std::string& upper) const {
     return it != globals_.end() ? &it->second : nullptr;
 }
 
-void Checker::CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local) const {
+bool Checker::IsBuiltinConstant(const std::string& upper) {
+    std::int32_t v;
+    return upper == "TRUE" || upper == "FALSE" || upper == "MAXINT" || FindErrorConstant(upper, &v) ||
+           FindVarTypeConstant(upper, &v);
+}
+
+void Checker::CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local,
+                                bool variable) const {
     auto dup = [&] { throw CompileError{pos, "Duplicate identifier '" + name + "'"}; };
+    if (IsBuiltinConstant(upper)) dup();
     if (local) {
         if (locals_.count(upper)) dup();
         auto g = globals_.find(upper);
         if (g != globals_.end() && g->second.kind != SymKind::GlobalVar) dup();
         Bi id;
-        if (FindBuiltin(upper, &id) || FindBuiltinType(upper)) dup();
+        if (!variable && (FindBuiltin(upper, &id) || FindBuiltinType(upper))) dup();
         return;
     }
     auto g = globals_.find(upper);
     if (g != globals_.end() && g->second.kind != SymKind::Host) dup();
-    if (FindBuiltinType(upper)) dup();
+    if (!variable && FindBuiltinType(upper)) dup();
 }
 
 void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos after) {
@@ -39,6 +47,7 @@ void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos 
     Symbol s{SymKind::Const};
     s.type = value->type;
     s.ival = value->ival;
+    s.fval = value->fval;
     s.sval = value->sval;
     (function_ >= 0 ? locals_ : globals_)[upper] = std::move(s);
 }
@@ -55,6 +64,7 @@ std::int32_t Checker::BeginWith(const Expr& record, Pos at) {
     if (record.type->kind != TypeKind::Record) throw CompileError{at, "Class type expected"};
     RequireAssignable(record, at);
     auto slot = static_cast<std::int32_t>(slots_++);
+    program_.functions[function_].objectSlots = true;  // the slot holds a reference
     withs_.push_back(With{record.type, slot});
     return slot;
 }
@@ -76,10 +86,12 @@ const Type* Checker::TypeNameOf(const Expr& e) const {
 
 void Checker::DeclareVar(const std::string& name, Pos pos, const Type* type) {
     std::string upper = AsciiUpper(name);
-    CheckNotDuplicate(name, upper, pos, function_ >= 0);
+    CheckNotDuplicate(name, upper, pos, function_ >= 0, true);
     if (function_ >= 0) {
         Symbol s{SymKind::LocalVar, type, static_cast<std::int32_t>(slots_)};
-        if (type->IsAggregate()) program_.functions[function_].aggregateSlots.emplace_back(slots_, type);
+        Function& f = program_.functions[function_];
+        if (type->IsAggregate()) f.aggregateSlots.emplace_back(slots_, type);
+        if (type->IsShared() || type->IsAggregate()) f.objectSlots = true;
         ++slots_;
         locals_[upper] = s;
     } else {
@@ -170,13 +182,16 @@ void Checker::BeginBody(std::uint32_t function) {
     locals_.clear();
     Function& f = program_.functions[function];
     f.aggregateSlots.clear();
+    f.objectSlots = false;
     slots_ = 0;
     for (const Param& p : f.sig.params) {
+        if (p.byRef || p.type->IsShared() || p.type->IsAggregate()) f.objectSlots = true;
         std::string upper = AsciiUpper(p.name);
         Symbol s{SymKind::LocalVar, p.type, static_cast<std::int32_t>(slots_++), p.byRef};
         locals_[upper] = s;
     }
     if (f.sig.result) {
+        if (f.sig.result->IsShared() || f.sig.result->IsAggregate()) f.objectSlots = true;
         f.resultSlot = slots_;
         locals_["RESULT"] = Symbol{SymKind::LocalVar, f.sig.result, static_cast<std::int32_t>(slots_)};
         if (f.sig.result->IsAggregate()) f.aggregateSlots.emplace_back(slots_, f.sig.result);
@@ -323,6 +338,7 @@ ExprPtr Checker::BindName(ExprPtr e, Pos after) {
             e->k = EK::Const;
             e->type = s->type;
             e->ival = s->ival;
+            e->fval = s->fval;
             e->sval = s->sval;
             return e;
         case SymKind::LocalVar:
@@ -355,6 +371,13 @@ void Checker::BindArgs(Expr& call, const Signature& sig, Pos after) {
             RequireAssignable(*a, after);
             if (!SameType(a->type, p.type)) Mismatch(after);
             call.byRef[i] = true;
+        } else if (p.type->kind == TypeKind::DynArray && a->type->kind == TypeKind::StaticArray &&
+                   SameType(a->type->elem, p.type->elem)) {
+            // A static array for an open array parameter: a copy of its elements, indexed from 0.
+            auto c = arena_.NewExpr(EK::Conv, a->pos);
+            c->type = p.type;
+            c->a = std::move(a);
+            a = std::move(c);
         } else {
             a = Coerce(std::move(a), p.type, after);
         }

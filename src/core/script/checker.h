@@ -63,6 +63,8 @@ public:
     void RequireAssignable(const Expr& target, Pos at) const;
     void RequireCall(const Expr& e, Pos at) const;
     std::int64_t ConstOrdinal(ExprPtr e, const Type* want, Pos at);
+    // True, False, MaxInt, the error kinds (erCustomError, ...) and the VarType codes (varInteger, ...).
+    static bool IsBuiltinConstant(const std::string& upper);
 
 private:
     enum class SymKind : std::uint8_t { Const, GlobalVar, LocalVar, Function, Host, Type };
@@ -75,11 +77,15 @@ private:
         std::int32_t index = 0;
         bool isRef = false;
         std::int64_t ival = 0;
+        double fval = 0;  // Float constants
         std::string sval;
     };
 
     const Symbol* Find(const std::string& upper) const;
-    void CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local) const;
+    // A variable may take the name of a built-in type or routine (it hides it); no name may be a built-in
+    // constant's.
+    void CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local,
+                           bool variable = false) const;
     ExprPtr BindName(ExprPtr e, Pos after);
     ExprPtr BindCall(ExprPtr e, Pos after);
     ExprPtr BindBuiltin(ExprPtr e, Bi id, Pos after);
@@ -129,7 +135,10 @@ private:
     ExprPtr SetElement(ExprPtr x, const Type* elem, Pos at);
     const Type* SetTypeOf(const Type* elem);
     const Type* TypeNameOf(const Expr& e) const;
-    ExprPtr FloatConst(Pos pos, double v) const;
+    // A Float constant of type t (Double when null; a Single value must already be rounded).
+    ExprPtr FloatConst(Pos pos, double v, const Type* t = nullptr) const;
+    // A number as Double, Single or Currency; constants are converted here.
+    ExprPtr CoerceReal(ExprPtr e, const Type* to, Pos at);
     ExprPtr BindBinary(ExprPtr e, Pos after);
     ExprPtr Fold(ExprPtr e, Pos after);
     void BindArgs(Expr& call, const Signature& sig, Pos after);

@@ -151,21 +151,25 @@ ExprPtr Checker::TypeOrd(ExprPtr e, Bi, Pos after) {
     return e;
 }
 
-// Integers compute as Integer (Int64 for Int64); other ordinals (enumerations, Char, Boolean) keep their type.
+// The argument's type, wrapping at its bounds (Pred of a Byte 0 is 255).
 ExprPtr Checker::TypeSuccPred(ExprPtr e, Bi, Pos after) {
     BuiltinArgs(*e, 1, after);
     const Type* t = e->args[0]->type;
     if (!t->IsOrdinal()) Mismatch(after);
-    e->type = !t->IsInteger() ? t : T(t->kind == TypeKind::Int64 ? TypeKind::Int64 : TypeKind::Integer);
+    e->type = t;
     return e;
 }
 
 ExprPtr Checker::TypeAbs(ExprPtr e, Bi, Pos after) {
     BuiltinArgs(*e, 1, after);
     const Type* t = e->args[0]->type;
-    if (t->kind == TypeKind::Float) {
+    if (t->IsFloat()) {
         e->type = t;
         e->index |= kBiFloat;
+        return e;
+    }
+    if (t->kind == TypeKind::Currency) {  // the integer body on the scaled value
+        e->type = t;
         return e;
     }
     if (!t->IsInteger()) Mismatch(after);

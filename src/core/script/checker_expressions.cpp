@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/script/checker.h"
+#include "core/script/currency.h"
 
 namespace script {
 namespace {
@@ -81,12 +82,62 @@ double ApplyFloat(Tok op, double a, double b, Pos at) {
     return r;
 }
 
+std::int64_t ApplyCurrency(Tok op, std::int64_t a, std::int64_t b, Pos at) {
+    std::int64_t r = 0;
+    bool ok = true;
+    switch (op) {
+        case Tok::Plus: ok = CurrencyAdd(a, b, &r); break;
+        case Tok::Minus: ok = CurrencySub(a, b, &r); break;
+        case Tok::Star: ok = CurrencyMul(a, b, &r); break;
+        case Tok::Slash:
+            if (b == 0) throw CompileError{at, "Division by zero"};
+            ok = CurrencyDiv(a, b, &r);
+            break;
+        default: break;
+    }
+    if (!ok) throw CompileError{at, "Floating point overflow"};
+    return r;
+}
+
+// The type in which two numbers meet when either is not an integer: Currency when either is one (but a
+// comparison with a Float compares Floats), Single when no Double takes part in arithmetic, else Double.
+const Type* RealMeeting(const Type* a, const Type* b, bool relation) {
+    if (a->kind == TypeKind::Currency || b->kind == TypeKind::Currency) {
+        if (relation && (a->IsFloat() || b->IsFloat())) return BuiltinType(TypeKind::Float);
+        return BuiltinType(TypeKind::Currency);
+    }
+    bool single = (a->kind == TypeKind::Single || b->kind == TypeKind::Single) && a->kind != TypeKind::Float &&
+                  b->kind != TypeKind::Float;
+    return BuiltinType(single && !relation ? TypeKind::Single : TypeKind::Float);
+}
+
 }  // namespace
 
-ExprPtr Checker::FloatConst(Pos pos, double v) const {
-    auto c = MakeConst(pos, BuiltinType(TypeKind::Float), 0, "");
+ExprPtr Checker::FloatConst(Pos pos, double v, const Type* t) const {
+    auto c = MakeConst(pos, t ? t : BuiltinType(TypeKind::Float), 0, "");
     c->fval = v;
     return c;
+}
+
+ExprPtr Checker::CoerceReal(ExprPtr e, const Type* to, Pos at) {
+    const Type* from = e->type;
+    if (e->k != EK::Const) {
+        auto c = arena_.NewExpr(EK::Conv, e->pos);
+        c->type = to;
+        c->a = std::move(e);
+        return c;
+    }
+    if (to->kind == TypeKind::Currency) {
+        std::int64_t c = e->ival;
+        bool ok = from->kind == TypeKind::Currency || (from->IsInteger() ? CurrencyFromInt(e->ival, &c)
+                                                                          : CurrencyFromDouble(e->fval, &c));
+        if (!ok) throw CompileError{at, "Floating point overflow"};
+        return MakeConst(e->pos, to, c, "");
+    }
+    double v = from->IsInteger() ? static_cast<double>(e->ival)
+               : from->kind == TypeKind::Currency ? CurrencyToDouble(e->ival) : e->fval;
+    if (to->kind == TypeKind::Single && !RoundToSingle(v, &v)) throw CompileError{at, "Floating point overflow"};
+    return FloatConst(e->pos, v, to);
 }
 
 ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
@@ -94,8 +145,8 @@ ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
     if (!from || from->kind == TypeKind::Void) Mismatch(at);
     if (e->k == EK::SetOf || e->k == EK::ArrayOf) return CoerceBrackets(std::move(e), to, at);
     if (from == to) return e;
-    bool scalar = from->IsOrdinal() || from->kind == TypeKind::Float || from->IsString();
-    bool target = to->IsOrdinal() || to->kind == TypeKind::Float || to->IsString();
+    bool scalar = from->IsOrdinal() || from->IsReal() || from->IsString();
+    bool target = to->IsOrdinal() || to->IsReal() || to->IsString();
     if ((to->kind == TypeKind::Variant && scalar) || (from->kind == TypeKind::Variant && target)) {
         auto c = arena_.NewExpr(EK::Conv, e->pos);
         c->type = to;
@@ -117,15 +168,10 @@ ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
         if (Within(from->kind, to->kind)) return e;
         return conv(std::move(e));
     }
+    if (to->IsReal() && from->IsNumber()) return CoerceReal(std::move(e), to, at);
     switch (to->kind) {
         case TypeKind::Boolean:
             if (from->kind == TypeKind::Boolean) return e;
-            break;
-        case TypeKind::Float:
-            if (from->IsInteger()) {
-                if (e->k == EK::Const) return FloatConst(e->pos, static_cast<double>(e->ival));
-                return conv(std::move(e));
-            }
             break;
         case TypeKind::Set:
             if (from->kind == TypeKind::Set && SameType(from, to)) return e;
@@ -180,11 +226,14 @@ ExprPtr Checker::BindUnary(ExprPtr e, Pos after) {
         if (t->kind == TypeKind::Boolean) e->type = t;
         else if (t->IsInteger()) e->type = BuiltinType(ArithKind(t->kind, TypeKind::Integer));
         else Mismatch(after);
-    } else if (t->kind == TypeKind::Float || t->kind == TypeKind::Variant) {
+    } else if (t->IsFloat() || t->kind == TypeKind::Variant) {
         e->type = t;
         if (e->op == Tok::Plus) return std::move(e->a);
-        if (e->a->k == EK::Const && t->kind == TypeKind::Float) return FloatConst(e->pos, -e->a->fval);
+        if (e->a->k == EK::Const && t->IsFloat()) return FloatConst(e->pos, e->a->fval == 0 ? 0.0 : -e->a->fval, t);
         return e;
+    } else if (t->kind == TypeKind::Currency) {
+        e->type = t;
+        if (e->op == Tok::Plus) return std::move(e->a);
     } else {
         if (!t->IsInteger()) Mismatch(after);
         TypeKind k = ArithKind(t->kind, TypeKind::Integer);
@@ -217,14 +266,14 @@ ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
         e->type = IsRelational(op) ? BuiltinType(TypeKind::Boolean) : tv;
         return e;
     }
-    const Type* tFloat = BuiltinType(TypeKind::Float);
-    bool floats = ta->IsNumber() && tb->IsNumber() && (ta->kind == TypeKind::Float || tb->kind == TypeKind::Float);
-    if (floats || (op == Tok::Slash && ta->IsNumber() && tb->IsNumber())) {
-        // Floating point; "/" always divides as floating point, also on two integers.
+    bool reals = ta->IsNumber() && tb->IsNumber() && (ta->IsReal() || tb->IsReal());
+    if (reals || (op == Tok::Slash && ta->IsNumber() && tb->IsNumber())) {
+        // "/" always divides as Double at least, also on two integers.
         if (op != Tok::Plus && op != Tok::Minus && op != Tok::Star && op != Tok::Slash && !IsRelational(op)) Mismatch(after);
-        e->a = Coerce(std::move(e->a), tFloat, after);
-        e->b = Coerce(std::move(e->b), tFloat, after);
-        e->type = IsRelational(op) ? BuiltinType(TypeKind::Boolean) : tFloat;
+        const Type* t = RealMeeting(ta, tb, IsRelational(op));
+        e->a = Coerce(std::move(e->a), t, after);
+        e->b = Coerce(std::move(e->b), t, after);
+        e->type = IsRelational(op) ? BuiltinType(TypeKind::Boolean) : t;
         return Fold(std::move(e), after);
     }
     if (IsRelational(op)) {
@@ -294,12 +343,17 @@ ExprPtr Checker::Fold(ExprPtr e, Pos after) {
     const Expr& a = *e->a;
     const Expr& b = *e->b;
     Tok op = e->op;
-    if (a.type->kind == TypeKind::Float) {
+    if (a.type->IsFloat()) {
         if (IsRelational(op)) {
             int c = a.fval < b.fval ? -1 : (a.fval > b.fval ? 1 : 0);
             return MakeConst(e->pos, e->type, RelationHolds(op, c), "");
         }
-        return FloatConst(e->pos, ApplyFloat(op, a.fval, b.fval, after));
+        double r = ApplyFloat(op, a.fval, b.fval, after);
+        if (e->type->kind == TypeKind::Single && !RoundToSingle(r, &r)) throw CompileError{after, "Floating point overflow"};
+        return FloatConst(e->pos, r, e->type);
+    }
+    if (a.type->kind == TypeKind::Currency && !IsRelational(op)) {
+        return MakeConst(e->pos, e->type, ApplyCurrency(op, a.ival, b.ival, after), "");
     }
     if (IsRelational(op)) {
         int c;

@@ -309,9 +309,13 @@ void Emitter::EmitJumpOut(std::size_t toDepth) {
     ctx_ = std::move(saved);
 }
 
+void Emitter::EmitPushInt(std::int64_t v) {
+    if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
+    else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+}
+
 void Emitter::EmitFor(const Stmt& s) {
     const Expr& var = *s.target;
-    TypeKind kind = var.type->kind;
     auto limit = static_cast<std::int32_t>(fn_->slotCount++);
     EmitExpr(*s.value);
     EmitStore(var);
@@ -342,12 +346,16 @@ void Emitter::EmitFor(const Stmt& s) {
         Emit(Op::Step);
         Emit(Op::Jnz, static_cast<std::int32_t>(body));
     }
-    if (kind != TypeKind::Int64) {
-        // The variable ends one past the limit; keep it inside its type.
-        EmitExpr(var);
-        Emit(Op::Norm, static_cast<std::int32_t>(kind));
-        EmitStore(var);
-    }
+    // The variable ends one past the limit, or at the limit when that is the type's last (first) value.
+    std::int64_t lo, hi;
+    OrdinalRange(var.type, &lo, &hi);
+    Emit(Op::LoadL, limit);
+    EmitPushInt(s.down ? lo : hi);
+    Emit(Op::Eq);
+    std::size_t inside = EmitJump(Op::Jz);
+    Emit(Op::LoadL, limit);
+    EmitStore(var);
+    Patch(inside);
     Patch(toEnd);
     for (std::size_t b : loops_.back().breaks) Patch(b);
     loops_.pop_back();
@@ -361,14 +369,10 @@ void Emitter::EmitCase(const Stmt& s) {
     }
     EmitExpr(*s.value);
     Emit(Op::StoreL, sel);
-    auto pushConst = [&](std::int64_t v) {
-        if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
-        else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
-    };
     EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
         for (auto [lo, hi] : arm.ranges) {
             Emit(Op::LoadL, sel);
-            pushConst(lo);
+            EmitPushInt(lo);
             if (lo == hi) {
                 Emit(Op::Eq);
                 toArm.push_back(EmitJump(Op::Jnz));
@@ -376,7 +380,7 @@ void Emitter::EmitCase(const Stmt& s) {
                 Emit(Op::Lt);
                 std::size_t below = EmitJump(Op::Jnz);
                 Emit(Op::LoadL, sel);
-                pushConst(hi);
+                EmitPushInt(hi);
                 Emit(Op::Le);
                 toArm.push_back(EmitJump(Op::Jnz));
                 Patch(below);
@@ -388,6 +392,7 @@ void Emitter::EmitCase(const Stmt& s) {
 // A case on a String or WideString: the selector compared with each label in turn.
 void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
     bool wide = s.value->type->kind == TypeKind::WideString;
+    fn_->objectSlots = true;
     EmitExpr(*s.value);
     Emit(Op::StoreLO, sel);
     EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
@@ -509,13 +514,12 @@ void Emitter::EmitConst(const Expr& e) {
         return;
     }
     std::int64_t v = e.ival;
-    if (e.type->kind == TypeKind::Float) {
+    if (e.type->IsFloat()) {
         std::memcpy(&v, &e.fval, sizeof v);
         Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
         return;
     }
-    if (v >= INT32_MIN && v <= INT32_MAX) Emit(Op::PushInt, static_cast<std::int32_t>(v));
-    else Emit(Op::PushInt64, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v >> 32));
+    EmitPushInt(v);
 }
 
 void Emitter::EmitExpr(const Expr& e) {
@@ -550,11 +554,17 @@ void Emitter::EmitExpr(const Expr& e) {
             else if (from == TypeKind::Variant) {
                 Mark(e.pos);
                 Emit(Op::FromVar, static_cast<std::int32_t>(to));
-            } else if (to == TypeKind::Float) Emit(Op::I2F);
-            else if (e.type->IsOrdinal()) Emit(Op::Norm, static_cast<std::int32_t>(to));
+            } else if (e.type->IsReal()) {
+                Mark(e.pos);  // a value beyond Single's or Currency's range is an error
+                EmitRealConv(from, to);
+            } else if (e.type->IsOrdinal()) Emit(Op::Norm, static_cast<std::int32_t>(to));
             else if (from == TypeKind::Char) Emit(to == TypeKind::String ? Op::C2S : Op::C2W);
             else if (from == TypeKind::String) Emit(Op::S2W);
             else if (from == TypeKind::WideString) Emit(Op::W2S);
+            else if (to == TypeKind::DynArray) {
+                Emit(Op::ToDynArray, static_cast<std::int32_t>(program_.typeRefs.size()));
+                program_.typeRefs.push_back(e.type);
+            }
             break;
         }
         case EK::Unary:
@@ -562,12 +572,12 @@ void Emitter::EmitExpr(const Expr& e) {
             if (e.op == Tok::Not) {
                 Emit(e.type->kind == TypeKind::Boolean ? Op::BoolNot
                      : e.type->kind == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot);
-            } else if (e.type->kind == TypeKind::Float) {
+            } else if (e.type->IsFloat()) {
                 Emit(Op::NegF);
             } else if (e.type->kind == TypeKind::Variant) {
                 Emit(Op::VarNeg);
             } else {
-                Emit(e.type->kind == TypeKind::Int64 ? Op::Neg64 : Op::Neg32);
+                Emit(e.type->kind == TypeKind::Int64 || e.type->kind == TypeKind::Currency ? Op::Neg64 : Op::Neg32);
             }
             break;
         case EK::Binary: EmitBinary(e); break;
@@ -600,6 +610,17 @@ void Emitter::EmitExpr(const Expr& e) {
     }
 }
 
+// Between Double, Single, Currency and the integers; Single to Double needs nothing.
+void Emitter::EmitRealConv(TypeKind from, TypeKind to) {
+    if (to == TypeKind::Currency) {
+        Emit(from == TypeKind::Float || from == TypeKind::Single ? Op::F2C : Op::I2C);
+        return;
+    }
+    if (from == TypeKind::Currency) Emit(Op::C2F);
+    else if (from != TypeKind::Float && from != TypeKind::Single) Emit(Op::I2F);
+    if (to == TypeKind::Single && from != TypeKind::Single) Emit(Op::F2S);
+}
+
 void Emitter::EmitBinary(const Expr& e) {
     Tok op = e.op;
     const Type* ta = e.a->type;
@@ -629,7 +650,7 @@ void Emitter::EmitBinary(const Expr& e) {
     }
     EmitExpr(*e.a);
     EmitExpr(*e.b);
-    if (ta->kind == TypeKind::Float) {
+    if (ta->IsFloat()) {
         Mark(e.pos);  // overflow and division by zero are errors
         switch (op) {
             case Tok::Plus: Emit(Op::AddF); break;
@@ -643,6 +664,12 @@ void Emitter::EmitBinary(const Expr& e) {
             case Tok::Gt: Emit(Op::GtF); break;
             default: Emit(Op::GeF); break;
         }
+        if (e.type->kind == TypeKind::Single) Emit(Op::F2S);
+        return;
+    }
+    if (ta->kind == TypeKind::Currency && !IsRelational(op)) {
+        Mark(e.pos);
+        Emit(op == Tok::Plus ? Op::AddC : op == Tok::Minus ? Op::SubC : op == Tok::Star ? Op::MulC : Op::DivC);
         return;
     }
     switch (op) {

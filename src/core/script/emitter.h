@@ -79,7 +79,9 @@ private:
     void EmitCall(const Expr& e);
     void EmitBuiltin(const Expr& e);
     void EmitBinary(const Expr& e);
+    void EmitRealConv(TypeKind from, TypeKind to);
     void EmitConst(const Expr& e);
+    void EmitPushInt(std::int64_t v);
 
     Program& program_;
     const text::CodePage& codePage_;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/script/builtins.h"
+#include "core/script/currency.h"
 #include "core/script/variant.h"
 
 namespace script {
@@ -330,8 +331,19 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(BoolNot): sp[-1].i = !sp[-1].i; NEXT;
             CASE(Norm): sp[-1].i = Normalize(static_cast<TypeKind>(*ip++), sp[-1].i); NEXT;
             CASE(CmpS): {
-                CHARGE_WORK(std::min(StrOf(sp[-2]).size(), StrOf(sp[-1]).size()));
-                bool r = RelationHolds(static_cast<Tok>(*ip++), CompareStrings(StrOf(sp[-2]), StrOf(sp[-1])));
+                const std::string& x = StrOf(sp[-2]);
+                const std::string& y = StrOf(sp[-1]);
+                auto rel = static_cast<Tok>(*ip++);
+                int c;
+                // The same object (a variable set from the same literal) or, for = and <>, another length
+                // decide without reading the characters.
+                if (sp[-2].o == sp[-1].o) c = 0;
+                else if ((rel == Tok::Eq || rel == Tok::Ne) && x.size() != y.size()) c = 1;
+                else {
+                    CHARGE_WORK(std::min(x.size(), y.size()));
+                    c = CompareStrings(x, y);
+                }
+                bool r = RelationHolds(rel, c);
                 Release(sp[-2].o);
                 Release(sp[-1].o);
                 sp[-2].o = sp[-1].o = nullptr;
@@ -420,6 +432,34 @@ Slot Machine::Execute(std::size_t entry) {
             FLOATCMP(GtF, >)
             FLOATCMP(GeF, >=)
 #undef FLOATCMP
+            CASE(F2S): {
+                double r;
+                if (!RoundToSingle(FloatOf(sp[-1]), &r)) FAULT_AT(16, "Floating point overflow");
+                sp[-1].i = FloatBits(r);
+                NEXT;
+            }
+            CASE(I2C):
+                if (!CurrencyFromInt(sp[-1].i, &sp[-1].i)) FAULT_AT(16, "Floating point overflow");
+                NEXT;
+            CASE(F2C):
+                if (!CurrencyFromDouble(FloatOf(sp[-1]), &sp[-1].i)) FAULT_AT(16, "Floating point overflow");
+                NEXT;
+            CASE(C2F): sp[-1].i = FloatBits(CurrencyToDouble(sp[-1].i)); NEXT;
+            CASE(AddC):
+            CASE(SubC):
+            CASE(MulC):
+            CASE(DivC): {
+                std::int64_t a = sp[-2].i, b = sp[-1].i;
+                bool ok;
+                if (op == Op::AddC) ok = CurrencyAdd(a, b, &sp[-2].i);
+                else if (op == Op::SubC) ok = CurrencySub(a, b, &sp[-2].i);
+                else if (op == Op::MulC) ok = CurrencyMul(a, b, &sp[-2].i);
+                else if (b == 0) FAULT_AT(16, "Floating point division by zero");
+                else ok = CurrencyDiv(a, b, &sp[-2].i);
+                if (!ok) FAULT_AT(16, "Floating point overflow");
+                --sp;
+                NEXT;
+            }
             CASE(SetAdd): {
                 std::int64_t x = sp[-1].i;
                 if (x >= 0 && x <= 255) UniqueSet(sp[-2])->bits[x >> 6] |= std::uint64_t(1) << (x & 63);
@@ -491,6 +531,11 @@ Slot Machine::Execute(std::size_t entry) {
                 sp->i = 0;
                 sp->o = arr;
                 ++sp;
+                NEXT;
+            }
+            CASE(ToDynArray): {
+                AggObj* a = UniqueAgg(sp[-1]);
+                a->type = program_.typeRefs[static_cast<std::size_t>(*ip++)];
                 NEXT;
             }
             CASE(StoreLR): {
@@ -635,7 +680,21 @@ Slot Machine::Execute(std::size_t entry) {
                     result = L[f.resultSlot];
                     L[f.resultSlot] = Slot{};
                 }
-                PopFrame();
+                // Left the normal way, the frame's operand stack is empty: only its variables may hold
+                // objects, and a frame of numbers only holds none.
+                if (f.objectSlots) {
+                    for (Slot* v = L; v < L + f.slotCount; ++v) {
+                        if (v->o) {
+                            Release(v->o);
+                            v->o = nullptr;
+                        }
+                    }
+                }
+                if (handlers_.size() == fr->handlers && handled_.size() == fr->handled && pending_.size() == fr->pending) {
+                    frames_.pop_back();
+                } else {
+                    PopFrame();
+                }
                 if (frames_.size() == entry) return result;
                 fr = &frames_.back();
                 ip = fr->ip;

@@ -22,7 +22,7 @@ constexpr Keyword kKeywords[] = {
     {"CONST", Tok::Const}, {"DIV", Tok::Div}, {"DO", Tok::Do}, {"DOWNTO", Tok::Downto},
     {"ELSE", Tok::Else}, {"END", Tok::End}, {"EXCEPT", Tok::Except}, {"FINALLY", Tok::Finally},
     {"FOR", Tok::For}, {"FORWARD", Tok::Forward}, {"FUNCTION", Tok::Function}, {"IF", Tok::If},
-    {"IN", Tok::In}, {"MOD", Tok::Mod}, {"NOT", Tok::Not}, {"OF", Tok::Of}, {"OR", Tok::Or},
+    {"IN", Tok::In}, {"MOD", Tok::Mod}, {"NIL", Tok::Nil}, {"NOT", Tok::Not}, {"OF", Tok::Of}, {"OR", Tok::Or},
     {"OUT", Tok::Out}, {"PROCEDURE", Tok::Procedure}, {"RECORD", Tok::Record}, {"REPEAT", Tok::Repeat},
     {"SET", Tok::Set}, {"SHL", Tok::Shl}, {"SHR", Tok::Shr}, {"THEN", Tok::Then}, {"TO", Tok::To}, {"TRY", Tok::Try},
     {"TYPE", Tok::Type}, {"UNTIL", Tok::Until}, {"VAR", Tok::Var}, {"WHILE", Tok::While},

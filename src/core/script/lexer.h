@@ -23,7 +23,7 @@ enum class Tok : std::uint8_t {
     Comma, Semicolon, Colon, Dot, DotDot, Caret, At,
     // keywords
     And, Array, Begin, Case, Const, Div, Do, Downto, Else, End, Except, Finally, For, Forward, Function,
-    If, In, Mod, Not, Of, Or, Procedure, Record, Repeat, Shl, Shr, Then, To, Try, Type, Until, Var,
+    If, In, Mod, Nil, Not, Of, Or, Procedure, Record, Repeat, Shl, Shr, Then, To, Try, Type, Until, Var,
     While, Xor, Out, Set, With,
     Float,  // a number with a fraction or an exponent
 };

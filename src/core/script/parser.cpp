@@ -255,6 +255,7 @@ Signature Parser::ParseHeader(bool isFunction) {
                 Pos pos = tok_.pos;
                 std::string n = ExpectIdent();
                 std::string upper = AsciiUpper(n);
+                if (Checker::IsBuiltinConstant(upper)) throw CompileError{pos, "Duplicate identifier '" + n + "'"};
                 for (const Param& p : sig.params) {
                     if (AsciiUpper(p.name) == upper) throw CompileError{pos, "Duplicate identifier '" + n + "'"};
                 }
@@ -484,6 +485,8 @@ StmtPtr Parser::ParseCase() {
     auto s = checker_.arena().NewStmt(SK::Case, tok_.pos);
     Next();
     s->value = ParseCheckedExpr();
+    // A character literal or constant selects as a Char does, ranges of labels included.
+    if (IsCharConst(*s->value)) s->value = checker_.Coerce(std::move(s->value), BuiltinType(TypeKind::Char), tok_.pos);
     const Type* t = s->value->type;
     bool text = t->IsString();
     if (!t->IsOrdinal() && !text) throw CompileError{tok_.pos, "Type mismatch"};

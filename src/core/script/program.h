@@ -44,6 +44,9 @@ struct Function {
     std::uint32_t maxStack = 0;      // operand stack depth
     std::uint32_t resultSlot = 0;    // valid for functions
     std::vector<std::pair<std::uint32_t, const Type*>> aggregateSlots;  // locals that start as a default aggregate
+    // Whether a slot of the frame may hold an object (a string, set, Variant, aggregate or reference),
+    // which leaving the frame must release; a frame of numbers only is left without looking at its slots.
+    bool objectSlots = false;
 
     Pos PosAt(std::uint32_t pc) const;
 };

@@ -17,8 +17,8 @@ constexpr Named kTypeNames[] = {
     {"CARDINAL", TypeKind::Cardinal}, {"LONGWORD", TypeKind::Cardinal}, {"DWORD", TypeKind::Cardinal},
     {"INT64", TypeKind::Int64}, {"STRING", TypeKind::String}, {"ANSISTRING", TypeKind::String},
     {"WIDESTRING", TypeKind::WideString}, {"UNICODESTRING", TypeKind::WideString},
-    {"WIDECHAR", TypeKind::Char}, {"SINGLE", TypeKind::Float}, {"DOUBLE", TypeKind::Float},
-    {"EXTENDED", TypeKind::Float}, {"CURRENCY", TypeKind::Float}, {"REAL", TypeKind::Float},
+    {"WIDECHAR", TypeKind::Char}, {"SINGLE", TypeKind::Single}, {"DOUBLE", TypeKind::Float},
+    {"EXTENDED", TypeKind::Float}, {"CURRENCY", TypeKind::Currency}, {"REAL", TypeKind::Float},
     {"VARIANT", TypeKind::Variant},
 };
 
@@ -29,7 +29,7 @@ const Type kScalars[] = {
     {TypeKind::Int64, "Int64"},        {TypeKind::String, "String"},   {TypeKind::WideString, "WideString"},
     {TypeKind::StaticArray, "array"},  {TypeKind::DynArray, "array"},  {TypeKind::Record, "record"},
     {TypeKind::Enum, "enumeration"},   {TypeKind::Float, "Double"},    {TypeKind::Set, "set"},
-    {TypeKind::Variant, "Variant"},
+    {TypeKind::Variant, "Variant"},     {TypeKind::Single, "Single"},   {TypeKind::Currency, "Currency"},
 };
 
 }  // namespace

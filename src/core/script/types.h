@@ -3,7 +3,9 @@
 // A Type is created once per compile and owned by the Program (or, for the built-in scalar types, is a
 // static constant). Integer kinds all travel at run time as 64-bit values normalised to their range, so
 // the interpreter needs only three arithmetic widths (I32, U32, I64); Byte, Word and the small signed
-// kinds compute as Integer and are truncated when stored.
+// kinds compute as Integer and are truncated when stored. Double and Extended are one 64-bit Float;
+// a Single is a Float rounded to 32-bit precision whenever it is stored or computed; a Currency is
+// fixed point, its payload the value times 10000.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +20,11 @@ enum class TypeKind : std::uint8_t {
     Void, Boolean, Char, Byte, ShortInt, Word, SmallInt, Integer, Cardinal, Int64,
     String, WideString, StaticArray, DynArray, Record,
     Enum,     // an enumeration: `count` values 0..count-1
-    Float,    // Single, Double, Extended and Currency: a double in the slot's payload
+    Float,    // Double and Extended: a double in the slot's payload
     Set,      // a set of `elem` (an enumeration, Char or Byte): a shared SetObj, empty when null
     Variant,  // a shared VarObj, Unassigned when null
+    Single,   // a double in the payload that a Single can hold
+    Currency, // the value times 10000 in the payload
 };
 
 struct Type;
@@ -46,9 +50,16 @@ struct Type {
 
     bool IsInteger() const { return kind >= TypeKind::Byte && kind <= TypeKind::Int64; }
     bool IsOrdinal() const { return (kind >= TypeKind::Boolean && kind <= TypeKind::Int64) || kind == TypeKind::Enum; }
-    bool IsNumber() const { return IsInteger() || kind == TypeKind::Float; }
-    // Values held as a shared, immutable object in the slot (copied on write).
-    bool IsShared() const { return IsString() || kind == TypeKind::Set || kind == TypeKind::Variant; }
+    // Double or Single: a double in the payload.
+    bool IsFloat() const { return kind == TypeKind::Float || kind == TypeKind::Single; }
+    // Numbers that are not integers.
+    bool IsReal() const { return IsFloat() || kind == TypeKind::Currency; }
+    bool IsNumber() const { return IsInteger() || IsReal(); }
+    // Values held as a counted object that a load shares: strings, sets and Variants (immutable, copied on
+    // write) and dynamic arrays (references: every holder sees the changes of the others).
+    bool IsShared() const {
+        return IsString() || kind == TypeKind::Set || kind == TypeKind::Variant || kind == TypeKind::DynArray;
+    }
     bool IsString() const { return kind == TypeKind::String || kind == TypeKind::WideString; }
     bool IsAggregate() const {
         return kind == TypeKind::StaticArray || kind == TypeKind::DynArray || kind == TypeKind::Record;
@@ -102,6 +113,7 @@ inline std::int64_t Normalize(TypeKind kind, std::int64_t v) {
         case TypeKind::SmallInt: return static_cast<std::int16_t>(v);
         case TypeKind::Integer: return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
         case TypeKind::Cardinal: return static_cast<std::uint32_t>(v);
+        case TypeKind::Enum: return static_cast<std::uint8_t>(v);  // held in a byte, as Pred and Succ show
         default: return v;
     }
 }

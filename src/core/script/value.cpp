@@ -2,6 +2,16 @@
 
 namespace script {
 
+void FreeObj(Obj* o) {
+    switch (o->kind) {
+        case ObjKind::Str: delete static_cast<StrObj*>(o); break;
+        case ObjKind::WStr: delete static_cast<WStrObj*>(o); break;
+        case ObjKind::Agg: delete static_cast<AggObj*>(o); break;
+        case ObjKind::Set: delete static_cast<SetObj*>(o); break;
+        case ObjKind::Var: DeleteVariant(o); break;
+    }
+}
+
 Slot MakeDefault(const Type* t) {
     Slot s;
     if (!t->IsAggregate()) return s;
@@ -24,8 +34,11 @@ AggObj* CloneAgg(const AggObj* a) {
     c->elems = a->elems;
     for (Slot& e : c->elems) {
         if (!e.o) continue;
-        if (e.o->kind == ObjKind::Agg) e.o = CloneAgg(static_cast<AggObj*>(e.o));
-        else Retain(e.o);
+        if (e.o->kind == ObjKind::Agg && static_cast<AggObj*>(e.o)->type->kind != TypeKind::DynArray) {
+            e.o = CloneAgg(static_cast<AggObj*>(e.o));
+        } else {
+            Retain(e.o);
+        }
     }
     return c;
 }
@@ -38,6 +51,15 @@ void ResizeAgg(AggObj* a, std::int64_t n) {
     if (a->type->elem->IsAggregate()) {
         for (std::size_t i = old; i < count; ++i) a->elems[i] = MakeDefault(a->type->elem);
     }
+}
+
+AggObj* UniqueAgg(Slot& s) {
+    if (s.o->refs > 1) {
+        AggObj* c = CloneAgg(static_cast<AggObj*>(s.o));
+        Release(s.o);
+        s.o = c;
+    }
+    return static_cast<AggObj*>(s.o);
 }
 
 StrObj* UniqueStr(Slot& s) {

@@ -9,9 +9,11 @@
 //
 // Strings are shared and copied on write: a store shares, a mutation of a string whose count is above one
 // clones it first, so `S := S + 'x'` on an unshared S appends in place. The empty string is null.
-// Aggregates (static arrays, dynamic arrays, records) are values: assignment copies them deeply. A
-// reference to an element or field is the counted container plus an index, checked on every use, so a
-// script that resizes an array while a reference to its element is alive cannot reach freed memory.
+// Static arrays and records are values: assignment copies them deeply. Dynamic arrays are references:
+// assignment, value parameters and copies of the records that hold them share the elements, and resizing
+// an array that is shared gives the resized one its own elements first. A reference to an element or
+// field is the counted container plus an index, checked on every use, so a script that resizes an array
+// while a reference to its element is alive cannot reach freed memory.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +67,8 @@ inline void Retain(Obj* o) {
     if (o) ++o->refs;
 }
 
+// Deletes an object whose last reference is gone; out of line, so that Release stays small enough to
+// inline in the interpreter's loop.
 void FreeObj(Obj* o);
 void DeleteVariant(Obj* o);  // variant.cpp
 
@@ -82,21 +86,14 @@ inline AggObj::~AggObj() {
     for (Slot& s : elems) Release(s.o);
 }
 
-inline void FreeObj(Obj* o) {
-    switch (o->kind) {
-        case ObjKind::Str: delete static_cast<StrObj*>(o); break;
-        case ObjKind::WStr: delete static_cast<WStrObj*>(o); break;
-        case ObjKind::Agg: delete static_cast<AggObj*>(o); break;
-        case ObjKind::Set: delete static_cast<SetObj*>(o); break;
-        case ObjKind::Var: DeleteVariant(o); break;
-    }
-}
-
 // A new value of the type with every element at its default (aggregates recursively); for scalars and
 // strings an empty slot.
 Slot MakeDefault(const Type* t);
-// A deep copy of an aggregate; strings inside are shared.
+// A copy of an aggregate's elements: static arrays and records inside are copied deeply, strings and
+// dynamic arrays inside are shared.
 AggObj* CloneAgg(const AggObj* a);
+// The dynamic array of the slot, copied first when another holder shares it.
+AggObj* UniqueAgg(Slot& s);
 // Resizes a dynamic array, new elements at their default.
 void ResizeAgg(AggObj* a, std::int64_t n);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/script/builtin_bodies.h"
+#include "core/script/currency.h"
 
 namespace script {
 namespace {
@@ -26,6 +27,8 @@ const char* VarTypeText(std::int32_t vt) {
         case kVarNull: return "Null";
         case kVarInteger: return "Integer";
         case kVarDouble: return "Double";
+        case kVarSingle: return "Single";
+        case kVarCurrency: return "Currency";
         case kVarOleStr: return "OleStr";
         case kVarBoolean: return "Boolean";
         case kVarLongWord: return "LongWord";
@@ -38,6 +41,8 @@ const char* TypeText(TypeKind k) {
     switch (k) {
         case TypeKind::Boolean: return "Boolean";
         case TypeKind::Float: return "Double";
+        case TypeKind::Single: return "Single";
+        case TypeKind::Currency: return "Currency";
         case TypeKind::String: case TypeKind::Char: return "String";
         case TypeKind::WideString: return "OleStr";
         case TypeKind::Int64: return "Int64";
@@ -65,14 +70,17 @@ struct Number {
     double d = 0;
 };
 
-Number NumberOf(const Slot& v, TypeKind want) {
+// `textAsDouble`: text is read as a Double even when it holds an integer, as arithmetic reads it.
+Number NumberOf(const Slot& v, TypeKind want, bool textAsDouble = false) {
     Number n;
     if (!v.o) return n;
     const auto* o = static_cast<const VarObj*>(v.o);
     switch (o->vt) {
-        case kVarDouble: n.isFloat = true; n.d = o->d; return n;
+        case kVarBoolean: n.i = o->i ? -1 : 0; return n;
+        case kVarDouble: case kVarSingle: n.isFloat = true; n.d = o->d; return n;
+        case kVarCurrency: n.isFloat = true; n.d = CurrencyToDouble(o->i); return n;
         case kVarString: case kVarOleStr: {
-            if (ParseIntText(o->s, &n.i)) return n;
+            if (!textAsDouble && ParseIntText(o->s, &n.i)) return n;
             if (ParseFloat(o->s, &n.d)) {
                 n.isFloat = true;
                 return n;
@@ -91,7 +99,8 @@ std::string TextOf(const Slot& v) {
     const auto* o = static_cast<const VarObj*>(v.o);
     switch (o->vt) {
         case kVarString: case kVarOleStr: return o->s;
-        case kVarDouble: return FormatFloat(o->d);
+        case kVarDouble: case kVarSingle: return FormatFloat(o->d);
+        case kVarCurrency: return FormatFloat(CurrencyToDouble(o->i));
         case kVarBoolean: return o->i ? "True" : "False";
         case kVarNull: CannotConvert(o->vt, TypeKind::String);
         default: return std::to_string(o->i);
@@ -122,8 +131,13 @@ Obj* ToVariant(TypeKind from, const Slot& value, const text::CodePage& codePage)
             r->i = value.i != 0;
             return r;
         case TypeKind::Float:
-            r = new VarObj(kVarDouble);
+        case TypeKind::Single:
+            r = new VarObj(from == TypeKind::Float ? kVarDouble : kVarSingle);
             r->d = FloatOf(value);
+            return r;
+        case TypeKind::Currency:
+            r = new VarObj(kVarCurrency);
+            r->i = value.i;
             return r;
         case TypeKind::Char:
             r = new VarObj(kVarString);
@@ -167,6 +181,21 @@ Slot FromVariant(TypeKind to, const Slot& value, const text::CodePage& codePage)
             return r;
         }
         case TypeKind::Float: r.i = FloatBits(AsDouble(NumberOf(value, to))); return r;
+        case TypeKind::Single: {
+            double d;
+            if (!RoundToSingle(AsDouble(NumberOf(value, to)), &d)) CannotConvert(vt, to);
+            r.i = FloatBits(d);
+            return r;
+        }
+        case TypeKind::Currency: {
+            if (vt == kVarCurrency) {
+                r.i = static_cast<VarObj*>(value.o)->i;
+                return r;
+            }
+            Number n = NumberOf(value, to);
+            if (!(n.isFloat ? CurrencyFromDouble(n.d, &r.i) : CurrencyFromInt(n.i, &r.i))) CannotConvert(vt, to);
+            return r;
+        }
         case TypeKind::Boolean: {
             if (IsText(vt)) {
                 std::string s = AsciiUpper(static_cast<VarObj*>(value.o)->s);
@@ -201,13 +230,14 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
             r.o = new VarObj(kVarNull);
             return r;
         }
-        bool same = ta == tb;
-        r.i = op == Tok::Eq ? same : op == Tok::Ne ? !same : false;
+        r.i = RelationHolds(op, (ta == kVarNull ? 0 : 1) - (tb == kVarNull ? 0 : 1));
         return r;
     }
-    if (IsText(ta) && IsText(tb)) {
-        const std::string& x = static_cast<VarObj*>(a.o)->s;
-        const std::string& y = static_cast<VarObj*>(b.o)->s;
+    bool texts = (IsText(ta) || ta == kVarEmpty) && (IsText(tb) || tb == kVarEmpty) && ta != tb;
+    if ((IsText(ta) && IsText(tb)) || (relation && texts)) {
+        static const std::string kEmpty;
+        const std::string& x = ta == kVarEmpty ? kEmpty : static_cast<VarObj*>(a.o)->s;
+        const std::string& y = tb == kVarEmpty ? kEmpty : static_cast<VarObj*>(b.o)->s;
         if (op == Tok::Plus) {
             if (x.size() + y.size() > kMaxStringLength) Fault(kErOutOfMemory, "Out of memory: string too long");
             auto* v = new VarObj(kVarString);
@@ -217,8 +247,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         }
         if (relation) {
             int c = x.compare(y);
-            r.i = op == Tok::Eq ? c == 0 : op == Tok::Ne ? c != 0 : op == Tok::Lt ? c < 0 : op == Tok::Le ? c <= 0
-                : op == Tok::Gt ? c > 0 : c >= 0;
+            r.i = RelationHolds(op, c);
             return r;
         }
     }
@@ -228,7 +257,8 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         r.o = v;
         return r;
     }
-    Number x = NumberOf(a, TypeKind::Float), y = NumberOf(b, TypeKind::Float);
+    bool textAsDouble = op != Tok::Div && op != Tok::Mod;
+    Number x = NumberOf(a, TypeKind::Float, textAsDouble), y = NumberOf(b, TypeKind::Float, textAsDouble);
     if (relation) {
         int c;
         if (x.isFloat || y.isFloat) {
@@ -237,8 +267,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         } else {
             c = x.i < y.i ? -1 : x.i > y.i ? 1 : 0;
         }
-        r.i = op == Tok::Eq ? c == 0 : op == Tok::Ne ? c != 0 : op == Tok::Lt ? c < 0 : op == Tok::Le ? c <= 0
-            : op == Tok::Gt ? c > 0 : c >= 0;
+        r.i = RelationHolds(op, c);
         return r;
     }
     if (op == Tok::Div || op == Tok::Mod) {

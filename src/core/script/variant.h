@@ -2,11 +2,13 @@
 // other types, apart from the interpreter's dispatch loop.
 //
 // A Variant slot holds a shared, immutable VarObj, or nothing for Unassigned. A VarObj keeps its
-// variant type (the VarType codes of the run-time library: varNull 1, varInteger 3, varDouble 5,
-// varOleStr 8, varBoolean 11, varLongWord 19, varInt64 20, varString 256) and its value. Arithmetic on
-// two numbers stays integer unless one is a Float or the operator is "/"; "+" on two strings joins them;
-// a string meeting a number is read as a number. Null in arithmetic gives Null; Unassigned counts as 0
-// or the empty string. Converting Null, or text that is no number, is a run-time error.
+// variant type (the VarType codes of the run-time library: varNull 1, varInteger 3, varSingle 4,
+// varDouble 5, varCurrency 6, varOleStr 8, varBoolean 11, varLongWord 19, varInt64 20, varString 256)
+// and its value. As a number, True is -1. Arithmetic on two numbers stays integer unless one is a Float
+// or the operator is "/"; "+" on two strings joins them; a string meeting a number in arithmetic is read
+// as a Double (div and mod read integer text as an integer). Null in arithmetic gives Null; in a
+// comparison Null equals only Null and is below every other value. Unassigned counts as 0, or as the
+// empty string beside a string. Converting Null, or text that is no number, is a run-time error.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +20,14 @@
 
 namespace script {
 
-constexpr std::int32_t kVarEmpty = 0, kVarNull = 1, kVarInteger = 3, kVarDouble = 5, kVarOleStr = 8,
-                       kVarBoolean = 11, kVarLongWord = 19, kVarInt64 = 20, kVarString = 256;
+constexpr std::int32_t kVarEmpty = 0, kVarNull = 1, kVarInteger = 3, kVarSingle = 4, kVarDouble = 5,
+                       kVarCurrency = 6, kVarOleStr = 8, kVarBoolean = 11, kVarLongWord = 19, kVarInt64 = 20,
+                       kVarString = 256;
 
 struct VarObj : Obj {
     std::int32_t vt;
-    std::int64_t i = 0;  // integers and Booleans
-    double d = 0;        // varDouble
+    std::int64_t i = 0;  // integers, Booleans and varCurrency (times 10000)
+    double d = 0;        // varDouble and varSingle
     std::string s;       // varString and varOleStr (as 8-bit text of the code page)
     explicit VarObj(std::int32_t type) : Obj(ObjKind::Var), vt(type) {}
 };

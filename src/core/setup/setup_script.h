@@ -80,6 +80,11 @@ public:
     bool ScriptCompiled() const { return FScriptCompiled; }
     // The menu entries were rebuilt: the script must be compiled again to be trusted.
     void ClearScriptCompiled() { FScriptCompiled = false; }
+    // Forgets the assembled script, for a configuration read anew; no routine may be running.
+    void ClearScript() {
+        FScriptLines.clear();
+        FScriptCompiled = false;
+    }
     script::TPSScript& Engine() { return PSScript; }
 
 private:

@@ -212,6 +212,7 @@ int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure) {
     for (const std::string& line : failure.script) r.scriptA += line + "\r\n";
     for (std::size_t i = 0; i < failure.messages.size(); ++i) r.messagesA += failure.MessageLine(i) + "\r\n";
     r.errorLine = failure.messages.empty() ? 0 : failure.messages.front().line;
+    r.measured = true;  // measured against the work area: shown whole, the messages at its end included
     return ShowBox(r);
 }
 

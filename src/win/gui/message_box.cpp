@@ -1,5 +1,7 @@
 #include "win/gui/message_box.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "win/gui/compile_error_box.h"
@@ -17,7 +19,83 @@ RealDialogShower& DialogShower() {
     return shower;
 }
 
+std::size_t RowsOf(std::size_t lineLength) {
+    return lineLength == 0 ? 1 : (lineLength + kBoxRowLength - 1) / kBoxRowLength;
+}
+
+// Cuts text after kBoxMaxRows rows and breaks runs without a blank after kBoxLongestRun characters.
+std::wstring FitText(const std::wstring& text, const wchar_t* ellipsis) {
+    std::wstring out;
+    std::size_t rows = 0;        // rows of the lines before the current one
+    std::size_t lineLength = 0;  // characters of the current line so far
+    std::size_t run = 0;         // characters since the last blank or line break
+    for (std::size_t i = 0; i < text.size();) {
+        // A surrogate pair is one character.
+        const std::size_t after = i + (IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1);
+        const wchar_t c = text[i];
+        if (c == L'\n') {
+            rows += RowsOf(lineLength);
+            lineLength = run = 0;
+        } else if (c == L' ' || c == L'\t') {
+            ++lineLength;
+            run = 0;
+        } else if (c != L'\r') {
+            // A box breaks lines at blanks only: a longer run would make it wider than the screen.
+            if (run == kBoxLongestRun) {
+                out += L"\r\n";
+                rows += RowsOf(lineLength);
+                lineLength = run = 0;
+            }
+            ++lineLength;
+            ++run;
+        }
+        if (rows + (lineLength == 0 ? 0 : RowsOf(lineLength)) > kBoxMaxRows) {
+            while (!out.empty() && (out.back() == L'\r' || out.back() == L'\n')) out.pop_back();
+            return out + ellipsis;
+        }
+        out.append(text, i, after - i);
+        i = after;
+    }
+    return out;
+}
+
+// Keeps every box that the system shows on this thread inside the work area of its monitor while it
+// lives: the system centres a box on its owner, and an owner partly off the screen would take it along.
+class BoxesOnScreen {
+public:
+    BoxesOnScreen() : hook_(SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId())) {}
+    ~BoxesOnScreen() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+    }
+    BoxesOnScreen(const BoxesOnScreen&) = delete;
+    BoxesOnScreen& operator=(const BoxesOnScreen&) = delete;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) MoveIntoWorkArea(reinterpret_cast<HWND>(wParam));
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static void MoveIntoWorkArea(HWND window) {
+        wchar_t cls[16] = L"";
+        GetClassNameW(window, cls, 16);
+        if (lstrcmpW(cls, L"#32770") != 0) return;  // dialog boxes only
+        RECT r;
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetWindowRect(window, &r) || !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
+            return;
+        const RECT& work = info.rcWork;
+        // The top left corner wins when the box is larger than the work area: caption and text first.
+        LONG left = std::max(work.left, std::min(r.left, work.right - (r.right - r.left)));
+        LONG top = std::max(work.top, std::min(r.top, work.bottom - (r.bottom - r.top)));
+        if (left != r.left || top != r.top)
+            SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    HHOOK hook_;
+};
+
 int ShowForReal(const BoxRequest& r) {
+    BoxesOnScreen onScreen;
     switch (r.kind) {
     case BoxKind::MessageBoxA:
         return MessageBoxA(r.owner, r.textA.c_str(), r.captionA.c_str(), r.style);
@@ -36,9 +114,34 @@ int ShowForReal(const BoxRequest& r) {
 
 }  // namespace
 
+std::wstring FitBoxText(const std::wstring& text) { return FitText(text, L"\u2026"); }
+
+std::string FitBoxText(const std::string& text) {
+    // Through wide text, so that no character of the ANSI code page is split; a text that fits comes
+    // back unchanged.
+    if (text.size() <= kBoxLongestRun && text.find('\n') == std::string::npos) return text;
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length)));
+    const std::wstring fitted = FitText(wide, L"...");
+    if (fitted == wide) return text;
+    const int n = WideCharToMultiByte(CP_ACP, 0, fitted.data(), static_cast<int>(fitted.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, fitted.data(), static_cast<int>(fitted.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 int ShowBox(const BoxRequest& request) {
-    if (Handler()) return Handler()(request);
-    return ShowForReal(request);
+    if (request.measured || request.kind == BoxKind::CompileErrorDialog) {
+        // Measured by its caller, or our dialog that scrolls whatever it holds.
+        if (Handler()) return Handler()(request);
+        return ShowForReal(request);
+    }
+    BoxRequest fitted = request;
+    fitted.text = FitBoxText(request.text);
+    fitted.textA = FitBoxText(request.textA);
+    if (Handler()) return Handler()(fitted);
+    return ShowForReal(fitted);
 }
 
 int ShowMessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT style) {

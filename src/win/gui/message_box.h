@@ -2,6 +2,12 @@
 // wide), the standard message dialog of scripts, and the standard error box for exceptions that leave
 // an event handler.
 //
+// No text freezes the window or pushes a box off the screen: the seam cuts what a box shows to what a
+// screen holds (FitBoxText: kBoxMaxRows rows of kBoxRowLength characters, the cut marked with an
+// ellipsis, no run without a blank longer than a row of the screen) before anyone sees the request, except for a request whose caller measured the text
+// against the screen itself (measured), and a box that the system would place partly off the screen
+// (centred on an owner that is) is moved into the work area of its monitor.
+//
 // In the program each request is shown for real. In-process tests install a handler that sees the
 // request (owner, text, caption, style) and answers it without a window, so that a test can check the
 // exact text a user would read and the code under test goes on as if the user had pressed a button.
@@ -30,12 +36,27 @@ struct BoxRequest {
     std::string textA;      // MessageBoxA
     std::string captionA;   // MessageBoxA
     UINT style = MB_OK;
+    bool measured = false;  // the caller made sure the text fits the screen; it is shown whole
     // CompileErrorDialog: textA in its two parts, and the script's line to show near the top (from 1;
     // 0: none).
     std::string scriptA;
     std::string messagesA;
     int errorLine = 0;
 };
+
+// What a box shows at most: rows of the message font as a box of a small screen (1024 by 768) holds
+// them, and the characters that one such row takes; a longer line counts as the rows it wraps into.
+inline constexpr std::size_t kBoxMaxRows = 30;
+inline constexpr std::size_t kBoxRowLength = 64;
+// A box breaks its lines at blanks only; a run of more characters without one is broken after this
+// many, which the width of such a screen still holds.
+inline constexpr std::size_t kBoxLongestRun = 100;
+
+// The text cut after what kBoxMaxRows rows hold, with an ellipsis ("\u2026"; "..." for 8-bit text,
+// never splitting a character of the ANSI code page) where it was cut, and runs without a blank broken
+// after kBoxLongestRun characters; a text of shorter lines and runs that fits is unchanged.
+std::wstring FitBoxText(const std::wstring& text);
+std::string FitBoxText(const std::string& text);
 
 // Returns the button the user chose (IDOK and so on).
 using BoxHandler = std::function<int(const BoxRequest&)>;

@@ -30,19 +30,34 @@ private:
     const UserFeedback& feedback_;
 };
 
+// The wait took the quit request of a closing program; hand it back to the message loop, so closing
+// the window during a wait ends the program instead of being lost.
+[[noreturn]] void EndWaitForQuit() {
+    PostQuitMessage(0);
+    throw WaitEndedByQuit();
+}
+
+// Wait mode 2: the system's wait for input readiness handles no messages of ours, so it is asked without
+// waiting, between slices of the message-pumping wait on the process: the window keeps painting and
+// answering meanwhile, as in mode 1. It ends when the process is ready for input, has ended, or cannot
+// be asked (a console program, no process handle), as the system's own wait would.
+void WaitForInputReadiness(HANDLE process) {
+    for (;;) {
+        if (WaitForInputIdle(process, 0) != WAIT_TIMEOUT) return;
+        DWORD result = MsgWaitForObjects(1, &process, false, kInputIdleSliceMs);
+        if (result == WAIT_OBJECT_0 + 1) EndWaitForQuit();
+        if (result != WAIT_TIMEOUT) return;
+    }
+}
+
 // Wait mode 1 and 2 on a started process. Raises OsError when the wait for its end fails.
 void WaitForProcess(HANDLE process, int mode) {
     if (mode == WaitModeForExit) {
         DWORD result = MsgWaitForObjects(1, &process, true, INFINITE);
-        if (result == WAIT_OBJECT_0 + 1) {
-            // The wait took the quit request of a closing program; hand it back to the message loop, so
-            // closing the window during a wait ends the program instead of being lost.
-            PostQuitMessage(0);
-            throw WaitEndedByQuit();
-        }
+        if (result == WAIT_OBJECT_0 + 1) EndWaitForQuit();
         if (result != WAIT_OBJECT_0) RaiseLastOsError();
     } else if (mode == WaitModeForInputIdle) {
-        WaitForInputIdle(process, INFINITE);
+        WaitForInputReadiness(process);
     }
 }
 
@@ -72,6 +87,13 @@ void ScriptRunExe(const UserFeedback& feedback, HWND boxOwner, const std::u16str
     si.wShowWindow = SW_SHOW;
 
     HourGlass cursor(feedback);
+    if (ACommandLine.size() >= kMaxCommandLine) {
+        // The system refuses such a line with this code, after copying it about for a long time (tens of
+        // seconds for millions of characters): the answer comes at once instead.
+        const std::wstring commandLine = ToWString(ACommandLine);
+        ReportStartFailure(feedback, boxOwner, commandLine, ERROR_FILENAME_EXCED_RANGE, ProgramOfCommandLine(commandLine));
+        return;
+    }
     // CreateProcessW may write into its command line, so it gets a copy of its own.
     std::vector<wchar_t> commandLine(ACommandLine.begin(), ACommandLine.end());
     commandLine.push_back(L'\0');

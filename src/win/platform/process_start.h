@@ -5,7 +5,9 @@
 // text and the code) and the routine returns normally, so the script goes on; a start the user cancelled
 // (ERROR_CANCELLED) is silent. Wait mode 1 waits with MsgWaitForObjects, so the caller's windows keep
 // working; when that wait ends other than normally an OsError is raised after every handle is closed
-// and the cursor reset (WaitEndedByQuit when a quit request ended it). Process and thread handles never outlive the call.
+// and the cursor reset (WaitEndedByQuit when a quit request ended it). Wait mode 2 waits for the program to
+// be ready for input (or to end) the same way, handling messages in slices of kInputIdleSliceMs, and
+// raises WaitEndedByQuit alike. Process and thread handles never outlive the call.
 #pragma once
 
 #include <windows.h>
@@ -25,11 +27,19 @@ public:
     WaitEndedByQuit() : core::Error("The program is closing; the wait for a started program ended.") {}
 };
 
+// The longest command line CreateProcessW takes, its terminating NUL included; RunExe reports a longer
+// one as the system does (ERROR_FILENAME_EXCED_RANGE) without handing it over.
+constexpr std::size_t kMaxCommandLine = 32767;
+
+// How often a wait of mode 2 asks whether the program is ready for input.
+constexpr DWORD kInputIdleSliceMs = 50;
+
 // The wait modes of the script constants; every other value acts as WaitModeNone.
 enum WaitMode : int {
     WaitModeNone = 0,         // WAIT_NONE: return as soon as the process exists
     WaitModeForExit = 1,      // WAIT_FOR_EXIT: return when it has ended, dispatching messages meanwhile
-    WaitModeForInputIdle = 2  // WAIT_FOR_INPUT_IDLE: return when it waits for user input
+    WaitModeForInputIdle = 2  // WAIT_FOR_INPUT_IDLE: return when it waits for user input (or has ended),
+                              // dispatching messages meanwhile
 };
 
 // CreateProcessW with ACommandLine as the whole command line (the program is its first token),

@@ -9,6 +9,7 @@ namespace platform {
 
 const char* const kGuardClassName = "TPUtilWindow";
 const char* const kGuardTitle = "TulvoSetupShell";
+const char* const kStartLockName = "Local\\TulvoSetupShell.Start";
 
 namespace {
 
@@ -34,6 +35,19 @@ bool EnsureGuardClass() {
 }
 
 }  // namespace
+
+StartLock::StartLock() {
+    mutex_ = CreateMutexA(nullptr, FALSE, kStartLockName);
+    if (!mutex_) return;
+    DWORD result = WaitForSingleObject(mutex_, kStartLockTimeoutMs);
+    // An abandoned mutex belonged to a start that died on the way; its guard window went with it.
+    held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+}
+
+StartLock::~StartLock() {
+    if (held_) ReleaseMutex(mutex_);
+    if (mutex_) CloseHandle(mutex_);
+}
 
 bool HandOverToRunningInstance() {
     HWND running = FindWindowA(kGuardClassName, kGuardTitle);
@@ -69,8 +83,13 @@ bool CreateGuardWindow() {
 void CheckSingleInstance() {
     // Only the program file guards; the same code linked into a library must not end its host.
     if (GetModuleHandleA(nullptr) != OwnModule()) return;
-    if (HandOverToRunningInstance()) std::exit(0);
-    CreateGuardWindow();
+    bool handedOver = false;
+    {
+        StartLock lock;
+        handedOver = HandOverToRunningInstance();
+        if (!handedOver) CreateGuardWindow();
+    }
+    if (handedOver) std::exit(0);
 }
 
 HWND GuardWindow() { return guardWindow; }

@@ -7,6 +7,12 @@
 // class and title that does not answer (another program's, or an instance that does not retrieve its
 // messages within a few seconds) is no instance: the new start runs on with a guard window of its own.
 //
+// Between a start's search and its guard window lies a moment (on a slow machine the creation of the
+// first window of a process takes long) in which a start at the same time finds nothing either, and
+// two menus come up. So the search and the creation of the guard window run under a named mutex of the
+// user's session: a second start waits for the first one's guard window (kStartLockTimeoutMs at most,
+// for a first start that hangs there) and hands over to it.
+//
 // Call CheckSingleInstance first in the program main (after HardenDllSearch), before the version check,
 // and ReleaseSingleInstance last, after the main window has been destroyed.
 #pragma once
@@ -25,6 +31,27 @@ constexpr UINT kHandOverTimeoutMs = 5000;
 
 extern const char* const kGuardClassName;  // "TPUtilWindow"
 extern const char* const kGuardTitle;      // "TulvoSetupShell"
+
+// How long a start waits for another start to finish its search and guard window.
+constexpr DWORD kStartLockTimeoutMs = 5000;
+
+// The name of the mutex that orders starts: the guard's title in the user's session.
+extern const char* const kStartLockName;  // "Local\TulvoSetupShell.Start"
+
+// The mutex that orders starts, held for the object's life.
+// A lock that could not be had in time (or not at all) is not held, and the start goes on without it.
+class StartLock {
+public:
+    StartLock();
+    ~StartLock();
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+};
 
 // Hands over to a running instance and ends the process with exit code 0 when one accepts; otherwise
 // creates the guard window and returns. Does nothing when called from a library rather than the

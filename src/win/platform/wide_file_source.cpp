@@ -3,15 +3,21 @@
 #include <windows.h>
 
 #include "win/platform/file_handle.h"
+#include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 
 namespace platform {
 
-std::optional<std::string> WideFileSource::ReadAll(const std::u16string& path) const {
+std::optional<std::string> WideFileSource::ReadAll(const std::u16string& path, std::u16string* failure) const {
     FileHandle file(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
-    return ReadWholeFile(file.Get());
+    std::optional<std::string> bytes = file ? ReadWholeFile(file.Get()) : std::nullopt;
+    if (!bytes && failure) {
+        const DWORD code = GetLastError();
+        *failure = ToU16String(OsError(code).Text());
+    }
+    return bytes;
 }
 
 namespace {

@@ -10,7 +10,7 @@ namespace platform {
 
 class WideFileSource final : public config::FileSource {
 public:
-    std::optional<std::string> ReadAll(const std::u16string& path) const override;
+    std::optional<std::string> ReadAll(const std::u16string& path, std::u16string* failure = nullptr) const override;
     std::optional<config::FileStamp> Stamp(const std::u16string& path) const override;
     std::int64_t Now() const override;
 };

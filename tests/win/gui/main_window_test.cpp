@@ -18,6 +18,7 @@
 
 #include "app/main_window.h"
 #include "win/gui/gdi_count.h"
+#include "win/platform/os_error.h"
 #include "core/setup/custom_code.h"
 #include "core/setup/script_assembly.h"
 #include "win/platform/handles.h"
@@ -111,6 +112,12 @@ std::string Section(int n, const std::string& visible = "", bool link = false) {
 const std::string kLangs =
     "[Langs]\r\nLangKey1=de\r\nLangDesc1=Deutsch\r\nLangKey2=engb\r\nLangDesc2=Englisch\r\n"
     "[Info]\r\nOnClick=ShowMessage('info')\r\n";
+
+std::string Narrow(const std::wstring& w) {
+    std::string s;
+    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
+    return s;
+}
 
 std::vector<std::wstring> Messages(const BoxRecorder& boxes) {
     std::vector<std::wstring> texts;
@@ -516,6 +523,7 @@ TEST_F(MainWindowTest, ARunTimeErrorInAVisibilityRoutineEndsThePassAndTheWindowL
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
     EXPECT_NE(boxes.boxes[0].text.find(L"ivision"), std::wstring::npos) << boxes.boxes[0].text;
     EXPECT_TRUE(Entry(1).EntryPanel->Visible()) << "entries before the error are placed";
+    for (int n : {2, 3, 4}) EXPECT_FALSE(Entry(n).EntryPanel->Visible()) << "entry " << n << " after the error";
     EXPECT_EQ(w.ClientHeight(), 566) << "the height is not set: the stored one stays";
     ASSERT_TRUE(IsWindow(w.Handle()));
 
@@ -604,6 +612,49 @@ TEST_F(MainWindowTest, TheEndOfTheSessionStoresTheLanguageOnce) {
     EXPECT_EQ(storeLog, std::vector<std::string>{"de"});
     window.reset();
     EXPECT_EQ(storeLog.size(), 1u);
+}
+
+// A configuration that another program holds open without sharing at start: the user is told, with
+// the system's reason, and F5 reads it again (still locked: told again) and builds the window from it.
+TEST_F(MainWindowTest, ConfigurationLockedAtStartIsSaidSoAndReadAgainOnF5) {
+    WriteFile(L"Setup.ini", "[Langs]\r\nLangKey1=de\r\n[Texts_de]\r\ntxtTitle=Locked Menu\r\nt1=Eins\r\n" +
+                                Section(1) + Section(2, "FileExists('Setup.ini')"));
+    const std::wstring path = dir_ + L"\\Setup.ini";
+    HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    BoxRecorder boxes;
+    TFMain& w = Open("");
+    w.Show();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::wstring reason = platform::SystemErrorText(ERROR_SHARING_VIOLATION);
+    auto expectTold = [&](const BoxRequest& box) {
+        EXPECT_EQ(box.kind, BoxKind::ErrorBox);
+        EXPECT_NE(box.text.find(L"could not be read"), std::wstring::npos) << Narrow(box.text);
+        EXPECT_NE(box.text.find(path), std::wstring::npos) << Narrow(box.text);
+        EXPECT_NE(box.text.find(reason.substr(0, reason.find_last_not_of(L"\r\n") + 1)), std::wstring::npos)
+            << "the system's reason; " << Narrow(box.text);
+    };
+    expectTold(boxes.boxes[0]);
+    EXPECT_TRUE(w.ListItems().empty());
+    EXPECT_EQ(w.Caption(), L"");
+
+    testutil::KeyDown(w.Handle(), VK_F5);
+    ASSERT_EQ(boxes.boxes.size(), 2u) << "F5 while it is still locked says so again";
+    expectTold(boxes.boxes[1]);
+    EXPECT_TRUE(w.ListItems().empty());
+
+    CloseHandle(lock);
+    testutil::KeyDown(w.Handle(), VK_F5);
+    EXPECT_EQ(boxes.boxes.size(), 2u) << "read: nothing more to say";
+    EXPECT_EQ(w.Caption(), L"Locked Menu");
+    ASSERT_EQ(w.ListItems().size(), 2u);
+    EXPECT_EQ(Entry(1).TitleLabel->Caption(), L"Eins");
+    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
+    EXPECT_EQ(Entry(2).EntryPanel->Top(), 68);
+    EXPECT_EQ(w.CBLang->ItemCount(), 1);
+    // The script was built from the file now read: a click runs its entry.
+    testutil::ClickAt(Entry(2).TitleLabel);
+    EXPECT_EQ(Messages(boxes).back(), L"click 2");
 }
 
 TEST_F(MainWindowTest, HostRoutinesAreBoundToTheWindowWithTheirOwners) {

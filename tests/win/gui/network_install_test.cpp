@@ -538,4 +538,35 @@ TEST_F(ExtractSetupsTest, LinkRoutinesRunInsideTheEntrysRoutineAndTheEntriesAreL
     EXPECT_EQ(FNetworkInstall, nullptr);
 }
 
+// A condition that opens the dialog: closing it asks for a layout while the layout that runs the
+// condition is still under way, which must not run the condition again (and reopen the dialog, over
+// and over). At start and on F5 the dialog shows once each, and the layout completes.
+TEST_F(ExtractSetupsTest, ConditionThatOpensTheDialogOpensItOncePerLayout) {
+    int openings = 0;
+    std::function<void()> closeEachDialog;
+    closeEachDialog = [&] {
+        if (!FNetworkInstall) return;
+        ++openings;
+        testutil::RunFromTimer(closeEachDialog);  // for a dialog that its closing would open again
+        FNetworkInstall->Close();
+    };
+    testutil::RunFromTimer(closeEachDialog);  // the first layout runs while the window is created
+    app::TFMain& w = Open(
+        "[Langs]\r\nLangKey1=engb\r\n"
+        "[List_1]\r\nTitle=t1\r\nVisible=True; ExtractSetups\r\n"
+        "[List_2]\r\nTitle=t2\r\nVisible=FileExists('Setup.ini')\r\n");
+    EXPECT_EQ(openings, 1) << "closing the dialog opened it again";
+    EXPECT_TRUE(boxes.boxes.empty()) << "no error while the conditions ran";
+    EXPECT_TRUE(w.ListControls().at(0).EntryPanel->Visible());
+    EXPECT_TRUE(w.ListControls().at(1).EntryPanel->Visible()) << "the layout did not complete";
+    EXPECT_EQ(w.ListControls().at(1).EntryPanel->Top(), 68);
+
+    testutil::RunFromTimer(closeEachDialog);
+    testutil::KeyDown(w.CBLang->Handle(), VK_F5);
+    EXPECT_EQ(openings, 2);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(w.ListControls().at(1).EntryPanel->Visible());
+    EXPECT_EQ(FNetworkInstall, nullptr);
+}
+
 }  // namespace

@@ -71,7 +71,11 @@ protected:
     // The helper wrote its marker, ended, and no handle of this process keeps it or its thread.
     void ExpectEndedAndReleased(const std::wstring& marker, const char* word, bool thread = true) {
         ASSERT_TRUE(WaitForFile(marker));
+        // The helper creates the file before it writes its line; the line is complete with its CR LF.
         std::string text = ReadFileText(marker);
+        for (DWORD start = GetTickCount(); text.find('\n') == std::string::npos && GetTickCount() - start < 30000;
+             text = ReadFileText(marker))
+            Sleep(20);
         EXPECT_EQ(platform_test::MarkerWord(text), word);
         EXPECT_TRUE(platform_test::ChildHandlesReleased(text, thread)) << "a handle was left open";
     }
@@ -164,6 +168,26 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
     }
 }
 
+// A command line longer than the system takes fails as the system fails it, and at once; the box that
+// says so shows what a screen holds of it.
+TEST_F(ProcessStart, RunExeOfACommandLineLongerThanTheSystemTakesFailsAtOnce) {
+    const std::wstring program = folder.File(L"program.exe");
+    for (std::size_t length : {platform::kMaxCommandLine, std::size_t{16000000}}) {
+        SCOPED_TRACE(length);
+        recorder.boxes.clear();
+        std::u16string commandLine = U16(L"\"" + program + L"\" ");
+        commandLine.resize(length, u'a');
+        platform::ScriptRunExe(gui::PlatformFeedback(), owner, commandLine, 1);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        const std::wstring& text = recorder.boxes[0].text;
+        EXPECT_EQ(text.rfind(L"\"" + program + L"\" aaa", 0), 0u);
+        EXPECT_EQ(text.back(), L'\u2026');
+        EXPECT_EQ(text, gui::FitBoxText(std::wstring(commandLine.begin(), commandLine.end()) + L"\r\n" +
+                                        platform::SystemErrorText(ERROR_FILENAME_EXCED_RANGE, program) + L" (206)"));
+        EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+    }
+}
+
 // A file that is no program: the system's text for the failure has an insert (ERROR_BAD_EXE_FORMAT),
 // which names the program for RunExe and the document for ShellExec instead of showing "%1".
 TEST_F(ProcessStart, AStartThatFailsNamesTheFileInTheSystemsText) {
@@ -212,29 +236,55 @@ TEST(ProgramOfCommandLine, TheFirstTokenAsTheSystemTakesIt) {
 }
 
 TEST_F(ProcessStart, QuitDuringTheWaitEndsTheWaitAndIsHandedBack) {
+    // Both waiting modes; the helper shows no window, so it never becomes ready for input either.
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        NamedEvent go;
+        std::wstring marker = folder.File(L"quit" + std::to_wstring(mode) + L".txt");
+        // The quit arrives while the wait runs, as when the user closes the main window. A quit posted
+        // before the call would only wake the wait if nothing looked at the queue in between, which
+        // depends on what else the system did meanwhile.
+        CallbackWindow window;
+        bool quitPosted = false;
+        window.RunLater([&] {
+            quitPosted = true;
+            PostQuitMessage(0);
+        });
+        EXPECT_THROW(platform::ScriptRunExe(gui::PlatformFeedback(), owner,
+                                            HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
+                                            mode),
+                     platform::WaitEndedByQuit);
+        EXPECT_TRUE(quitPosted);
+        EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+        EXPECT_TRUE(recorder.boxes.empty());
+        MSG msg;
+        EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            << "the quit request must reach the message loop, so closing during a wait still ends the program";
+        go.Set();
+        ExpectEndedAndReleased(marker, "done");
+        gui::SetScreenCursor(gui::ScreenCursor::Arrow);
+    }
+}
+
+// A program without a window (a self-extractor unpacking, a tool) is never ready for input: the wait
+// for readiness lasts until it ends, and the caller's windows keep working meanwhile.
+TEST_F(ProcessStart, RunExeWaitForInputIdleKeepsDispatchingForAProgramWithoutWindow) {
     NamedEvent go;
-    std::wstring marker = folder.File(L"quit.txt");
-    // The quit arrives while the wait runs, as when the user closes the main window. A quit posted
-    // before the call would only wake the wait if nothing looked at the queue in between, which
-    // depends on what else the system did meanwhile.
+    std::wstring marker = folder.File(L"windowless.txt");
     CallbackWindow window;
-    bool quitPosted = false;
+    gui::ScreenCursor duringWait = gui::ScreenCursor::Default;
+    // The program ends only when the timer, dispatched inside the wait, lets it.
     window.RunLater([&] {
-        quitPosted = true;
-        PostQuitMessage(0);
+        duringWait = gui::GetScreenCursor();
+        go.Set();
     });
-    EXPECT_THROW(platform::ScriptRunExe(gui::PlatformFeedback(), owner,
-                                        HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"),
-                                        1),
-                 platform::WaitEndedByQuit);
-    EXPECT_TRUE(quitPosted);
+    platform::ScriptRunExe(gui::PlatformFeedback(), owner,
+                           HelperCommandLine(L"wait-event " + go.Name() + L" " + marker + L" 0"), 2);
+    EXPECT_EQ(duringWait, gui::ScreenCursor::HourGlass);
+    EXPECT_EQ(platform_test::MarkerWord(ReadFileText(marker)), "done") << "returned before the program ended";
+    ExpectEndedAndReleased(marker, "done");
     EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     EXPECT_TRUE(recorder.boxes.empty());
-    MSG msg;
-    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
-        << "the quit request must reach the message loop, so closing during a wait still ends the program";
-    go.Set();
-    ExpectEndedAndReleased(marker, "done");
 }
 
 TEST_F(ProcessStart, ShellExecOpensProgramsInEveryWaitMode) {

@@ -139,6 +139,32 @@ TEST_F(SingleInstance, SecondProcessHandsOverToTheFirstAndEnds) {
     EXPECT_EQ(ExitCodeWithoutPumping(third.Get()), 3);
 }
 
+// A start that comes while the first one is between its search and its guard window waits for that
+// window and hands over, instead of finding nothing and running as a second menu.
+TEST_F(SingleInstance, StartDuringAnotherStartWaitsForItsGuardAndHandsOver) {
+    int fronts = 0;
+    platform::UniqueHandle second;
+    NamedEvent ready;
+    {
+        platform::StartLock first;  // this process is the first start, still searching
+        ASSERT_TRUE(first.Held());
+        second = StartHelper(L"guard-second-after " + ready.Name());
+        ASSERT_TRUE(second);
+        // Waits that handle messages: a thread that takes none for seconds counts as hung, and a
+        // hand-over to a hung instance is given up at once.
+        HANDLE readyHandle = ready.Get();
+        ASSERT_EQ(platform::MsgWaitForObjects(1, &readyHandle, false, 30000), WAIT_OBJECT_0);
+        // The second start is now at its search; it must not get past it while the lock is held.
+        HANDLE secondHandle = second.Get();
+        EXPECT_EQ(platform::MsgWaitForObjects(1, &secondHandle, false, 500), static_cast<DWORD>(WAIT_TIMEOUT))
+            << "the second start searched while the first was still starting";
+        ASSERT_TRUE(platform::CreateGuardWindow());
+        platform::SetBringToFrontHandler([&] { ++fronts; });
+    }
+    EXPECT_EQ(ExitCodeAfterPumping(second.Get()), 0) << "the second start ran on beside the first";
+    EXPECT_EQ(fronts, 1);
+}
+
 // A window of the same class and title that is not an instance of this program.
 HWND CreateForeignGuardLookalike() {
     WNDCLASSA wc{};

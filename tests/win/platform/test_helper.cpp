@@ -9,6 +9,7 @@
 //                                   event READY, pump messages until the event DONE is set; each
 //                                   hand-over appends a line to MARKER
 //   guard-second ...                run the guard's start-up; end with 3 when it returns (ran on)
+//   guard-second-after READY        set the event READY, then run the guard's start-up as guard-second
 //   dll-search LIBRARY              load LIBRARY (beside the program), harden the library search, try
 //                                   again, then a system library: 0 when only the first load of
 //                                   LIBRARY worked, else the step that went wrong (1 to 4)
@@ -131,6 +132,15 @@ int Run(int argc, wchar_t** argv) {
     }
     if (mode == L"dll-search" && argc >= 3) return DllSearch(argv[2]);
     if (mode == L"guard-hold" && argc >= 5) return GuardHold(argv[2], argv[3], argv[4]);
+    if (mode == L"guard-second-after" && argc >= 3) {
+        HANDLE readyEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
+        if (!readyEvent) return 10;
+        SetEvent(readyEvent);
+        CloseHandle(readyEvent);
+        platform::CheckSingleInstance();
+        platform::ReleaseSingleInstance();
+        return 3;
+    }
     if (mode == L"guard-second") {
         platform::CheckSingleInstance();
         platform::ReleaseSingleInstance();

@@ -1,0 +1,172 @@
+// The modal-box seam with huge texts: what a box shows is cut to what a screen holds, marked with an
+// ellipsis, and a real box stays inside the work area even when its owner is off the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "win/gui/message_box.h"
+#include "window_test_util.h"
+
+using namespace gui;
+
+namespace {
+
+std::wstring Lines(int count, const std::wstring& line) {
+    std::wstring text;
+    for (int i = 0; i < count; ++i) text += line + L"\r\n";
+    return text;
+}
+
+TEST(FitBoxText, CutsAfterWhatTheRowsHoldAndMarksTheCut) {
+    const std::wstring rowOfText(kBoxRowLength, L'r');
+    const struct {
+        const char* name;
+        std::wstring text;
+        std::wstring expected;  // empty: a cut one, checked below
+    } cases[] = {
+        {"a short message", L"Setup could not start.\r\nThe system cannot find the file.", L"Setup could not start.\r\nThe system cannot find the file."},
+        {"exactly the rows", Lines(kBoxMaxRows - 1, rowOfText) + rowOfText, Lines(kBoxMaxRows - 1, rowOfText) + rowOfText},
+        {"empty", L"", L""},
+        {"one row too many", Lines(kBoxMaxRows, rowOfText) + L"x", Lines(kBoxMaxRows - 1, rowOfText) + rowOfText + L"\u2026"},
+        {"many empty lines", Lines(100000, L""), std::wstring()},
+        {"sixteen million characters in one line", std::wstring(16000000, L'x'), std::wstring()},
+        {"long lines wrap into rows", Lines(100, std::wstring(1000, L'w')), std::wstring()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring fitted = FitBoxText(c.text);
+        if (!c.expected.empty() || c.text.empty()) {
+            EXPECT_EQ(fitted, c.expected);
+            continue;
+        }
+        ASSERT_FALSE(fitted.empty());
+        EXPECT_EQ(fitted.back(), L'\u2026');
+        EXPECT_LE(fitted.size(), kBoxMaxRows * (kBoxRowLength + 2) + 1);
+        // The start is kept; line breaks may be added (where a run without a blank was too long).
+        auto withoutBreaks = [](std::wstring t) {
+            t.erase(std::remove_if(t.begin(), t.end(), [](wchar_t ch) { return ch == L'\r' || ch == L'\n'; }), t.end());
+            return t;
+        };
+        const std::wstring kept = withoutBreaks(fitted.substr(0, fitted.size() - 1));
+        EXPECT_EQ(withoutBreaks(c.text).compare(0, kept.size(), kept), 0) << "the start is kept";
+    }
+}
+
+TEST(FitBoxText, BreaksRunsWithoutBlankThatAreWiderThanTheScreen) {
+    const std::wstring path = L"C:\\Media\\" + std::wstring(81, L'p') + L"\\setup.exe";
+    ASSERT_EQ(path.size(), kBoxLongestRun);
+    EXPECT_EQ(FitBoxText(path), path) << "a run that a screen row holds is left whole";
+    const std::wstring longer = path + L"x";
+    EXPECT_EQ(FitBoxText(longer), path + L"\r\nx");
+    EXPECT_EQ(FitBoxText(L"a " + longer), L"a " + path + L"\r\nx") << "the run counts from the blank";
+}
+
+TEST(FitBoxText, KeepsSurrogatePairsAndEightBitTextWhole) {
+    std::wstring pairs;
+    for (std::size_t i = 0; i < kBoxMaxRows * kBoxRowLength + 10; ++i) pairs += L"\U0001F600";
+    std::wstring fitted = FitBoxText(pairs);
+    ASSERT_GE(fitted.size(), 2u);
+    EXPECT_EQ(fitted.back(), L'\u2026');
+    // Each pair is one character of a run, so breaks and the cut fall between two pairs.
+    for (std::size_t i = 0; i + 1 < fitted.size(); ++i) {
+        EXPECT_EQ(IS_HIGH_SURROGATE(fitted[i]), IS_LOW_SURROGATE(fitted[i + 1])) << "a pair split at " << i;
+    }
+    EXPECT_EQ(fitted.find(L"\r\n"), 2 * kBoxLongestRun);
+
+    // 8-bit text: rows of kBoxLongestRun characters (two rows each) up to kBoxMaxRows, then "...".
+    std::string expected;
+    for (std::size_t line = 0; line < kBoxMaxRows / 2; ++line)
+        expected += (line ? "\r\n" : "") + std::string(kBoxLongestRun, 'a');
+    EXPECT_EQ(FitBoxText(std::string(5000000, 'a')), expected + "...");
+    EXPECT_EQ(FitBoxText(std::string("short")), "short");
+}
+
+class BoxSeam : public ::testing::Test {
+protected:
+    void SetUp() override { testutil::InitApplication(); }
+};
+
+TEST_F(BoxSeam, EveryKindIsCutExceptTextsMeasuredByTheirCaller) {
+    const std::wstring huge(16000000, L'h');
+    const std::string hugeA(16000000, 'h');
+    testutil::BoxRecorder boxes;
+    ShowMessageBoxW(nullptr, huge, L"", MB_ICONERROR);
+    ShowMessageBoxA(nullptr, hugeA, "", MB_OK);
+    BoxRequest dialog;
+    dialog.kind = BoxKind::MessageDialog;
+    dialog.text = huge;
+    ShowBox(dialog);
+    BoxRequest measured;
+    measured.kind = BoxKind::MessageBoxA;
+    measured.textA = std::string(200, 'm') + "\r\n" + std::string(100, 'n');
+    measured.measured = true;
+    ShowBox(measured);
+    ASSERT_EQ(boxes.boxes.size(), 4u);
+    EXPECT_EQ(boxes.boxes[0].text, FitBoxText(huge));
+    EXPECT_EQ(boxes.boxes[1].textA, FitBoxText(hugeA));
+    EXPECT_EQ(boxes.boxes[2].text, FitBoxText(huge));
+    EXPECT_LT(boxes.boxes[0].text.size(), 3000u);
+    EXPECT_EQ(boxes.boxes[3].textA, measured.textA);
+}
+
+// The real box, seen from a timer inside its modal loop, then closed with Enter.
+struct SeenBox {
+    bool seen = false;
+    RECT window{};
+    int textLength = 0;
+};
+SeenBox* seenBox = nullptr;
+
+BOOL CALLBACK FindBox(HWND h, LPARAM lp) {
+    wchar_t cls[32] = L"";
+    GetClassNameW(h, cls, 32);
+    if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(h)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+}
+
+void CALLBACK LookAndClose(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    if (!box) return;  // not shown yet: the next tick looks again
+    KillTimer(nullptr, id);
+    seenBox->seen = true;
+    GetWindowRect(box, &seenBox->window);
+    seenBox->textLength = GetWindowTextLengthW(GetDlgItem(box, 0xFFFF));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+void CALLBACK CloseAnyway(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    if (box) EndDialog(box, IDCANCEL);
+}
+
+TEST_F(BoxSeam, RealBoxOfAnOwnerOffTheScreenStaysOnTheScreenWithItsTextCut) {
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // An owner whose centre lies far below and right of the screen.
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, work.right + 2000, work.bottom + 2000,
+                                 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    SeenBox seen;
+    seenBox = &seen;
+    UINT_PTR look = SetTimer(nullptr, 0, 50, LookAndClose);
+    UINT_PTR safety = SetTimer(nullptr, 0, 30000, CloseAnyway);
+    ShowMessageBoxW(owner, std::wstring(16000000, L'x') + L"\r\nend", L"huge", MB_ICONERROR);
+    KillTimer(nullptr, look);
+    KillTimer(nullptr, safety);
+    seenBox = nullptr;
+    DestroyWindow(owner);
+
+    ASSERT_TRUE(seen.seen);
+    EXPECT_GE(seen.window.left, work.left);
+    EXPECT_GE(seen.window.top, work.top);
+    EXPECT_LE(seen.window.right, work.right);
+    EXPECT_LE(seen.window.bottom, work.bottom);
+    EXPECT_EQ(static_cast<std::size_t>(seen.textLength), FitBoxText(std::wstring(16000000, L'x')).size());
+}
+
+}  // namespace
