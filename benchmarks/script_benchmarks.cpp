@@ -11,7 +11,7 @@
 
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
-#include "psrun_host.h"
+#include "script_host.h"
 
 namespace {
 

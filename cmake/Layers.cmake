@@ -24,15 +24,60 @@ set(SETUP_CORE_FORBIDDEN "[<\"](${SETUP_WINDOWS_HEADERS})\\.h[>\"]|[<\"](win|app
 set(SETUP_PLATFORM_FORBIDDEN "[<\"](win/gui|app)/")
 set(SETUP_GUI_FORBIDDEN "[<\"]app/")
 
+# The engine's own headers: every header of src/core/script but engine.h. Any folder may be the one that
+# names them ("core/script/lexer.h", "../script/lexer.h"), so only the last two parts are matched.
+file(GLOB SETUP_ENGINE_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/core/script/*.h)
+list(REMOVE_ITEM SETUP_ENGINE_HEADERS ${PROJECT_SOURCE_DIR}/src/core/script/engine.h)
+set(SETUP_ENGINE_INTERNAL "")
+foreach(header ${SETUP_ENGINE_HEADERS})
+  get_filename_component(name ${header} NAME_WE)
+  list(APPEND SETUP_ENGINE_INTERNAL ${name})
+endforeach()
+list(JOIN SETUP_ENGINE_INTERNAL "|" SETUP_ENGINE_INTERNAL)
+set(SETUP_ENGINE_FORBIDDEN "[<\"]([^<>\"]*/)?script/(${SETUP_ENGINE_INTERNAL})\\.h[>\"]")
+# Everything outside the engine that may include a header of it; the layer-rule fixtures break rules on
+# purpose and the vendored test framework is not ours.
+set(SETUP_ENGINE_OUTSIDE src tools tests fuzz benchmarks)
+set(SETUP_ENGINE_EXEMPT src/core/script tests/core/layer_rule tests/googletest)
+
+# The engine is sealed: a source anywhere outside src/core/script that includes one of the engine's
+# own headers fails the build of the engine, and with it everything that uses it.
+function(setup_check_engine_seal target)
+  set(dirs "")
+  set(sources "")
+  foreach(dir ${SETUP_ENGINE_OUTSIDE})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
+      list(APPEND dirs ${PROJECT_SOURCE_DIR}/${dir})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND sources ${found})
+    endif()
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/(src/core/script|tests/googletest)/")
+  set(exempt "")
+  foreach(dir ${SETUP_ENGINE_EXEMPT})
+    list(APPEND exempt ${PROJECT_SOURCE_DIR}/${dir})
+  endforeach()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.seal-checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DLAYER=engine-outside "-DSOURCE_DIR=${dirs}" "-DEXCLUDE=${exempt}"
+            "-DFORBIDDEN=${SETUP_ENGINE_FORBIDDEN}" -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking that nothing outside the engine includes its own headers" VERBATIM)
+  add_custom_target(${target}_seal_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_seal_check)
+endfunction()
+
 # The core links no library of the system: checked once the whole tree is configured, so that a later
 # target_link_libraries anywhere cannot slip one in.
 function(setup_check_core_links)
-  get_target_property(links setup_core LINK_LIBRARIES)
-  get_target_property(interface setup_core INTERFACE_LINK_LIBRARIES)
-  foreach(lib ${links} ${interface})
-    if(lib MATCHES "^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|uuid|winmm|ws2_32|version)$"
-       OR lib MATCHES "^setup_(platform|gui|app)$")
-      message(FATAL_ERROR "setup_core links the Windows library ${lib}; the core is portable.")
-    endif()
+  foreach(target setup_core setup_script setup_core_base)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(lib ${links} ${interface})
+      if(lib MATCHES "^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|uuid|winmm|ws2_32|version)$"
+         OR lib MATCHES "^setup_(platform|gui|app)$")
+        message(FATAL_ERROR "${target} links the Windows library ${lib}; the core is portable.")
+      endif()
+    endforeach()
   endforeach()
 endfunction()

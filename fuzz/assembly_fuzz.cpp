@@ -28,7 +28,7 @@
 #include "core/setup/script_assembly.h"
 #include "core/setup/setup_script.h"
 #include "core/text/codepage.h"
-#include "psrun_host.h"
+#include "script_host.h"
 
 namespace {
 

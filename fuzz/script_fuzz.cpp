@@ -15,7 +15,7 @@
 #include "fuzz_support.h"
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
-#include "psrun_host.h"
+#include "script_host.h"
 
 namespace {
 

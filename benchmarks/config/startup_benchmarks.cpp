@@ -25,7 +25,7 @@
 #include "core/setup/script_assembly.h"
 #include "core/text/wide.h"
 #include "generated_config.h"
-#include "psrun_host.h"
+#include "script_host.h"
 
 namespace {
 

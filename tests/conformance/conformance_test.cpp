@@ -1,4 +1,4 @@
-// Runs every case of the conformance corpus (cases/NAME.pas, .call, .expected) through psrun's host code
+// Runs every case of the conformance corpus (cases/NAME.pas, .call, .expected) through the shared script host
 // and applies the corpus's matching rule: exact output, except that after COMPILE ERROR only the line of
 // the first [Error] counts, and the text of a RUNTIME ERROR line is not compared.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "psrun_host.h"
+#include "script_host.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "psrun_host.h"
+#include "script_host.h"
 
 namespace {
 

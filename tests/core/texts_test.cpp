@@ -23,7 +23,7 @@ TEST(ExpandLineBreaks, BackslashLowerNOnly) {
 
 TEST(ReadText, LooksUpTheLanguagesSectionAfreshEachTime) {
     config::MemoryFileSource files;
-    files.Set(u"S.ini", "[Texts_de]\r\ntxtCatalog=Katalog\r\ntxtDesc=a\\nb\r\n[Texts_]\r\ntxtCatalog=ohne\r\n"
+    files.Set(u"S.ini", "[Texts_de]\r\ntxtCatalog=Katalog\r\ntxtDesc=a\\nb\r\ntxtCaf\xE9=Kaffee\r\n[Texts_]\r\ntxtCatalog=ohne\r\n"
                         "[Texts_\xE9]\r\ntxtCatalog=accent\r\n");
     config::TTntIniFile ini(u"S.ini", files, text::Windows1252());
     EXPECT_EQ(config::ReadText(ini, "de", "txtCatalog", text::Windows1252()), u"Katalog");
@@ -31,7 +31,9 @@ TEST(ReadText, LooksUpTheLanguagesSectionAfreshEachTime) {
     EXPECT_EQ(config::ReadText(ini, "de", "txtDesc", text::Windows1252()), u"a\\nb");  // as read: no break
     EXPECT_EQ(config::ReadText(ini, "", "txtCatalog", text::Windows1252()), u"ohne");
     EXPECT_EQ(config::ReadText(ini, "\xE9", "txtCatalog", text::Windows1252()), u"accent");
+    EXPECT_EQ(config::ReadText(ini, "de", "txtCaf\xE9", text::Windows1252()), u"Kaffee");  // 8-bit key
     EXPECT_EQ(config::ReadText(ini, "de", "txtMissing", text::Windows1252()), u"");
+    EXPECT_EQ(config::ReadText(ini, "fr", "txtCatalog", text::Windows1252()), u"");  // no such section
     files.Set(u"S.ini", "[Texts_de]\r\ntxtCatalog=Neu\r\n");
     EXPECT_EQ(config::ReadText(ini, "de", "txtCatalog", text::Windows1252()), u"Neu");
 }

@@ -1,5 +1,5 @@
 // psrun [options] FILE [ROUTINE ...]: compiles a script file and calls routines by name (see
-// psrun_host.h). --setup-prelude compiles the file behind what every setup script starts with (the
+// tools/shared/script_host.h). --setup-prelude compiles the file behind what every setup script starts with (the
 // wait-mode constants and GetCadSetupParams), so a snippet can be tried as the program would run it;
 // --max-steps ends each call after N loop iterations and calls with a run-time error; --max-memory
 // sets the engine's memory ceiling in bytes (0: none); the machine's
@@ -17,7 +17,7 @@
 #include "core/script/engine.h"
 #include "core/setup/machine.h"
 #include "core/text/wide.h"
-#include "psrun_host.h"
+#include "script_host.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -9,7 +9,9 @@
 #include "win/gui/control.h"
 #include "win/gui/form.h"
 #include "win/gui/message_box.h"
+#include "win/platform/ansi_codepage.h"
 #include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 
@@ -44,12 +46,8 @@ std::wstring ExceptionText(const std::exception& e) {
     // The library's own text for a failed allocation means nothing to a user.
     if (dynamic_cast<const std::bad_alloc*>(&e)) return L"Out of memory";
     const char* what = e.what();
-    if (!what || !*what) return L"";
-    int n = MultiByteToWideChar(CP_ACP, 0, what, -1, nullptr, 0);
-    if (n <= 1) return L"";
-    std::wstring text(static_cast<std::size_t>(n - 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, what, -1, text.data(), n);
-    return text;
+    if (!what) return L"";
+    return platform::ToWString(platform::Ansi().ToWide(what));
 }
 
 void TApplication::Initialize() {

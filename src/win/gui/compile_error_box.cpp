@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "win/gui/graphics.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 namespace {
@@ -45,13 +47,7 @@ HFONT CreateMessageFont() {
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
+std::wstring Widen(const std::string& text) { return platform::ToWString(platform::Ansi().ToWide(text)); }
 
 int CountLines(const std::wstring& text) {
     return std::max(static_cast<int>(std::count(text.begin(), text.end(), L'\n')), 1);

@@ -5,8 +5,9 @@
 // colour, cursor and caption are plain state, applied to the window system as they change. Controls
 // that take the keyboard focus are TWinControls with a real child window; labels and pictures are
 // TGraphicControls that their parent paints and hit-tests. Every window of the layer is served by one
-// static window procedure that finds its object through the window's user data (attached at
-// WM_NCCREATE) and routes each message to a named method; no exception leaves that procedure.
+// static window procedure that finds its object in the layer's map from window handle to control
+// (entered at WM_NCCREATE, or when a system control is subclassed; left at WM_NCDESTROY; the window's
+// user data is not used) and routes each message to a named method; no exception leaves that procedure.
 //
 // Mouse enter and leave follow the innermost control under the pointer: the control left is told
 // first, then the control entered, and each passes the notification on to its parents

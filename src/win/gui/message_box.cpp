@@ -1,10 +1,11 @@
 #include "win/gui/message_box.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "win/gui/compile_error_box.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 namespace {
@@ -120,15 +121,10 @@ std::string FitBoxText(const std::string& text) {
     // Through wide text, so that no character of the ANSI code page is split; a text that fits comes
     // back unchanged.
     if (text.size() <= kBoxLongestRun && text.find('\n') == std::string::npos) return text;
-    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length)));
+    const std::wstring wide = platform::ToWString(platform::Ansi().ToWide(text));
     const std::wstring fitted = FitText(wide, L"...");
     if (fitted == wide) return text;
-    const int n = WideCharToMultiByte(CP_ACP, 0, fitted.data(), static_cast<int>(fitted.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, fitted.data(), static_cast<int>(fitted.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return platform::Ansi().FromWide(platform::ToU16String(fitted));
 }
 
 int ShowBox(const BoxRequest& request) {

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "core/config/texts.h"
 
 namespace platform {
 
@@ -14,11 +13,6 @@ std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string
         u"MYDIR", config::MyDirFolder(programPath),
     };
     return config::ExpandVariables(AStr, pairs, env, ansi);
-}
-
-std::u16string ScriptGetText(const config::TTntIniFile& ini, const std::string& langKey,
-                             const std::string& AKey, const text::CodePage& ansi) {
-    return config::ReadText(ini, langKey, AKey, ansi);
 }
 
 }  // namespace platform

@@ -1,13 +1,13 @@
-// The bodies of the host routines that give scripts values: ExpandEnvVars and GetText.
+// The body of the host routine ExpandEnvVars. (GetText is config::ReadText, asked through the main
+// window's Text.)
 //
-// Both need the selected language's key, which belongs to the main window; it comes in as a parameter,
+// It needs the selected language's key, which belongs to the main window; it comes in as a parameter,
 // 8-bit text in the ANSI code page like every language key, and the code page that converts it comes
 // along with it.
 #pragma once
 
 #include <string>
 
-#include "core/config/ini_file.h"
 #include "core/config/placeholders.h"
 #include "core/text/codepage.h"
 
@@ -19,9 +19,5 @@ namespace platform {
 std::u16string ScriptExpandEnvVars(const std::u16string& AStr, const std::string& langKey,
                                    const std::u16string& programPath, const config::Environment& env,
                                    const text::CodePage& ansi);
-
-// The value of AKey in the section "Texts_" + langKey of the configuration file; "" when missing.
-std::u16string ScriptGetText(const config::TTntIniFile& ini, const std::string& langKey,
-                             const std::string& AKey, const text::CodePage& ansi);
 
 }  // namespace platform

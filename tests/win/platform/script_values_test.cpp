@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/config/file_source.h"
 #include "test_support.h"
 #include "win/platform/file_exists.h"
 #include "win/platform/module_path.h"
@@ -69,18 +68,6 @@ TEST(ExpandEnvVars, LangMyDirThenTheEnvironment) {
         EXPECT_EQ(platform::ScriptExpandEnvVars(c.in, "engb", program, env, text::Windows1252()), c.out);
     // The language key is 8-bit text of the code page.
     EXPECT_EQ(platform::ScriptExpandEnvVars(u"%LANG%", "fr\xE9", program, env, text::Windows1252()), u"fr\u00E9");
-}
-
-TEST(GetText, ReadsTheSelectedLanguagesSection) {
-    config::MemoryFileSource files;
-    files.Set(u"C:\\Setup.ini", "[Texts_engb]\r\ntxtHello=Hello\r\n[Texts_de]\r\ntxtHello=Hallo\r\n"
-                                "txtCaf\xE9=Kaffee\r\n");
-    config::TTntIniFile ini(u"C:\\Setup.ini", files, text::Windows1252());
-    EXPECT_EQ(platform::ScriptGetText(ini, "engb", "txtHello", text::Windows1252()), u"Hello");
-    EXPECT_EQ(platform::ScriptGetText(ini, "de", "txtHello", text::Windows1252()), u"Hallo");
-    EXPECT_EQ(platform::ScriptGetText(ini, "de", "txtCaf\xE9", text::Windows1252()), u"Kaffee");
-    EXPECT_EQ(platform::ScriptGetText(ini, "engb", "txtMissing", text::Windows1252()), u"");
-    EXPECT_EQ(platform::ScriptGetText(ini, "fr", "txtHello", text::Windows1252()), u"");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The psrun host: compiles a script file with the nine test host routines and the machine's routines
+// The script host that psrun, the conformance tests, the fuzz targets and the benchmarks share: compiles a script file with the nine test host routines and the machine's routines
 // (IsWin64, GetEnv, DirExists, the registry; core/setup/machine.h), and calls routines by name, printing
 // what the script printed and how each call ended. The machine is simulated from psrun's options; what
 // they do not tell is answered as a machine that says no (False, empty, not found).
@@ -6,7 +6,8 @@
 // Output format (one line each): "COMPILED" or "COMPILE ERROR" followed by the compiler messages; then per
 // routine "CALL NAME", the script's own output ("> text", "W> text", "RunExe(cmd,mode)", ...), and
 // "MISSING", "RESULT value" or "RUNTIME ERROR: message". Wide text is printed as UTF-8, 8-bit text as its
-// bytes. The psrun program and the conformance tests both run the script through RunScriptFile.
+// bytes. Everything that shares it runs a script through RunScriptFile, so psrun's output is what the
+// conformance tests compare.
 #pragma once
 
 #include <cstdint>

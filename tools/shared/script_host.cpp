@@ -1,4 +1,4 @@
-#include "psrun_host.h"
+#include "script_host.h"
 
 #include <exception>
 #include <memory>
