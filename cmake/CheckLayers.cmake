@@ -3,13 +3,17 @@
 #   cmake -DLAYER=<name> -DSOURCE_DIR=<folders> -DFORBIDDEN=<regex> [-DEXCLUDE=<folders>] [-DSTAMP=<file>]
 #         -P CheckLayers.cmake
 # Fails with the offending file and line; writes STAMP when every file keeps the rule. Files below an
-# EXCLUDE folder are not read.
+# EXCLUDE folder are not read. Several folders are separated by "|", which survives every command line.
 foreach(var LAYER SOURCE_DIR FORBIDDEN)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckLayers.cmake needs -D${var}=...")
   endif()
 endforeach()
 
+string(REPLACE "|" ";" SOURCE_DIR "${SOURCE_DIR}")
+if(DEFINED EXCLUDE)
+  string(REPLACE "|" ";" EXCLUDE "${EXCLUDE}")
+endif()
 set(broken "")
 foreach(dir ${SOURCE_DIR})
   file(GLOB_RECURSE sources ${dir}/*.h ${dir}/*.cpp)

@@ -57,6 +57,8 @@ function(setup_check_engine_seal target)
   foreach(dir ${SETUP_ENGINE_EXEMPT})
     list(APPEND exempt ${PROJECT_SOURCE_DIR}/${dir})
   endforeach()
+  list(JOIN dirs "|" dirs)
+  list(JOIN exempt "|" exempt)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.seal-checked)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DLAYER=engine-outside "-DSOURCE_DIR=${dirs}" "-DEXCLUDE=${exempt}"
