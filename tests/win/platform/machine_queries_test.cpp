@@ -51,7 +51,9 @@ protected:
 
 TEST_F(MachineQueries, IsWin64AsTheSystemReportsItForEitherBuild) {
     EXPECT_EQ(platform::ScriptIsWin64(), NativeIsWin64());
-    if (sizeof(void*) == 8) EXPECT_TRUE(platform::ScriptIsWin64());
+    if (sizeof(void*) == 8) {
+        EXPECT_TRUE(platform::ScriptIsWin64());
+    }
 }
 
 TEST_F(MachineQueries, KeysAndValuesWrittenUnderTheCurrentUserReadBack) {
