@@ -903,6 +903,7 @@ std::vector<HostileMedium> HostileMedia() {
              EXPECT_TRUE(WaitUntil([&] { return WindowText(window) == L"Unlocked"; }, kStepTimeoutMs))
                  << "F5 did not read the configuration again; " << Narrow(DescribeBoxes(setup.Pid()));
              EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
+         }},
         // Declarations ride in a snippet that ends its generated routine early, as a hostile medium can.
         {"ConditionThatAllocatesInALoop", L"",
          [](const Medium& m) {
