@@ -25,8 +25,9 @@ add_link_options(-fno-lto)
 # and debug symbols would triple it.
 add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
-# The most that the stripped 32-bit program may weigh: 400 KiB.
-set(SETUP_RELEASE_SIZE_LIMIT 409600)
+# The most that the stripped 32-bit program may weigh: 440 KiB (see docs/release-size.md for why it is no
+# longer 400 KiB and what would bring it back).
+set(SETUP_RELEASE_SIZE_LIMIT 450560)
 
 function(setup_link_time_optimise target)
   target_link_options(${target} PRIVATE -flto -flto-partition=one)
