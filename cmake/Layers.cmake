@@ -39,29 +39,35 @@ set(SETUP_ENGINE_FORBIDDEN "[<\"]([^<>\"]*/)?script/(${SETUP_ENGINE_INTERNAL})\\
 # purpose and the vendored test framework is not ours.
 set(SETUP_ENGINE_OUTSIDE src tools tests fuzz benchmarks)
 set(SETUP_ENGINE_EXEMPT src/core/script tests/core/layer_rule tests/googletest)
+# The same as the check takes them: absolute folders joined by '|'.
+set(SETUP_ENGINE_SEAL_DIRS "")
+foreach(dir ${SETUP_ENGINE_OUTSIDE})
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
+    list(APPEND SETUP_ENGINE_SEAL_DIRS ${PROJECT_SOURCE_DIR}/${dir})
+  endif()
+endforeach()
+set(SETUP_ENGINE_SEAL_EXEMPT "")
+foreach(dir ${SETUP_ENGINE_EXEMPT})
+  list(APPEND SETUP_ENGINE_SEAL_EXEMPT ${PROJECT_SOURCE_DIR}/${dir})
+endforeach()
+list(JOIN SETUP_ENGINE_SEAL_DIRS "|" SETUP_ENGINE_SEAL_DIRS)
+list(JOIN SETUP_ENGINE_SEAL_EXEMPT "|" SETUP_ENGINE_SEAL_EXEMPT)
 
 # The engine is sealed: a source anywhere outside src/core/script that includes one of the engine's
 # own headers fails the build of the engine, and with it everything that uses it.
 function(setup_check_engine_seal target)
-  set(dirs "")
   set(sources "")
   foreach(dir ${SETUP_ENGINE_OUTSIDE})
     if(EXISTS ${PROJECT_SOURCE_DIR}/${dir})
-      list(APPEND dirs ${PROJECT_SOURCE_DIR}/${dir})
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
       list(APPEND sources ${found})
     endif()
   endforeach()
   list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/(src/core/script|tests/googletest)/")
-  set(exempt "")
-  foreach(dir ${SETUP_ENGINE_EXEMPT})
-    list(APPEND exempt ${PROJECT_SOURCE_DIR}/${dir})
-  endforeach()
-  list(JOIN dirs "|" dirs)
-  list(JOIN exempt "|" exempt)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.seal-checked)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DLAYER=engine-outside "-DSOURCE_DIR=${dirs}" "-DEXCLUDE=${exempt}"
+    COMMAND ${CMAKE_COMMAND} -DLAYER=engine-outside "-DSOURCE_DIR=${SETUP_ENGINE_SEAL_DIRS}"
+            "-DEXCLUDE=${SETUP_ENGINE_SEAL_EXEMPT}"
             "-DFORBIDDEN=${SETUP_ENGINE_FORBIDDEN}" -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
     COMMENT "Checking that nothing outside the engine includes its own headers" VERBATIM)
