@@ -76,6 +76,7 @@ bool SameFace(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a
 class FaceCatalogue {
 public:
     std::wstring Choose(const std::wstring& face, std::wstring_view text) {
+        if (IsLatin1(text) && DrawsLatin1(face)) return face;
         for (size_t i = 0; i < chosen_.size(); i += 3) {
             if (chosen_[i + 1] == text && SameFace(chosen_[i], face)) return chosen_[i + 2];
         }
@@ -89,21 +90,54 @@ public:
 
 private:
     std::wstring Decide(HDC dc, const std::wstring& face, std::wstring_view text) {
-        if (Installed(dc, face.c_str()) && Draws(dc, face.c_str(), text)) return face;
+        if (InstalledDraws(dc, face.c_str(), text)) return face;
         const text::FaceKind kind = text::KindOfFace(U16(face));
         for (const char16_t* candidate : text::FacesFor(text::ScriptOf(U16(text)), kind)) {
             auto name = reinterpret_cast<const wchar_t*>(candidate);
-            if (Installed(dc, name) && Draws(dc, name, text)) return name;
+            if (InstalledDraws(dc, name, text)) return name;
         }
-        {
-            ProbeFont mapped(dc, face.c_str());
-            if (mapped.ok() && HoldsGlyphs(dc, text) && KindOf(dc) == kind) return face;
-        }
+        if (MappedDraws(dc, face.c_str(), text, kind)) return face;
         for (const std::wstring& name : AllFaces(dc, kind)) {
             ProbeFont font(dc, name.c_str());
             if (font.ok() && HoldsGlyphs(dc, text)) return name;
         }
         return face;
+    }
+
+    // Texts of Western European letters only (most texts of most media) are answered once per face:
+    // their script has no list of faces, so a face that draws every such letter, itself or through the
+    // mapper, is the answer for all of them, as it would be text by text. Spares a probe font per text
+    // at start-up.
+    static bool IsLatin1(std::wstring_view text) {
+        for (wchar_t c : text) {
+            if (c > 0xFF) return false;
+        }
+        return true;
+    }
+
+    bool DrawsLatin1(const std::wstring& face) {
+        for (const Latin1Answer& known : latin1_) {
+            if (SameFace(known.face, face)) return known.draws;
+        }
+        std::wstring letters;
+        for (wchar_t c = 0x20; c <= 0xFF; ++c) {
+            if (c < 0x7F || c >= 0xA0) letters.push_back(c);
+        }
+        MemoryDC probe;
+        bool draws = InstalledDraws(probe.Get(), face.c_str(), letters) ||
+                     MappedDraws(probe.Get(), face.c_str(), letters, text::KindOfFace(U16(face)));
+        latin1_.push_back({face, draws});
+        return draws;
+    }
+
+    static bool InstalledDraws(HDC dc, const wchar_t* face, std::wstring_view text) {
+        return Installed(dc, face) && Draws(dc, face, text);
+    }
+
+    // Whether the face the mapper puts in place of `face` draws text, and is of the kind the name asks for.
+    static bool MappedDraws(HDC dc, const wchar_t* face, std::wstring_view text, text::FaceKind kind) {
+        ProbeFont mapped(dc, face);
+        return mapped.ok() && HoldsGlyphs(dc, text) && KindOf(dc) == kind;
     }
 
     static int CALLBACK AnyFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -162,6 +196,12 @@ private:
 
     // Three strings an answer: the named face, the text, the face chosen.
     std::vector<std::wstring> chosen_;
+    // Faces asked about Western European letters, and whether each draws them all.
+    struct Latin1Answer {
+        std::wstring face;
+        bool draws;
+    };
+    std::vector<Latin1Answer> latin1_;
 };
 
 FaceCatalogue& Catalogue() {
@@ -172,8 +212,5 @@ FaceCatalogue& Catalogue() {
 }  // namespace
 
 std::wstring FaceFor(const std::wstring& face, std::wstring_view text) { return Catalogue().Choose(face, text); }
-
-bool FontHoldsText(HDC dc, std::wstring_view text) { return HoldsGlyphs(dc, text); }
-
 
 }  // namespace gui
