@@ -8,17 +8,18 @@
 namespace script {
 namespace {
 
-constexpr ErrorConstant kErrors[] = {
-    {"ERNOERROR", 0}, {"ERCANNOTIMPORT", 1}, {"ERINVALIDTYPE", 2}, {"ERINTERNALERROR", 3},
-    {"ERINVALIDHEADER", 4}, {"ERINVALIDOPCODE", 5}, {"ERINVALIDOPCODEPARAMETER", 6}, {"ERNOMAINPROC", 7},
-    {"EROUTOFGLOBALVARSRANGE", 8}, {"EROUTOFPROCRANGE", 9}, {"EROUTOFRANGE", 10}, {"EROUTOFSTACKRANGE", 11},
-    {"ERTYPEMISMATCH", 12}, {"ERUNEXPECTEDEOF", 13}, {"ERVERSIONERROR", 14}, {"ERDIVIDEBYZERO", 15},
-    {"ERMATHERROR", 16}, {"ERCOULDNOTCALLPROC", 17}, {"EROUTOFRECORDRANGE", 18}, {"EROUTOFMEMORY", 19},
-    {"EREXCEPTION", 20}, {"ERNULLPOINTEREXCEPTION", 21}, {"ERNULLVARIANTERROR", 22},
-    {"ERINTERFACENOTSUPPORTED", 23}, {"ERCUSTOMERROR", 24},
+struct ErrorName {
+    std::string_view name;  // without its "er"
+    ErrorCode code;
 };
 
-bool SameUpper(std::string_view name, const std::string& upper) {
+constexpr ErrorName kErrorNames[] = {
+#define SCRIPT_ERROR_NAME(name, value) {#name, ErrorCode::name},
+    SCRIPT_ERROR_CODES(SCRIPT_ERROR_NAME)
+#undef SCRIPT_ERROR_NAME
+};
+
+bool SameUpper(std::string_view name, std::string_view upper) {
     if (name.size() != upper.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         char c = name[i];
@@ -53,9 +54,10 @@ bool FindBuiltin(const std::string& upper, Bi* id) {
 
 bool FindErrorConstant(const std::string& upper, std::int32_t* value) {
     if (upper.size() < 3 || upper[0] != 'E' || upper[1] != 'R') return false;
-    for (const ErrorConstant& e : kErrors) {
-        if (e.upper.size() == upper.size() && upper == e.upper) {
-            *value = e.value;
+    std::string_view name = std::string_view(upper).substr(2);
+    for (const ErrorName& e : kErrorNames) {
+        if (SameUpper(e.name, name)) {
+            *value = static_cast<std::int32_t>(e.code);
             return true;
         }
     }
@@ -74,7 +76,7 @@ Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
         case BiKin::Sets: return SetBuiltin(b, id, a);
         case BiKin::Variants: return VariantBuiltin(b, id, a);
     }
-    Fault(3, "Unknown built-in routine");
+    Fault(ErrorCode::InternalError, "Unknown built-in routine");
 }
 
 // What a built-in produced, what it rewrote in place (the by-reference argument, which comes last) and,

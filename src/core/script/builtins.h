@@ -149,17 +149,8 @@ constexpr std::int32_t kBiFloat = 0x40000;  // operates on a Float (Abs)
 // Looks a built-in routine up by its upper-case name; false when there is none.
 bool FindBuiltin(const std::string& upper, Bi* id);
 
-// The error kinds of RaiseException and ExceptionType (values of the reference's TPSError).
-struct ErrorConstant {
-    std::string_view upper;
-    std::int32_t value;
-};
-constexpr std::int32_t kErDivideByZero = 15;
-constexpr std::int32_t kErOutOfRange = 10;
-constexpr std::int32_t kErException = 20;
-constexpr std::int32_t kErCustomError = 24;
-constexpr std::int32_t kErOutOfStackRange = 11;
-constexpr std::int32_t kErOutOfMemory = 19;
+// The value of the script-visible error constant (erDivideByZero, ...) of this upper-case name; false
+// when there is none.
 bool FindErrorConstant(const std::string& upper, std::int32_t* value);
 
 }  // namespace script

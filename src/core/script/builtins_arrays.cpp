@@ -18,7 +18,7 @@ Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::SetLength: {
             Slot* t = DerefSlot(a[1]);
             std::int64_t n = a[0].i < 0 ? 0 : a[0].i;
-            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(ErrorCode::OutOfMemory, "Out of memory");
             if (array) {
                 ResizeAgg(UniqueAgg(*t, static_cast<std::size_t>(n)), n);
             } else if (n == 0) {
@@ -38,14 +38,14 @@ Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::SetArrayLength: {
             Slot* t = DerefSlot(a[1]);
             std::int64_t n = a[0].i;
-            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(ErrorCode::OutOfMemory, "Out of memory");
             if (n < 0) n = 0;
             ResizeAgg(UniqueAgg(*t, static_cast<std::size_t>(n)), n);
             return Slot{};
         }
         default: break;
     }
-    Fault(3, "Unknown built-in routine");
+    Fault(ErrorCode::InternalError, "Unknown built-in routine");
 }
 
 }  // namespace script

@@ -129,7 +129,9 @@ Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::FloatToStr: return StrSlot(FormatFloat(FloatOf(a[0])));
         case Bi::StrToFloat: {
             double v;
-            if (!ParseFloat(StrOf(a[0]), &v)) Fault(kErCustomError, "'" + StrOf(a[0]) + "' is not a valid floating point value");
+            if (!ParseFloat(StrOf(a[0]), &v)) {
+                Fault(ErrorCode::CustomError, "'" + StrOf(a[0]) + "' is not a valid floating point value");
+            }
             return FloatSlot(v);
         }
         case Bi::StrToInt64: case Bi::StrToInt64Def: {
@@ -139,7 +141,7 @@ Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a) {
         }
         default: break;
     }
-    Fault(3, "Unknown built-in routine");
+    Fault(ErrorCode::InternalError, "Unknown built-in routine");
 }
 
 }  // namespace script

@@ -5,8 +5,9 @@ namespace script {
 
 Slot Machine::ExceptionBuiltin(Bi b, Slot* a) {
     switch (b) {
-        case Bi::RaiseException: throw ScriptFault{static_cast<std::int32_t>(a[0].i), StrOf(a[1])};
-        case Bi::ExceptionType: return IntSlot(handled_.empty() ? 0 : handled_.back().code);
+        case Bi::RaiseException: throw ScriptFault{static_cast<ErrorCode>(a[0].i), StrOf(a[1])};
+        case Bi::ExceptionType:
+            return IntSlot(static_cast<std::int32_t>(handled_.empty() ? ErrorCode::NoError : handled_.back().code));
         case Bi::ExceptionParam: return StrSlot(handled_.empty() ? std::string() : handled_.back().param);
         case Bi::ExceptionToString: return StrSlot(StrOf(a[1]));
         case Bi::RaiseLastException:
@@ -14,7 +15,7 @@ Slot Machine::ExceptionBuiltin(Bi b, Slot* a) {
             return Slot{};
         default: break;
     }
-    Fault(3, "Unknown built-in routine");
+    Fault(ErrorCode::InternalError, "Unknown built-in routine");
 }
 
 }  // namespace script

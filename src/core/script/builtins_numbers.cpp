@@ -9,7 +9,7 @@ namespace {
 // Trunc and Round: a Float that does not fit Int64 is an error.
 Slot ToInteger(double v) {
     if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) {
-        Fault(16, "Invalid floating point operation");
+        Fault(ErrorCode::MathError, "Invalid floating point operation");
     }
     return IntSlot(static_cast<std::int64_t>(v));
 }
@@ -17,7 +17,7 @@ Slot ToInteger(double v) {
 }  // namespace
 
 Slot FloatSlot(double v) {
-    if (!std::isfinite(v)) Fault(16, "Invalid floating point operation");
+    if (!std::isfinite(v)) Fault(ErrorCode::MathError, "Invalid floating point operation");
     Slot r;
     r.i = FloatBits(v == 0 ? 0.0 : v);  // no negative zero
     return r;
@@ -37,7 +37,7 @@ Slot NumberBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::Odd: return IntSlot(a[0].i & 1);
         default: break;
     }
-    Fault(3, "Unknown built-in routine");
+    Fault(ErrorCode::InternalError, "Unknown built-in routine");
 }
 
 }  // namespace script

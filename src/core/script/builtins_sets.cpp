@@ -16,7 +16,7 @@ Slot SetBuiltin(Bi b, std::int32_t id, Slot* a) {
             return Slot{};
         default: break;
     }
-    Fault(3, "Unknown built-in routine");
+    Fault(ErrorCode::InternalError, "Unknown built-in routine");
 }
 
 }  // namespace script

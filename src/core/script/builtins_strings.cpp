@@ -153,13 +153,13 @@ Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePag
         }
         case Bi::StringOfChar: case Bi::Replicate: {
             std::int64_t n = a[1].i;
-            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(ErrorCode::OutOfMemory, "Out of memory");
             if (n > 0) EnsureMemory(StrBytes(static_cast<std::uint64_t>(n)));
             return StrSlot(n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(a[0].i)) : std::string());
         }
         case Bi::PadL: case Bi::PadR: case Bi::PadZ: {
             std::int64_t n = a[1].i;
-            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
+            if (n > kMaxDynamicLength) Fault(ErrorCode::OutOfMemory, "Out of memory");
             if (n > 0) EnsureMemory(WStrBytes(static_cast<std::uint64_t>(n)));
             char fill = b == Bi::PadZ ? '0' : ' ';
             bool left = b != Bi::PadR;
@@ -167,7 +167,7 @@ Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePag
         }
         default: break;
     }
-    Fault(3, "Unknown built-in routine");
+    Fault(ErrorCode::InternalError, "Unknown built-in routine");
 }
 
 }  // namespace script

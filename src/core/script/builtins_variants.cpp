@@ -18,7 +18,7 @@ Slot VariantBuiltin(Bi b, std::int32_t id, Slot* a) {
         case Bi::Unassigned: return Slot{};
         default: break;
     }
-    Fault(3, "Unknown built-in routine");
+    Fault(ErrorCode::InternalError, "Unknown built-in routine");
 }
 
 }  // namespace script

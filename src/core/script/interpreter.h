@@ -31,11 +31,11 @@ namespace script {
 
 // A run-time error raised inside the interpreter, before it has a position.
 struct ScriptFault {
-    std::int32_t code;
+    ErrorCode code;
     std::string message;
 };
 
-[[noreturn]] inline void Fault(std::int32_t code, std::string message) { throw ScriptFault{code, std::move(message)}; }
+[[noreturn]] inline void Fault(ErrorCode code, std::string message) { throw ScriptFault{code, std::move(message)}; }
 
 // The slot that a reference refers to (checking an element index against its container's size).
 Slot* DerefSlot(const Slot& ref);
@@ -86,7 +86,7 @@ private:
     };
     struct Handled {
         std::exception_ptr error;
-        std::int32_t code;
+        ErrorCode code;
         std::string param;
     };
 
