@@ -1,5 +1,4 @@
-// The built-in table's look-up by name, the error constants, and the dispatch of a call to the body of
-// its kin.
+// The built-in table's look-up by name, the error constants, and the dispatch of a call to its body.
 #include "core/script/builtins.h"
 
 #include "core/script/builtin_bodies.h"
@@ -64,19 +63,20 @@ bool FindErrorConstant(const std::string& upper, std::int32_t* value) {
     return false;
 }
 
-Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
-    (void)argc;
-    auto b = static_cast<Bi>(id & 0xFFFF);
-    switch (InfoOf(b).kin) {
-        case BiKin::Strings: return StringBuiltin(b, id, a, codePage_);
-        case BiKin::Numbers: return NumberBuiltin(b, id, a);
-        case BiKin::Arrays: return ArrayBuiltin(b, id, a);
-        case BiKin::Exceptions: return ExceptionBuiltin(b, a);
-        case BiKin::Conversions: return ConversionBuiltin(b, id, a);
-        case BiKin::Sets: return SetBuiltin(b, id, a);
-        case BiKin::Variants: return VariantBuiltin(b, id, a);
+// Built-ins that the emitter turns into instructions or the checker into constants: a call that reaches
+// the interpreter is a fault of the engine, reported rather than run.
+Slot builtin::NoBody(Machine&, std::int32_t, Slot*) { Fault(ErrorCode::InternalError, "Unknown built-in routine"); }
+
+// A switch made from the rows rather than a table of pointers: the link-time optimiser folds the bodies
+// into it, so that the 32-bit program does not pay a frame and an unwind record for each of them.
+Slot Machine::Builtin(std::int32_t id, Slot* a) {
+    switch (static_cast<Bi>(id & 0xFFFF)) {
+#define SCRIPT_BI_CALL(name, sig, body) \
+    case Bi::name: return builtin::body(*this, id, a);
+        SCRIPT_BUILTINS(SCRIPT_BI_CALL)
+#undef SCRIPT_BI_CALL
     }
-    Fault(ErrorCode::InternalError, "Unknown built-in routine");
+    return builtin::NoBody(*this, id, a);
 }
 
 // What a built-in produced, what it rewrote in place (the by-reference argument, which comes last) and,

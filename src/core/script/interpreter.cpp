@@ -729,7 +729,7 @@ Slot Machine::Execute(std::size_t entry) {
                 fr->ip = ip;
                 Slot* args = sp - argc;
                 if (charging_) ChargeBuiltinBefore(static_cast<Bi>(id & 0xFFFF), args);
-                Slot r = Builtin(id, args, argc);
+                Slot r = Builtin(id, args);
                 if (charging_) ChargeBuiltin(static_cast<Bi>(id & 0xFFFF), args, r);
                 for (Slot* s = args; s < sp; ++s) {
                     if (s->o) {
