@@ -1,6 +1,7 @@
-// The run-time bodies of the built-ins, one function per kin (builtins.h), and the small helpers they
-// share. Each body receives the built-in, its CallBuiltin id with the variant bits (kBiWide, kBiArray)
-// and the argument slots; it returns the result slot and throws ScriptFault for a run-time error.
+// The run-time bodies of the built-ins, one function each as the rows of builtins.h name them, and the
+// small helpers they share. Each body receives the machine (its code page, the exception being
+// handled), the CallBuiltin id with the variant bits (kBiWide, kBiArray, kBiFloat) and the argument
+// slots; it returns the result slot and throws ScriptFault for a run-time error.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,11 @@
 
 namespace script {
 
-Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePage);
-Slot NumberBuiltin(Bi b, std::int32_t id, Slot* a);
-Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a);
-Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a);
-Slot SetBuiltin(Bi b, std::int32_t id, Slot* a);
+namespace builtin {
+#define SCRIPT_BI_BODY(name, sig, body) Slot body(Machine& m, std::int32_t id, Slot* a);
+SCRIPT_BUILTINS(SCRIPT_BI_BODY)
+#undef SCRIPT_BI_BODY
+}  // namespace builtin
 
 // A float result: a value that is not finite (an overflow, a root of a negative number) is an error.
 Slot FloatSlot(double v);
@@ -29,7 +30,6 @@ std::string FormatFloat(double v);
 bool ParseFloat(const std::string& s, double* out);
 // Integer text as StrToInt64 reads it; false when the text is no integer.
 bool ParseIntText(const std::string& s, std::int64_t* out);
-Slot VariantBuiltin(Bi b, std::int32_t id, Slot* a);
 
 inline Slot StrSlot(std::string s) {
     Slot r;

@@ -1,5 +1,4 @@
-// The built-in table's look-up by name, the error constants, and the dispatch of a call to the body of
-// its kin.
+// The built-in table's look-up by name, the error constants, and the dispatch of a call to its body.
 #include "core/script/builtins.h"
 
 #include "core/script/builtin_bodies.h"
@@ -8,17 +7,18 @@
 namespace script {
 namespace {
 
-constexpr ErrorConstant kErrors[] = {
-    {"ERNOERROR", 0}, {"ERCANNOTIMPORT", 1}, {"ERINVALIDTYPE", 2}, {"ERINTERNALERROR", 3},
-    {"ERINVALIDHEADER", 4}, {"ERINVALIDOPCODE", 5}, {"ERINVALIDOPCODEPARAMETER", 6}, {"ERNOMAINPROC", 7},
-    {"EROUTOFGLOBALVARSRANGE", 8}, {"EROUTOFPROCRANGE", 9}, {"EROUTOFRANGE", 10}, {"EROUTOFSTACKRANGE", 11},
-    {"ERTYPEMISMATCH", 12}, {"ERUNEXPECTEDEOF", 13}, {"ERVERSIONERROR", 14}, {"ERDIVIDEBYZERO", 15},
-    {"ERMATHERROR", 16}, {"ERCOULDNOTCALLPROC", 17}, {"EROUTOFRECORDRANGE", 18}, {"EROUTOFMEMORY", 19},
-    {"EREXCEPTION", 20}, {"ERNULLPOINTEREXCEPTION", 21}, {"ERNULLVARIANTERROR", 22},
-    {"ERINTERFACENOTSUPPORTED", 23}, {"ERCUSTOMERROR", 24},
+struct ErrorName {
+    std::string_view name;  // without its "er"
+    ErrorCode code;
 };
 
-bool SameUpper(std::string_view name, const std::string& upper) {
+constexpr ErrorName kErrorNames[] = {
+#define SCRIPT_ERROR_NAME(name, value) {#name, ErrorCode::name},
+    SCRIPT_ERROR_CODES(SCRIPT_ERROR_NAME)
+#undef SCRIPT_ERROR_NAME
+};
+
+bool SameUpper(std::string_view name, std::string_view upper) {
     if (name.size() != upper.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         char c = name[i];
@@ -53,28 +53,30 @@ bool FindBuiltin(const std::string& upper, Bi* id) {
 
 bool FindErrorConstant(const std::string& upper, std::int32_t* value) {
     if (upper.size() < 3 || upper[0] != 'E' || upper[1] != 'R') return false;
-    for (const ErrorConstant& e : kErrors) {
-        if (e.upper.size() == upper.size() && upper == e.upper) {
-            *value = e.value;
+    std::string_view name = std::string_view(upper).substr(2);
+    for (const ErrorName& e : kErrorNames) {
+        if (SameUpper(e.name, name)) {
+            *value = static_cast<std::int32_t>(e.code);
             return true;
         }
     }
     return false;
 }
 
-Slot Machine::Builtin(std::int32_t id, Slot* a, int argc) {
-    (void)argc;
-    auto b = static_cast<Bi>(id & 0xFFFF);
-    switch (InfoOf(b).kin) {
-        case BiKin::Strings: return StringBuiltin(b, id, a, codePage_);
-        case BiKin::Numbers: return NumberBuiltin(b, id, a);
-        case BiKin::Arrays: return ArrayBuiltin(b, id, a);
-        case BiKin::Exceptions: return ExceptionBuiltin(b, a);
-        case BiKin::Conversions: return ConversionBuiltin(b, id, a);
-        case BiKin::Sets: return SetBuiltin(b, id, a);
-        case BiKin::Variants: return VariantBuiltin(b, id, a);
+// Built-ins that the emitter turns into instructions or the checker into constants: a call that reaches
+// the interpreter is a fault of the engine, reported rather than run.
+Slot builtin::NoBody(Machine&, std::int32_t, Slot*) { Fault(ErrorCode::InternalError, "Unknown built-in routine"); }
+
+// A switch made from the rows rather than a table of pointers: the link-time optimiser folds the bodies
+// into it, so that the 32-bit program does not pay a frame and an unwind record for each of them.
+Slot Machine::Builtin(std::int32_t id, Slot* a) {
+    switch (static_cast<Bi>(id & 0xFFFF)) {
+#define SCRIPT_BI_CALL(name, sig, body) \
+    case Bi::name: return builtin::body(*this, id, a);
+        SCRIPT_BUILTINS(SCRIPT_BI_CALL)
+#undef SCRIPT_BI_CALL
     }
-    Fault(3, "Unknown built-in routine");
+    return builtin::NoBody(*this, id, a);
 }
 
 // What a built-in produced, what it rewrote in place (the by-reference argument, which comes last) and,

@@ -1,14 +1,17 @@
 // The engine's standard routines (UpperCase, Copy, RaiseException, ...), defined once in one table.
 //
-// Each row gives a built-in's name (which is also its id in Bi), its signature kind and its kin. The
-// checker types a call by the signature kind, with one small function per kind (checker_builtins.cpp);
-// the interpreter runs the body by the kin, one file per kin (builtins_strings.cpp, builtins_numbers.cpp,
-// builtins_arrays.cpp, builtins_exceptions.cpp, builtins_conversions.cpp, builtins_sets.cpp,
-// builtins_variants.cpp). Many built-ins accept String
-// or WideString, or any array: the checker passes the chosen variant to the interpreter in the high bits
-// of the id, so the bodies never inspect types. Arguments passed by reference (the string of Delete and
-// Insert, the array of SetArrayLength) come last on the stack, after the others. Some built-ins (Ord,
-// Chr, Succ, Pred, Inc, Dec) are compiled to instructions and have no body.
+// Each row gives a built-in's name (which is also its id in Bi), its signature kind and its body: a name
+// and a function, as a script library's table has them, so that adding a built-in takes one row and one
+// body. The checker types a call by the signature kind, with one small function per kind
+// (checker_builtins.cpp); the interpreter calls the body named by the row (Machine::Builtin, a switch
+// made from the rows in builtins.cpp). The bodies live in namespace builtin, one file per kind of value
+// they work on (builtins_strings.cpp, builtins_numbers.cpp, builtins_arrays.cpp,
+// builtins_exceptions.cpp, builtins_conversions.cpp, builtins_sets.cpp, builtins_variants.cpp), and
+// built-ins that do the same share one (Int64ToStr runs IntToStr). Many built-ins accept String or
+// WideString, or any array: the checker passes the chosen variant to the body in the high bits of the
+// id, so the bodies never inspect types. Arguments passed by reference (the string of Delete and Insert,
+// the array of SetArrayLength) come last on the stack, after the others. Built-ins compiled to
+// instructions (Ord, Chr, Succ, Pred, Inc, Dec) or to constants (Pi, Low) have the body NoBody.
 #pragma once
 
 #include <cstdint>
@@ -17,74 +20,74 @@
 
 namespace script {
 
-// X(Name, signature kind, kin)
-#define SCRIPT_BUILTINS(X)                                  \
-    X(UpperCase, SameString, Strings)                       \
-    X(LowerCase, SameString, Strings)                       \
-    X(AnsiUpperCase, SameString, Strings)                   \
-    X(AnsiLowerCase, SameString, Strings)                   \
-    X(Trim, SameString, Strings)                            \
-    X(TrimLeft, SameString, Strings)                        \
-    X(TrimRight, SameString, Strings)                       \
-    X(WideUpperCase, WideString, Strings)                   \
-    X(WideLowerCase, WideString, Strings)                   \
-    X(Copy, Copy, Strings)                                  \
-    X(Pos, TwoStrings, Strings)                             \
-    X(CompareText, TwoStrings, Strings)                     \
-    X(CompareStr, TwoStrings, Strings)                      \
-    X(SameText, TwoStrings, Strings)                        \
-    X(Delete, Delete, Strings)                              \
-    X(Insert, Insert, Strings)                              \
-    X(StringOfChar, CharCount, Strings)                     \
-    X(Replicate, CharCount, Strings)                        \
-    X(PadL, Pad, Strings)                                   \
-    X(PadR, Pad, Strings)                                   \
-    X(PadZ, Pad, Strings)                                   \
-    X(IntToStr, IntegerToText, Conversions)                 \
-    X(Int64ToStr, IntegerToText, Conversions)               \
-    X(IntToHex, IntToHex, Conversions)                      \
-    X(StrToInt, TextToInteger, Conversions)                 \
-    X(StrToInt64, TextToInteger, Conversions)               \
-    X(StrToIntDef, TextToIntegerDef, Conversions)           \
-    X(StrToInt64Def, TextToIntegerDef, Conversions)         \
-    X(Chr, Chr, Conversions)                                \
-    X(Ord, Ord, Conversions)                                \
-    X(FloatToStr, FloatToText, Conversions)                 \
-    X(StrToFloat, TextToFloat, Conversions)                 \
-    X(Trunc, FloatToInteger, Numbers)                       \
-    X(Round, FloatToInteger, Numbers)                       \
-    X(Int, FloatFunction, Numbers)                          \
-    X(Sqrt, FloatFunction, Numbers)                         \
-    X(Sin, FloatFunction, Numbers)                          \
-    X(Cos, FloatFunction, Numbers)                          \
-    X(Pi, NoArguments, Numbers)                             \
-    X(Include, IncludeExclude, Sets)                        \
-    X(Exclude, IncludeExclude, Sets)                        \
-    X(VarType, VariantQuery, Variants)                      \
-    X(VarIsNull, VariantQuery, Variants)                    \
-    X(VarIsEmpty, VariantQuery, Variants)                   \
-    X(Null, NoArguments, Variants)                          \
-    X(Unassigned, NoArguments, Variants)                    \
-    X(Succ, SuccPred, Numbers)                              \
-    X(Pred, SuccPred, Numbers)                              \
-    X(Abs, Abs, Numbers)                                    \
-    X(Odd, Odd, Numbers)                                    \
-    X(Inc, IncDec, Numbers)                                 \
-    X(Dec, IncDec, Numbers)                                 \
-    X(Length, LengthOf, Arrays)                             \
-    X(GetArrayLength, LengthOf, Arrays)                     \
-    X(Low, LengthOf, Arrays)                                \
-    X(High, LengthOf, Arrays)                               \
-    X(SetArrayLength, SetArrayLength, Arrays)               \
-    X(SetLength, SetLength, Arrays)                         \
-    X(RaiseException, RaiseException, Exceptions)          \
-    X(ExceptionType, NoArguments, Exceptions)               \
-    X(ExceptionParam, NoArguments, Exceptions)              \
-    X(RaiseLastException, NoArguments, Exceptions)          \
-    X(ExceptionToString, ExceptionToString, Exceptions)
+// X(Name, signature kind, body)
+#define SCRIPT_BUILTINS(X)                                     \
+    X(UpperCase, SameString, UpperCase)                        \
+    X(LowerCase, SameString, LowerCase)                        \
+    X(AnsiUpperCase, SameString, AnsiUpperCase)                \
+    X(AnsiLowerCase, SameString, AnsiLowerCase)                \
+    X(Trim, SameString, Trim)                                  \
+    X(TrimLeft, SameString, TrimLeft)                          \
+    X(TrimRight, SameString, TrimRight)                        \
+    X(WideUpperCase, WideString, AnsiUpperCase)                \
+    X(WideLowerCase, WideString, AnsiLowerCase)                \
+    X(Copy, Copy, Copy)                                        \
+    X(Pos, TwoStrings, Pos)                                    \
+    X(CompareText, TwoStrings, CompareText)                    \
+    X(CompareStr, TwoStrings, CompareStr)                      \
+    X(SameText, TwoStrings, SameText)                          \
+    X(Delete, Delete, Delete)                                  \
+    X(Insert, Insert, Insert)                                  \
+    X(StringOfChar, CharCount, StringOfChar)                   \
+    X(Replicate, CharCount, StringOfChar)                      \
+    X(PadL, Pad, PadL)                                         \
+    X(PadR, Pad, PadR)                                         \
+    X(PadZ, Pad, PadZ)                                         \
+    X(IntToStr, IntegerToText, IntToStr)                       \
+    X(Int64ToStr, IntegerToText, IntToStr)                     \
+    X(IntToHex, IntToHex, IntToHex)                            \
+    X(StrToInt, TextToInteger, StrToInt)                       \
+    X(StrToInt64, TextToInteger, StrToInt64)                   \
+    X(StrToIntDef, TextToIntegerDef, StrToIntDef)              \
+    X(StrToInt64Def, TextToIntegerDef, StrToInt64Def)          \
+    X(Chr, Chr, NoBody)                                        \
+    X(Ord, Ord, NoBody)                                        \
+    X(FloatToStr, FloatToText, FloatToStr)                     \
+    X(StrToFloat, TextToFloat, StrToFloat)                     \
+    X(Trunc, FloatToInteger, Trunc)                            \
+    X(Round, FloatToInteger, Round)                            \
+    X(Int, FloatFunction, Int)                                 \
+    X(Sqrt, FloatFunction, Sqrt)                               \
+    X(Sin, FloatFunction, Sin)                                 \
+    X(Cos, FloatFunction, Cos)                                 \
+    X(Pi, NoArguments, NoBody)                                 \
+    X(Include, IncludeExclude, Include)                        \
+    X(Exclude, IncludeExclude, Exclude)                        \
+    X(VarType, VariantQuery, VarType)                          \
+    X(VarIsNull, VariantQuery, VarIsNull)                      \
+    X(VarIsEmpty, VariantQuery, VarIsEmpty)                    \
+    X(Null, NoArguments, Null)                                 \
+    X(Unassigned, NoArguments, Unassigned)                     \
+    X(Succ, SuccPred, NoBody)                                  \
+    X(Pred, SuccPred, NoBody)                                  \
+    X(Abs, Abs, Abs)                                           \
+    X(Odd, Odd, Odd)                                           \
+    X(Inc, IncDec, NoBody)                                     \
+    X(Dec, IncDec, NoBody)                                     \
+    X(Length, LengthOf, Length)                                \
+    X(GetArrayLength, LengthOf, Length)                        \
+    X(Low, LengthOf, NoBody)                                   \
+    X(High, LengthOf, High)                                    \
+    X(SetArrayLength, SetArrayLength, SetArrayLength)          \
+    X(SetLength, SetLength, SetLength)                         \
+    X(RaiseException, RaiseException, RaiseException)          \
+    X(ExceptionType, NoArguments, ExceptionType)               \
+    X(ExceptionParam, NoArguments, ExceptionParam)             \
+    X(RaiseLastException, NoArguments, RaiseLastException)     \
+    X(ExceptionToString, ExceptionToString, ExceptionToString)
 
 enum class Bi : std::int32_t {
-#define SCRIPT_BI_ENUM(name, sig, kin) name,
+#define SCRIPT_BI_ENUM(name, sig, body) name,
     SCRIPT_BUILTINS(SCRIPT_BI_ENUM)
 #undef SCRIPT_BI_ENUM
 };
@@ -123,18 +126,14 @@ enum class BiSig : std::uint8_t {
     VariantQuery,      // (Variant): Integer (VarType) or Boolean
 };
 
-// Where the body lives: one file per kin.
-enum class BiKin : std::uint8_t { Strings, Numbers, Arrays, Exceptions, Conversions, Sets, Variants };
-
 struct BuiltinInfo {
     std::string_view name;
     Bi id;
     BiSig sig;
-    BiKin kin;
 };
 
 constexpr BuiltinInfo kBuiltins[] = {
-#define SCRIPT_BI_INFO(name, sig, kin) {#name, Bi::name, BiSig::sig, BiKin::kin},
+#define SCRIPT_BI_INFO(name, sig, body) {#name, Bi::name, BiSig::sig},
     SCRIPT_BUILTINS(SCRIPT_BI_INFO)
 #undef SCRIPT_BI_INFO
 };
@@ -149,17 +148,8 @@ constexpr std::int32_t kBiFloat = 0x40000;  // operates on a Float (Abs)
 // Looks a built-in routine up by its upper-case name; false when there is none.
 bool FindBuiltin(const std::string& upper, Bi* id);
 
-// The error kinds of RaiseException and ExceptionType (values of the reference's TPSError).
-struct ErrorConstant {
-    std::string_view upper;
-    std::int32_t value;
-};
-constexpr std::int32_t kErDivideByZero = 15;
-constexpr std::int32_t kErOutOfRange = 10;
-constexpr std::int32_t kErException = 20;
-constexpr std::int32_t kErCustomError = 24;
-constexpr std::int32_t kErOutOfStackRange = 11;
-constexpr std::int32_t kErOutOfMemory = 19;
+// The value of the script-visible error constant (erDivideByZero, ...) of this upper-case name; false
+// when there is none.
 bool FindErrorConstant(const std::string& upper, std::int32_t* value);
 
 }  // namespace script

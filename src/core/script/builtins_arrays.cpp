@@ -3,49 +3,52 @@
 #include "core/script/builtin_bodies.h"
 
 namespace script {
+namespace {
 
-Slot ArrayBuiltin(Bi b, std::int32_t id, Slot* a) {
-    bool wide = (id & kBiWide) != 0;
-    bool array = (id & kBiArray) != 0;
-    switch (b) {
-        case Bi::Length: case Bi::GetArrayLength: case Bi::High: {
-            std::int64_t n = array ? static_cast<std::int64_t>(static_cast<AggObj*>(a[0].o)->elems.size())
-                             : wide ? static_cast<std::int64_t>(WStrOf(a[0]).size())
-                                    : static_cast<std::int64_t>(StrOf(a[0]).size());
-            if (b == Bi::High && array) --n;
-            return IntSlot(n);
+// Elements of an array, characters of a string.
+std::int64_t LengthOf(std::int32_t id, const Slot& a) {
+    if (id & kBiArray) return static_cast<std::int64_t>(static_cast<AggObj*>(a.o)->elems.size());
+    if (id & kBiWide) return static_cast<std::int64_t>(WStrOf(a).size());
+    return static_cast<std::int64_t>(StrOf(a).size());
+}
+
+}  // namespace
+
+Slot builtin::Length(Machine&, std::int32_t id, Slot* a) { return IntSlot(LengthOf(id, a[0])); }
+
+// The last index: of an array, one below its length; of a string, its length.
+Slot builtin::High(Machine&, std::int32_t id, Slot* a) {
+    return IntSlot(LengthOf(id, a[0]) - ((id & kBiArray) != 0 ? 1 : 0));
+}
+
+Slot builtin::SetLength(Machine&, std::int32_t id, Slot* a) {
+    Slot* t = DerefSlot(a[1]);
+    std::int64_t n = a[0].i < 0 ? 0 : a[0].i;
+    if (n > kMaxDynamicLength) Fault(ErrorCode::OutOfMemory, "Out of memory");
+    if (id & kBiArray) {
+        ResizeAgg(UniqueAgg(*t, static_cast<std::size_t>(n)), n);
+    } else if (n == 0) {
+        ClearSlot(*t);
+    } else {
+        auto size = static_cast<std::size_t>(n);
+        if (id & kBiWide) {
+            std::size_t old = WStrOf(*t).size();
+            EditText(UniqueWStr(*t), size > old ? size - old : 0, [&](std::u16string& s) { s.resize(size, u' '); });
+        } else {
+            std::size_t old = StrOf(*t).size();
+            EditText(UniqueStr(*t), size > old ? size - old : 0, [&](std::string& s) { s.resize(size, ' '); });
         }
-        case Bi::SetLength: {
-            Slot* t = DerefSlot(a[1]);
-            std::int64_t n = a[0].i < 0 ? 0 : a[0].i;
-            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
-            if (array) {
-                ResizeAgg(UniqueAgg(*t, static_cast<std::size_t>(n)), n);
-            } else if (n == 0) {
-                ClearSlot(*t);
-            } else {
-                auto size = static_cast<std::size_t>(n);
-                if (wide) {
-                    std::size_t old = WStrOf(*t).size();
-                    EditText(UniqueWStr(*t), size > old ? size - old : 0, [&](std::u16string& s) { s.resize(size, u' '); });
-                } else {
-                    std::size_t old = StrOf(*t).size();
-                    EditText(UniqueStr(*t), size > old ? size - old : 0, [&](std::string& s) { s.resize(size, ' '); });
-                }
-            }
-            return Slot{};
-        }
-        case Bi::SetArrayLength: {
-            Slot* t = DerefSlot(a[1]);
-            std::int64_t n = a[0].i;
-            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
-            if (n < 0) n = 0;
-            ResizeAgg(UniqueAgg(*t, static_cast<std::size_t>(n)), n);
-            return Slot{};
-        }
-        default: break;
     }
-    Fault(3, "Unknown built-in routine");
+    return Slot{};
+}
+
+Slot builtin::SetArrayLength(Machine&, std::int32_t, Slot* a) {
+    Slot* t = DerefSlot(a[1]);
+    std::int64_t n = a[0].i;
+    if (n > kMaxDynamicLength) Fault(ErrorCode::OutOfMemory, "Out of memory");
+    if (n < 0) n = 0;
+    ResizeAgg(UniqueAgg(*t, static_cast<std::size_t>(n)), n);
+    return Slot{};
 }
 
 }  // namespace script

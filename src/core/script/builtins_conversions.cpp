@@ -104,42 +104,50 @@ bool ParseFloat(const std::string& s, double* out) {
     return text::ParseDecimal(std::string_view(s).substr(start, end - start), out);
 }
 
-Slot ConversionBuiltin(Bi b, std::int32_t id, Slot* a) {
-    (void)id;
-    switch (b) {
-        case Bi::IntToStr:
-        case Bi::Int64ToStr: return StrSlot(std::to_string(a[0].i));
-        case Bi::IntToHex: {
-            static const char kDigits[] = "0123456789ABCDEF";
-            std::uint64_t v = static_cast<std::uint64_t>(a[0].i);
-            std::string s;
-            do {
-                s.insert(s.begin(), kDigits[v & 15]);
-                v >>= 4;
-            } while (v);
-            std::int64_t n = a[1].i < 64 ? a[1].i : 64;  // IntToHex digits
-            while (static_cast<std::int64_t>(s.size()) < n) s.insert(s.begin(), '0');
-            return StrSlot(std::move(s));
-        }
-        case Bi::StrToInt: case Bi::StrToIntDef: {
-            std::int64_t v;
-            if (ParseInt(StrOf(a[0]), INT32_MIN, INT32_MAX, &v)) return IntSlot(v);
-            return IntSlot(b == Bi::StrToInt ? -1 : a[1].i);
-        }
-        case Bi::FloatToStr: return StrSlot(FormatFloat(FloatOf(a[0])));
-        case Bi::StrToFloat: {
-            double v;
-            if (!ParseFloat(StrOf(a[0]), &v)) Fault(kErCustomError, "'" + StrOf(a[0]) + "' is not a valid floating point value");
-            return FloatSlot(v);
-        }
-        case Bi::StrToInt64: case Bi::StrToInt64Def: {
-            std::int64_t v;
-            if (ParseInt(StrOf(a[0]), INT64_MIN, INT64_MAX, &v)) return IntSlot(v);
-            return IntSlot(b == Bi::StrToInt64 ? -1 : a[1].i);
-        }
-        default: break;
+Slot builtin::IntToStr(Machine&, std::int32_t, Slot* a) { return StrSlot(std::to_string(a[0].i)); }
+
+Slot builtin::IntToHex(Machine&, std::int32_t, Slot* a) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::uint64_t v = static_cast<std::uint64_t>(a[0].i);
+    std::string s;
+    do {
+        s.insert(s.begin(), kDigits[v & 15]);
+        v >>= 4;
+    } while (v);
+    std::int64_t n = a[1].i < 64 ? a[1].i : 64;  // IntToHex digits
+    while (static_cast<std::int64_t>(s.size()) < n) s.insert(s.begin(), '0');
+    return StrSlot(std::move(s));
+}
+
+// StrToInt and StrToInt64 give -1 for text that is no number in their range, the Def forms their default.
+Slot builtin::StrToInt(Machine&, std::int32_t, Slot* a) {
+    std::int64_t v;
+    return IntSlot(ParseInt(StrOf(a[0]), INT32_MIN, INT32_MAX, &v) ? v : -1);
+}
+
+Slot builtin::StrToIntDef(Machine&, std::int32_t, Slot* a) {
+    std::int64_t v;
+    return IntSlot(ParseInt(StrOf(a[0]), INT32_MIN, INT32_MAX, &v) ? v : a[1].i);
+}
+
+Slot builtin::StrToInt64(Machine&, std::int32_t, Slot* a) {
+    std::int64_t v;
+    return IntSlot(ParseIntText(StrOf(a[0]), &v) ? v : -1);
+}
+
+Slot builtin::StrToInt64Def(Machine&, std::int32_t, Slot* a) {
+    std::int64_t v;
+    return IntSlot(ParseIntText(StrOf(a[0]), &v) ? v : a[1].i);
+}
+
+Slot builtin::FloatToStr(Machine&, std::int32_t, Slot* a) { return StrSlot(FormatFloat(FloatOf(a[0]))); }
+
+Slot builtin::StrToFloat(Machine&, std::int32_t, Slot* a) {
+    double v;
+    if (!ParseFloat(StrOf(a[0]), &v)) {
+        Fault(ErrorCode::CustomError, "'" + StrOf(a[0]) + "' is not a valid floating point value");
     }
-    Fault(3, "Unknown built-in routine");
+    return FloatSlot(v);
 }
 
 }  // namespace script

@@ -9,7 +9,7 @@ namespace {
 // Trunc and Round: a Float that does not fit Int64 is an error.
 Slot ToInteger(double v) {
     if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) {
-        Fault(16, "Invalid floating point operation");
+        Fault(ErrorCode::MathError, "Invalid floating point operation");
     }
     return IntSlot(static_cast<std::int64_t>(v));
 }
@@ -17,27 +17,24 @@ Slot ToInteger(double v) {
 }  // namespace
 
 Slot FloatSlot(double v) {
-    if (!std::isfinite(v)) Fault(16, "Invalid floating point operation");
+    if (!std::isfinite(v)) Fault(ErrorCode::MathError, "Invalid floating point operation");
     Slot r;
     r.i = FloatBits(v == 0 ? 0.0 : v);  // no negative zero
     return r;
 }
 
-Slot NumberBuiltin(Bi b, std::int32_t id, Slot* a) {
-    switch (b) {
-        case Bi::Abs:
-            if (id & kBiFloat) return FloatSlot(std::fabs(FloatOf(a[0])));
-            return IntSlot(a[0].i < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a[0].i)) : a[0].i);
-        case Bi::Trunc: return ToInteger(std::trunc(FloatOf(a[0])));
-        case Bi::Round: return ToInteger(std::nearbyint(FloatOf(a[0])));  // half to even
-        case Bi::Int: return FloatSlot(std::trunc(FloatOf(a[0])));
-        case Bi::Sqrt: return FloatSlot(std::sqrt(FloatOf(a[0])));
-        case Bi::Sin: return FloatSlot(std::sin(FloatOf(a[0])));
-        case Bi::Cos: return FloatSlot(std::cos(FloatOf(a[0])));
-        case Bi::Odd: return IntSlot(a[0].i & 1);
-        default: break;
-    }
-    Fault(3, "Unknown built-in routine");
+Slot builtin::Abs(Machine&, std::int32_t id, Slot* a) {
+    if (id & kBiFloat) return FloatSlot(std::fabs(FloatOf(a[0])));
+    return IntSlot(a[0].i < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a[0].i)) : a[0].i);
 }
+
+Slot builtin::Odd(Machine&, std::int32_t, Slot* a) { return IntSlot(a[0].i & 1); }
+Slot builtin::Trunc(Machine&, std::int32_t, Slot* a) { return ToInteger(std::trunc(FloatOf(a[0]))); }
+// Half to even.
+Slot builtin::Round(Machine&, std::int32_t, Slot* a) { return ToInteger(std::nearbyint(FloatOf(a[0]))); }
+Slot builtin::Int(Machine&, std::int32_t, Slot* a) { return FloatSlot(std::trunc(FloatOf(a[0]))); }
+Slot builtin::Sqrt(Machine&, std::int32_t, Slot* a) { return FloatSlot(std::sqrt(FloatOf(a[0]))); }
+Slot builtin::Sin(Machine&, std::int32_t, Slot* a) { return FloatSlot(std::sin(FloatOf(a[0]))); }
+Slot builtin::Cos(Machine&, std::int32_t, Slot* a) { return FloatSlot(std::cos(FloatOf(a[0]))); }
 
 }  // namespace script

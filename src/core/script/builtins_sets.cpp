@@ -2,21 +2,27 @@
 #include "core/script/builtin_bodies.h"
 
 namespace script {
+namespace {
 
-Slot SetBuiltin(Bi b, std::int32_t id, Slot* a) {
-    (void)id;
+// An element outside 0..255 belongs to no set: both leave the set as it is.
+bool IsElement(std::int64_t x) { return x >= 0 && x <= 255; }
+std::uint64_t BitOf(std::int64_t x) { return std::uint64_t(1) << (x & 63); }
+
+}  // namespace
+
+Slot builtin::Include(Machine&, std::int32_t, Slot* a) {
     Slot* t = DerefSlot(a[1]);
     std::int64_t x = a[0].i;
-    if (x < 0 || x > 255) return Slot{};  // not an element of any set
-    std::uint64_t bit = std::uint64_t(1) << (x & 63);
-    switch (b) {
-        case Bi::Include: UniqueSet(*t)->bits[x >> 6] |= bit; return Slot{};
-        case Bi::Exclude:
-            if (t->o) UniqueSet(*t)->bits[x >> 6] &= ~bit;
-            return Slot{};
-        default: break;
-    }
-    Fault(3, "Unknown built-in routine");
+    if (IsElement(x)) UniqueSet(*t)->bits[x >> 6] |= BitOf(x);
+    return Slot{};
+}
+
+// An empty set stays without storage.
+Slot builtin::Exclude(Machine&, std::int32_t, Slot* a) {
+    Slot* t = DerefSlot(a[1]);
+    std::int64_t x = a[0].i;
+    if (IsElement(x) && t->o) UniqueSet(*t)->bits[x >> 6] &= ~BitOf(x);
+    return Slot{};
 }
 
 }  // namespace script

@@ -93,7 +93,7 @@ Slot MapCase(const Slot& a, bool wide, bool upper, bool ansi, const text::CodePa
 }
 
 template <typename S, typename Fold>
-std::int64_t CompareText(const S& x, const S& y, Fold fold) {
+std::int64_t CompareChars(const S& x, const S& y, Fold fold) {
     std::int64_t r = 0;
     std::size_t n = std::min(x.size(), y.size());
     for (std::size_t i = 0; i < n && r == 0; ++i) {
@@ -104,70 +104,99 @@ std::int64_t CompareText(const S& x, const S& y, Fold fold) {
     return r;
 }
 
+// Below zero when the first string sorts first, zero when they are equal.
+std::int64_t Compare(const Slot* a, std::int32_t id, bool ignoreCase) {
+    auto fold = [&](char16_t c) { return ignoreCase ? UpperChar(c, false) : c; };
+    if (id & kBiWide) return CompareChars(WStrOf(a[0]), WStrOf(a[1]), fold);
+    return CompareChars(StrOf(a[0]), StrOf(a[1]), fold);
+}
+
+Slot CompareSlot(const Slot* a, std::int32_t id, bool ignoreCase) {
+    std::int64_t r = Compare(a, id, ignoreCase);
+    return IntSlot(r < 0 ? -1 : (r > 0 ? 1 : 0));
+}
+
+Slot TrimSlot(const Slot& a, std::int32_t id, bool left, bool right) {
+    if (id & kBiWide) return WStrSlot(TrimText(WStrOf(a), left, right));
+    return StrSlot(TrimText(StrOf(a), left, right));
+}
+
+// The padding is charged before the text is built: its length comes from the script.
+Slot PadSlot(const Slot* a, std::int32_t id, bool left, char fill) {
+    std::int64_t n = a[1].i;
+    if (n > kMaxDynamicLength) Fault(ErrorCode::OutOfMemory, "Out of memory");
+    if (n > 0) EnsureMemory(WStrBytes(static_cast<std::uint64_t>(n)));
+    if (id & kBiWide) return WStrSlot(PadText(WStrOf(a[0]), n, left, fill));
+    return StrSlot(PadText(StrOf(a[0]), n, left, fill));
+}
+
 }  // namespace
 
-Slot StringBuiltin(Bi b, std::int32_t id, Slot* a, const text::CodePage& codePage) {
-    bool wide = (id & kBiWide) != 0;
-    switch (b) {
-        case Bi::UpperCase: return MapCase(a[0], wide, true, false, codePage);
-        case Bi::LowerCase: return MapCase(a[0], wide, false, false, codePage);
-        case Bi::AnsiUpperCase:
-        case Bi::WideUpperCase: return MapCase(a[0], wide, true, true, codePage);
-        case Bi::AnsiLowerCase:
-        case Bi::WideLowerCase: return MapCase(a[0], wide, false, true, codePage);
-        case Bi::CompareText: case Bi::CompareStr: case Bi::SameText: {
-            bool ignoreCase = b != Bi::CompareStr;
-            auto fold = [&](char16_t c) { return ignoreCase ? UpperChar(c, false) : c; };
-            std::int64_t r = wide ? CompareText(WStrOf(a[0]), WStrOf(a[1]), fold)
-                                  : CompareText(StrOf(a[0]), StrOf(a[1]), fold);
-            if (b == Bi::SameText) return IntSlot(r == 0);
-            return IntSlot(r < 0 ? -1 : (r > 0 ? 1 : 0));
-        }
-        case Bi::Trim: case Bi::TrimLeft: case Bi::TrimRight: {
-            bool l = b != Bi::TrimRight, r = b != Bi::TrimLeft;
-            return wide ? WStrSlot(TrimText(WStrOf(a[0]), l, r)) : StrSlot(TrimText(StrOf(a[0]), l, r));
-        }
-        case Bi::Copy:
-            return wide ? WStrSlot(CopyText(WStrOf(a[0]), a[1].i, a[2].i)) : StrSlot(CopyText(StrOf(a[0]), a[1].i, a[2].i));
-        case Bi::Pos: return IntSlot(wide ? PosText(WStrOf(a[0]), WStrOf(a[1])) : PosText(StrOf(a[0]), StrOf(a[1])));
-        case Bi::Delete: {
-            Slot* t = DerefSlot(a[2]);
-            if (wide) {
-                if (t->o) EditText(UniqueWStr(*t), 0, [&](std::u16string& s) { DeleteText(s, a[0].i, a[1].i); });
-            } else if (t->o) {
-                EditText(UniqueStr(*t), 0, [&](std::string& s) { DeleteText(s, a[0].i, a[1].i); });
-            }
-            if (t->o && (wide ? WStrOf(*t).empty() : StrOf(*t).empty())) ClearSlot(*t);
-            return Slot{};
-        }
-        case Bi::Insert: {
-            Slot* t = DerefSlot(a[2]);
-            if (wide) {
-                const std::u16string& src = WStrOf(a[0]);
-                if (a[0].o) EditText(UniqueWStr(*t), src.size(), [&](std::u16string& s) { InsertText(src, s, a[1].i); });
-            } else if (a[0].o) {
-                const std::string& src = StrOf(a[0]);
-                EditText(UniqueStr(*t), src.size(), [&](std::string& s) { InsertText(src, s, a[1].i); });
-            }
-            return Slot{};
-        }
-        case Bi::StringOfChar: case Bi::Replicate: {
-            std::int64_t n = a[1].i;
-            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
-            if (n > 0) EnsureMemory(StrBytes(static_cast<std::uint64_t>(n)));
-            return StrSlot(n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(a[0].i)) : std::string());
-        }
-        case Bi::PadL: case Bi::PadR: case Bi::PadZ: {
-            std::int64_t n = a[1].i;
-            if (n > kMaxDynamicLength) Fault(kErOutOfMemory, "Out of memory");
-            if (n > 0) EnsureMemory(WStrBytes(static_cast<std::uint64_t>(n)));
-            char fill = b == Bi::PadZ ? '0' : ' ';
-            bool left = b != Bi::PadR;
-            return wide ? WStrSlot(PadText(WStrOf(a[0]), n, left, fill)) : StrSlot(PadText(StrOf(a[0]), n, left, fill));
-        }
-        default: break;
-    }
-    Fault(3, "Unknown built-in routine");
+Slot builtin::UpperCase(Machine& m, std::int32_t id, Slot* a) {
+    return MapCase(a[0], (id & kBiWide) != 0, true, false, m.CodePage());
 }
+Slot builtin::LowerCase(Machine& m, std::int32_t id, Slot* a) {
+    return MapCase(a[0], (id & kBiWide) != 0, false, false, m.CodePage());
+}
+Slot builtin::AnsiUpperCase(Machine& m, std::int32_t id, Slot* a) {
+    return MapCase(a[0], (id & kBiWide) != 0, true, true, m.CodePage());
+}
+Slot builtin::AnsiLowerCase(Machine& m, std::int32_t id, Slot* a) {
+    return MapCase(a[0], (id & kBiWide) != 0, false, true, m.CodePage());
+}
+
+Slot builtin::CompareText(Machine&, std::int32_t id, Slot* a) { return CompareSlot(a, id, true); }
+Slot builtin::CompareStr(Machine&, std::int32_t id, Slot* a) { return CompareSlot(a, id, false); }
+Slot builtin::SameText(Machine&, std::int32_t id, Slot* a) { return IntSlot(Compare(a, id, true) == 0); }
+
+Slot builtin::Trim(Machine&, std::int32_t id, Slot* a) { return TrimSlot(a[0], id, true, true); }
+Slot builtin::TrimLeft(Machine&, std::int32_t id, Slot* a) { return TrimSlot(a[0], id, true, false); }
+Slot builtin::TrimRight(Machine&, std::int32_t id, Slot* a) { return TrimSlot(a[0], id, false, true); }
+
+Slot builtin::Copy(Machine&, std::int32_t id, Slot* a) {
+    if (id & kBiWide) return WStrSlot(CopyText(WStrOf(a[0]), a[1].i, a[2].i));
+    return StrSlot(CopyText(StrOf(a[0]), a[1].i, a[2].i));
+}
+
+Slot builtin::Pos(Machine&, std::int32_t id, Slot* a) {
+    if (id & kBiWide) return IntSlot(PosText(WStrOf(a[0]), WStrOf(a[1])));
+    return IntSlot(PosText(StrOf(a[0]), StrOf(a[1])));
+}
+
+// A string that Delete empties becomes the empty string, which holds no object.
+Slot builtin::Delete(Machine&, std::int32_t id, Slot* a) {
+    Slot* t = DerefSlot(a[2]);
+    bool wide = (id & kBiWide) != 0;
+    if (wide) {
+        if (t->o) EditText(UniqueWStr(*t), 0, [&](std::u16string& s) { DeleteText(s, a[0].i, a[1].i); });
+    } else if (t->o) {
+        EditText(UniqueStr(*t), 0, [&](std::string& s) { DeleteText(s, a[0].i, a[1].i); });
+    }
+    if (t->o && (wide ? WStrOf(*t).empty() : StrOf(*t).empty())) ClearSlot(*t);
+    return Slot{};
+}
+
+Slot builtin::Insert(Machine&, std::int32_t id, Slot* a) {
+    Slot* t = DerefSlot(a[2]);
+    if (id & kBiWide) {
+        const std::u16string& src = WStrOf(a[0]);
+        if (a[0].o) EditText(UniqueWStr(*t), src.size(), [&](std::u16string& s) { InsertText(src, s, a[1].i); });
+    } else if (a[0].o) {
+        const std::string& src = StrOf(a[0]);
+        EditText(UniqueStr(*t), src.size(), [&](std::string& s) { InsertText(src, s, a[1].i); });
+    }
+    return Slot{};
+}
+
+Slot builtin::StringOfChar(Machine&, std::int32_t, Slot* a) {
+    std::int64_t n = a[1].i;
+    if (n > kMaxDynamicLength) Fault(ErrorCode::OutOfMemory, "Out of memory");
+    if (n > 0) EnsureMemory(StrBytes(static_cast<std::uint64_t>(n)));
+    return StrSlot(n > 0 ? std::string(static_cast<std::size_t>(n), static_cast<char>(a[0].i)) : std::string());
+}
+
+Slot builtin::PadL(Machine&, std::int32_t id, Slot* a) { return PadSlot(a, id, true, ' '); }
+Slot builtin::PadR(Machine&, std::int32_t id, Slot* a) { return PadSlot(a, id, false, ' '); }
+Slot builtin::PadZ(Machine&, std::int32_t id, Slot* a) { return PadSlot(a, id, true, '0'); }
 
 }  // namespace script

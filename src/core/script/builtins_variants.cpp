@@ -4,21 +4,16 @@
 
 namespace script {
 
-Slot VariantBuiltin(Bi b, std::int32_t id, Slot* a) {
-    (void)id;
-    switch (b) {
-        case Bi::VarType: return IntSlot(VarTypeOf(a[0]));
-        case Bi::VarIsNull: return IntSlot(VarTypeOf(a[0]) == kVarNull);
-        case Bi::VarIsEmpty: return IntSlot(VarTypeOf(a[0]) == kVarEmpty);
-        case Bi::Null: {
-            Slot r;
-            r.o = NewVar(kVarNull);
-            return r;
-        }
-        case Bi::Unassigned: return Slot{};
-        default: break;
-    }
-    Fault(3, "Unknown built-in routine");
+Slot builtin::VarType(Machine&, std::int32_t, Slot* a) { return IntSlot(VarTypeOf(a[0])); }
+Slot builtin::VarIsNull(Machine&, std::int32_t, Slot* a) { return IntSlot(VarTypeOf(a[0]) == kVarNull); }
+Slot builtin::VarIsEmpty(Machine&, std::int32_t, Slot* a) { return IntSlot(VarTypeOf(a[0]) == kVarEmpty); }
+
+Slot builtin::Null(Machine&, std::int32_t, Slot*) {
+    Slot r;
+    r.o = NewVar(kVarNull);
+    return r;
 }
+
+Slot builtin::Unassigned(Machine&, std::int32_t, Slot*) { return Slot{}; }
 
 }  // namespace script

@@ -8,9 +8,9 @@
 
 namespace script {
 
-RuntimeError::RuntimeError(std::string message, int line, int column, int code)
+RuntimeError::RuntimeError(std::string message, int line, int column, ErrorCode code)
     : core::Error("Runtime error (" + std::to_string(line) + ":" + std::to_string(column) + "): " + message),
-      message_(std::move(message)), line_(line), column_(column), code_(code) {}
+      message_(std::move(message)), line_(line), column_(column), code_(static_cast<int>(code)) {}
 
 Program::~Program() {
     for (Obj* o : constants) Release(o);
@@ -161,10 +161,12 @@ const Routine* TPSScript::FindRoutine(std::string_view name) const {
 Value TPSScript::Call(const Routine& routine) {
     State& st = *state_;
     if (!st.compiled || routine.Index >= st.program->functions.size()) {
-        throw RuntimeError("Routine not found", 0, 0, 9);
+        throw RuntimeError("Routine not found", 0, 0, ErrorCode::OutOfProcRange);
     }
     const Function& f = st.program->functions[routine.Index];
-    if (!f.sig.params.empty()) throw RuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, 17);
+    if (!f.sig.params.empty()) {
+        throw RuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, ErrorCode::CouldNotCallProc);
+    }
     MemoryScope scope(&st.memory);
     Slot r;
     try {
@@ -172,7 +174,7 @@ Value TPSScript::Call(const Routine& routine) {
         st.machine->SetStepLimit(st.stepLimit);
         r = st.machine->Call(f);
     } catch (const std::bad_alloc&) {
-        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, kErOutOfMemory);
+        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
     }
     Value v;
     if (f.sig.result) {
@@ -202,7 +204,7 @@ void TPSScript::CallProc(const Routine& routine) { Call(routine); }
 bool TPSScript::CallBoolFunc(const Routine& routine) {
     Value v = Call(routine);
     if (auto* b = std::get_if<bool>(&v)) return *b;
-    throw RuntimeError("Type mismatch: " + routine.Name + " is not a Boolean function", 0, 0, 12);
+    throw RuntimeError("Type mismatch: " + routine.Name + " is not a Boolean function", 0, 0, ErrorCode::TypeMismatch);
 }
 
 }  // namespace script

@@ -44,15 +44,52 @@ inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
 inline constexpr std::uint64_t kDefaultMemoryLimit = sizeof(void*) == 4 ? std::uint64_t(256) << 20
                                                                         : std::uint64_t(1) << 30;
 
+// The kinds of run-time error, each with its value and the name a script knows it by ("er" and the
+// name: erDivideByZero). ExceptionType returns the value, RaiseException takes it, RuntimeError::Code
+// reports it. Scripts compare against these numbers, so a value never changes once given.
+#define SCRIPT_ERROR_CODES(X)      \
+    X(NoError, 0)                  \
+    X(CannotImport, 1)             \
+    X(InvalidType, 2)              \
+    X(InternalError, 3)            \
+    X(InvalidHeader, 4)            \
+    X(InvalidOpcode, 5)            \
+    X(InvalidOpcodeParameter, 6)   \
+    X(NoMainProc, 7)               \
+    X(OutOfGlobalVarsRange, 8)     \
+    X(OutOfProcRange, 9)           \
+    X(OutOfRange, 10)              \
+    X(OutOfStackRange, 11)         \
+    X(TypeMismatch, 12)            \
+    X(UnexpectedEof, 13)           \
+    X(VersionError, 14)            \
+    X(DivideByZero, 15)            \
+    X(MathError, 16)               \
+    X(CouldNotCallProc, 17)        \
+    X(OutOfRecordRange, 18)        \
+    X(OutOfMemory, 19)             \
+    X(Exception, 20)               \
+    X(NullPointerException, 21)    \
+    X(NullVariantError, 22)        \
+    X(InterfaceNotSupported, 23)   \
+    X(CustomError, 24)
+
+// RaiseException passes on whatever number the script gives, so a code may also hold a value without a name.
+enum class ErrorCode : std::int32_t {
+#define SCRIPT_ERROR_CODE_ENUM(name, value) name = value,
+    SCRIPT_ERROR_CODES(SCRIPT_ERROR_CODE_ENUM)
+#undef SCRIPT_ERROR_CODE_ENUM
+};
+
 // A run-time error of the script (division by zero, index out of range, RaiseException, recursion too
 // deep, ...). what() is "Runtime error (LINE:COL): MESSAGE"; Message() is the bare message.
 class RuntimeError : public core::Error {
 public:
-    RuntimeError(std::string message, int line, int column, int code = 20);
+    RuntimeError(std::string message, int line, int column, ErrorCode code = ErrorCode::Exception);
     const std::string& Message() const { return message_; }
     int Line() const { return line_; }
     int Column() const { return column_; }
-    // The error kind as ExceptionType reports it (erDivideByZero = 15, erCustomError = 24, ...).
+    // The error kind as ExceptionType reports it: a value of ErrorCode.
     int Code() const { return code_; }
 
 private:

@@ -53,7 +53,7 @@ std::int64_t Wrap32(std::uint64_t v) { return static_cast<std::int32_t>(static_c
 // One counted step; the budget is INT64_MAX when there is no limit, so this is one decrement and a branch.
 #define COUNT_STEP()                                                                    \
     do {                                                                                \
-        if (--stepsLeft_ < 0) FAULT_AT(kErCustomError, kStepLimitMessage);          \
+        if (--stepsLeft_ < 0) FAULT_AT(ErrorCode::CustomError, kStepLimitMessage);      \
     } while (0)
 
 // Charges `n` characters or elements of string or array work under a limit; without one it is a single
@@ -131,14 +131,14 @@ Slot Machine::Execute(std::size_t entry) {
                 if (a->type->kind == TypeKind::StaticArray) {
                     k = idx - a->type->low;
                     if (k < 0 || k >= a->type->count) {
-                        Fault(kErOutOfRange, "Static array index out of bounds (" + std::to_string(k) +
-                                                 "). Length is " + std::to_string(a->type->count) + ".");
+                        Fault(ErrorCode::OutOfRange, "Static array index out of bounds (" + std::to_string(k) +
+                                                         "). Length is " + std::to_string(a->type->count) + ".");
                     }
                 } else {
                     k = idx;
                     if (k < 0 || static_cast<std::uint64_t>(k) >= a->elems.size()) {
-                        Fault(kErOutOfRange, "Array index out of bounds (" + std::to_string(k) + "). Length is " +
-                                                 std::to_string(a->elems.size()) + ".");
+                        Fault(ErrorCode::OutOfRange, "Array index out of bounds (" + std::to_string(k) +
+                                                         "). Length is " + std::to_string(a->elems.size()) + ".");
                     }
                 }
                 Retain(a);
@@ -200,7 +200,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(StrChar): {
                 const std::string& s = StrOf(sp[-2]);
                 std::int64_t i = sp[-1].i;
-                if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
+                if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(ErrorCode::OutOfRange, "Out of string range");
                 std::int64_t c = static_cast<std::uint8_t>(s[static_cast<std::size_t>(i - 1)]);
                 Release(sp[-2].o);
                 sp[-2].o = nullptr;
@@ -211,7 +211,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(WStrChar): {
                 const std::u16string& s = WStrOf(sp[-2]);
                 std::int64_t i = sp[-1].i;
-                if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(kErOutOfRange, "Out of string range");
+                if (i < 1 || static_cast<std::uint64_t>(i) > s.size()) FAULT_AT(ErrorCode::OutOfRange, "Out of string range");
                 std::int64_t c = CharInCodePage(codePage_, s[static_cast<std::size_t>(i - 1)]);
                 Release(sp[-2].o);
                 sp[-2].o = nullptr;
@@ -227,11 +227,11 @@ Slot Machine::Execute(std::size_t entry) {
                 std::int64_t c = sp[-3].i;
                 if (op == Op::StrSetChar) {
                     std::size_t n = StrOf(*t).size();
-                    if (i < 1 || static_cast<std::uint64_t>(i) > n) Fault(kErOutOfRange, "Out of string range");
+                    if (i < 1 || static_cast<std::uint64_t>(i) > n) Fault(ErrorCode::OutOfRange, "Out of string range");
                     UniqueStr(*t)->s[static_cast<std::size_t>(i - 1)] = static_cast<char>(c);
                 } else {
                     std::size_t n = WStrOf(*t).size();
-                    if (i < 1 || static_cast<std::uint64_t>(i) > n) Fault(kErOutOfRange, "Out of string range");
+                    if (i < 1 || static_cast<std::uint64_t>(i) > n) Fault(ErrorCode::OutOfRange, "Out of string range");
                     std::u16string w = codePage_.ToWide(std::string(1, static_cast<char>(c)));
                     UniqueWStr(*t)->s[static_cast<std::size_t>(i - 1)] = w.empty() ? u'?' : w[0];
                 }
@@ -256,7 +256,7 @@ Slot Machine::Execute(std::size_t entry) {
                 if (value->o) {
                     CHARGE_WORK(StrOf(*value).size());
                     if (t->o && StrOf(*t).size() + StrOf(*value).size() > kMaxStringLength) {
-                        FAULT_AT(19, "Out of memory: string too long");
+                        FAULT_AT(ErrorCode::OutOfMemory, "Out of memory: string too long");
                     }
                     if (!t->o) {
                         t->o = value->o;
@@ -314,7 +314,7 @@ Slot Machine::Execute(std::size_t entry) {
 #undef BINOP
             CASE(Div32): CASE(Mod32): CASE(DivU): CASE(ModU): CASE(Div64): CASE(Mod64): {
                 std::int64_t a = sp[-2].i, b = sp[-1].i;
-                if (b == 0) FAULT_AT(kErDivideByZero, "Division by zero");
+                if (b == 0) FAULT_AT(ErrorCode::DivideByZero, "Division by zero");
                 std::int64_t r;
                 bool isDiv = op == Op::Div32 || op == Op::DivU || op == Op::Div64;
                 if (b == -1) r = isDiv ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a)) : 0;
@@ -371,7 +371,7 @@ Slot Machine::Execute(std::size_t entry) {
                     b.o = nullptr;
                 } else if (b.o) {
                     std::size_t n = op == Op::AddS ? StrOf(a).size() + StrOf(b).size() : WStrOf(a).size() + WStrOf(b).size();
-                    if (n > kMaxStringLength) FAULT_AT(19, "Out of memory: string too long");
+                    if (n > kMaxStringLength) FAULT_AT(ErrorCode::OutOfMemory, "Out of memory: string too long");
                     CHARGE_WORK(n);
                     fr->ip = ip;
                     if (op == Op::AddS) AppendStr(a, static_cast<StrObj*>(b.o)->s);
@@ -410,8 +410,9 @@ Slot Machine::Execute(std::size_t entry) {
         double a = FloatOf(sp[-2]), b = FloatOf(sp[-1]);                                 \
         double r = (expr);                                                               \
         if (!std::isfinite(r)) {                                                         \
-            FAULT_AT(16, b == 0 && op == Op::DivF ? "Floating point division by zero"    \
-                                                  : "Invalid floating point operation"); \
+            FAULT_AT(ErrorCode::MathError, b == 0 && op == Op::DivF                      \
+                                               ? "Floating point division by zero"       \
+                                               : "Invalid floating point operation");    \
         }                                                                                \
         sp[-2].i = FloatBits(r == 0 ? 0.0 : r);                                          \
         --sp;                                                                            \
@@ -439,15 +440,15 @@ Slot Machine::Execute(std::size_t entry) {
 #undef FLOATCMP
             CASE(F2S): {
                 double r;
-                if (!RoundToSingle(FloatOf(sp[-1]), &r)) FAULT_AT(16, "Floating point overflow");
+                if (!RoundToSingle(FloatOf(sp[-1]), &r)) FAULT_AT(ErrorCode::MathError, "Floating point overflow");
                 sp[-1].i = FloatBits(r);
                 NEXT;
             }
             CASE(I2C):
-                if (!CurrencyFromInt(sp[-1].i, &sp[-1].i)) FAULT_AT(16, "Floating point overflow");
+                if (!CurrencyFromInt(sp[-1].i, &sp[-1].i)) FAULT_AT(ErrorCode::MathError, "Floating point overflow");
                 NEXT;
             CASE(F2C):
-                if (!CurrencyFromDouble(FloatOf(sp[-1]), &sp[-1].i)) FAULT_AT(16, "Floating point overflow");
+                if (!CurrencyFromDouble(FloatOf(sp[-1]), &sp[-1].i)) FAULT_AT(ErrorCode::MathError, "Floating point overflow");
                 NEXT;
             CASE(C2F): sp[-1].i = FloatBits(CurrencyToDouble(sp[-1].i)); NEXT;
             CASE(AddC):
@@ -459,9 +460,9 @@ Slot Machine::Execute(std::size_t entry) {
                 if (op == Op::AddC) ok = CurrencyAdd(a, b, &sp[-2].i);
                 else if (op == Op::SubC) ok = CurrencySub(a, b, &sp[-2].i);
                 else if (op == Op::MulC) ok = CurrencyMul(a, b, &sp[-2].i);
-                else if (b == 0) FAULT_AT(16, "Floating point division by zero");
+                else if (b == 0) FAULT_AT(ErrorCode::MathError, "Floating point division by zero");
                 else ok = CurrencyDiv(a, b, &sp[-2].i);
-                if (!ok) FAULT_AT(16, "Floating point overflow");
+                if (!ok) FAULT_AT(ErrorCode::MathError, "Floating point overflow");
                 --sp;
                 NEXT;
             }
@@ -728,7 +729,7 @@ Slot Machine::Execute(std::size_t entry) {
                 fr->ip = ip;
                 Slot* args = sp - argc;
                 if (charging_) ChargeBuiltinBefore(static_cast<Bi>(id & 0xFFFF), args);
-                Slot r = Builtin(id, args, argc);
+                Slot r = Builtin(id, args);
                 if (charging_) ChargeBuiltin(static_cast<Bi>(id & 0xFFFF), args, r);
                 for (Slot* s = args; s < sp; ++s) {
                     if (s->o) {

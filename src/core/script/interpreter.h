@@ -31,11 +31,11 @@ namespace script {
 
 // A run-time error raised inside the interpreter, before it has a position.
 struct ScriptFault {
-    std::int32_t code;
+    ErrorCode code;
     std::string message;
 };
 
-[[noreturn]] inline void Fault(std::int32_t code, std::string message) { throw ScriptFault{code, std::move(message)}; }
+[[noreturn]] inline void Fault(ErrorCode code, std::string message) { throw ScriptFault{code, std::move(message)}; }
 
 // The slot that a reference refers to (checking an element index against its container's size).
 Slot* DerefSlot(const Slot& ref);
@@ -64,6 +64,17 @@ public:
     static constexpr int kCharsPerStepShift = 6;
     static constexpr std::size_t kCharsPerStep = std::size_t(1) << kCharsPerStepShift;
 
+    // An exception that an except block of the script is handling.
+    struct Handled {
+        std::exception_ptr error;
+        ErrorCode code;
+        std::string param;
+    };
+    // What the built-ins read of the machine: the code page of String, and the exception that the
+    // innermost running except block handles (nullptr outside one).
+    const text::CodePage& CodePage() const { return codePage_; }
+    const Handled* HandledException() const { return handled_.empty() ? nullptr : &handled_.back(); }
+
 private:
     struct Frame {
         const Function* fn;
@@ -84,12 +95,6 @@ private:
         std::uint32_t handled;
         std::uint32_t pending;
     };
-    struct Handled {
-        std::exception_ptr error;
-        std::int32_t code;
-        std::string param;
-    };
-
     struct Block {
         Slot* begin;
         Slot* end;
@@ -102,14 +107,14 @@ private:
     Slot Run(std::size_t entry);
     Slot Execute(std::size_t entry);
     bool Unwind(std::size_t entry, std::exception_ptr error);
-    Slot Builtin(std::int32_t id, Slot* args, int argc);
+    // Runs the body of a built-in (builtins.h) on its arguments.
+    Slot Builtin(std::int32_t id, Slot* args);
     // Charges `n` characters or elements of work against the budget (under a limit only).
     void ChargeWork(std::size_t n);
     // Charges the work of a built-in that has just run (under a limit only); the work of resizing is
     // charged before, since it is the allocation that the budget must prevent.
     void ChargeBuiltin(Bi b, Slot* args, Slot& result);
     void ChargeBuiltinBefore(Bi b, Slot* args);
-    Slot ExceptionBuiltin(Bi b, Slot* args);
     void CallHost(const HostRoutine& host, Slot* args);
 
     const Program& program_;

@@ -11,8 +11,8 @@ Slot* DerefSlot(const Slot& ref) {
     if (!ref.o) return reinterpret_cast<Slot*>(static_cast<std::intptr_t>(ref.i));
     auto* a = static_cast<AggObj*>(ref.o);
     if (static_cast<std::uint64_t>(ref.i) >= a->elems.size()) {
-        Fault(kErOutOfRange, "Array index out of bounds (" + std::to_string(ref.i) + "). Length is " +
-                                 std::to_string(a->elems.size()) + ".");
+        Fault(ErrorCode::OutOfRange, "Array index out of bounds (" + std::to_string(ref.i) + "). Length is " +
+                                         std::to_string(a->elems.size()) + ".");
     }
     return &a->elems[static_cast<std::size_t>(ref.i)];
 }
@@ -35,7 +35,7 @@ Machine::~Machine() {
 }
 
 void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t block, std::uint32_t argCount) {
-    if (frames_.size() >= kMaxFrames) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
+    if (frames_.size() >= kMaxFrames) Fault(ErrorCode::OutOfStackRange, "Out of stack range: recursion too deep");
     std::size_t need = f.slotCount + f.maxStack;
     if (block >= blocks_.size() || base + need > blocks_[block].end) {
         std::uint32_t next = block < blocks_.size() ? block + 1 : 0;
@@ -49,7 +49,9 @@ void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t block, std
         }
         if (next >= blocks_.size()) {
             std::size_t size = need > kBlockSlots ? need : kBlockSlots;
-            if (allocatedSlots_ + size > kStackSlots) Fault(kErOutOfStackRange, "Out of stack range: recursion too deep");
+            if (allocatedSlots_ + size > kStackSlots) {
+                Fault(ErrorCode::OutOfStackRange, "Out of stack range: recursion too deep");
+            }
             auto* mem = static_cast<Slot*>(std::calloc(size, sizeof(Slot)));
             if (!mem) throw std::bad_alloc();
             blocks_.push_back(Block{mem, mem + size});
@@ -87,7 +89,7 @@ void Machine::PopFrame() {
 Slot Machine::Call(const Function& f) {
     if (runs_ >= kMaxNestedRuns) {
         throw RuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
-                           kErOutOfStackRange);
+                           ErrorCode::OutOfStackRange);
     }
     Slot* base = frames_.empty() ? nullptr : frames_.back().top;
     auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
@@ -102,7 +104,7 @@ Slot Machine::Call(const Function& f) {
     } catch (const ScriptFault& fault) {
         throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
     } catch (const std::bad_alloc&) {
-        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, kErOutOfMemory);
+        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
     }
     struct RunCount {
         int& n;
@@ -114,7 +116,7 @@ Slot Machine::Call(const Function& f) {
 
 void Machine::ChargeWork(std::size_t n) {
     stepsLeft_ -= static_cast<std::int64_t>(n >> kCharsPerStepShift);
-    if (stepsLeft_ < 0) Fault(kErCustomError, kStepLimitMessage);
+    if (stepsLeft_ < 0) Fault(ErrorCode::CustomError, kStepLimitMessage);
 }
 
 Slot Machine::Run(std::size_t entry) {
@@ -128,9 +130,9 @@ Slot Machine::Run(std::size_t entry) {
 }
 
 bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
-    Handled info{error, kErException, std::string()};
+    Handled info{error, ErrorCode::Exception, std::string()};
     // A fault of this run gets the position of the failing instruction.
-    auto located = [&](std::int32_t code, const std::string& message) {
+    auto located = [&](ErrorCode code, const std::string& message) {
         Pos pos;
         if (frames_.size() > entry) {
             const Frame& f = frames_.back();
@@ -145,9 +147,9 @@ bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
     } catch (const ScriptFault& fault) {
         located(fault.code, fault.message);
     } catch (const std::bad_alloc&) {
-        located(kErOutOfMemory, kOutOfMemoryMessage);
+        located(ErrorCode::OutOfMemory, kOutOfMemoryMessage);
     } catch (const RuntimeError& e) {
-        info.code = e.Code();
+        info.code = static_cast<ErrorCode>(e.Code());
         info.param = e.Message();
     } catch (const std::exception& e) {
         info.param = e.what();

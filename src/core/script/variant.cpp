@@ -51,8 +51,8 @@ const char* TypeText(TypeKind k) {
 }
 
 [[noreturn]] void CannotConvert(std::int32_t vt, TypeKind to) {
-    Fault(kErCustomError, std::string("Could not convert variant of type (") + VarTypeText(vt) + ") into type (" +
-                                     TypeText(to) + ")");
+    Fault(ErrorCode::CustomError,
+          std::string("Could not convert variant of type (") + VarTypeText(vt) + ") into type (" + TypeText(to) + ")");
 }
 
 VarObj* NewInteger(std::int64_t v) {
@@ -242,7 +242,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         const std::string& x = ta == kVarEmpty ? kEmpty : static_cast<VarObj*>(a.o)->s;
         const std::string& y = tb == kVarEmpty ? kEmpty : static_cast<VarObj*>(b.o)->s;
         if (op == Tok::Plus) {
-            if (x.size() + y.size() > kMaxStringLength) Fault(kErOutOfMemory, "Out of memory: string too long");
+            if (x.size() + y.size() > kMaxStringLength) Fault(ErrorCode::OutOfMemory, "Out of memory: string too long");
             EnsureMemory(sizeof(VarObj) + x.size() + y.size());
             r.o = NewVar(kVarString, x + y);
             return r;
@@ -271,8 +271,8 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         return r;
     }
     if (op == Tok::Div || op == Tok::Mod) {
-        if (x.isFloat || y.isFloat) Fault(kErCustomError, "Invalid variant operation");
-        if (y.i == 0) Fault(kErDivideByZero, "Division by zero");
+        if (x.isFloat || y.isFloat) Fault(ErrorCode::CustomError, "Invalid variant operation");
+        if (y.i == 0) Fault(ErrorCode::DivideByZero, "Division by zero");
         std::int64_t q = y.i == -1 ? (op == Tok::Div ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(x.i)) : 0)
                                    : (op == Tok::Div ? x.i / y.i : x.i % y.i);
         r.o = NewInteger(q);
@@ -281,7 +281,7 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
     if (x.isFloat || y.isFloat || op == Tok::Slash) {
         double p = AsDouble(x), q = AsDouble(y);
         double v = op == Tok::Plus ? p + q : op == Tok::Minus ? p - q : op == Tok::Star ? p * q : p / q;
-        if (!std::isfinite(v)) Fault(16, "Invalid floating point operation");
+        if (!std::isfinite(v)) Fault(ErrorCode::MathError, "Invalid floating point operation");
         auto* o = NewVar(kVarDouble);
         o->d = v == 0 ? 0.0 : v;
         r.o = o;
