@@ -33,21 +33,29 @@ int ShowDialogForReal(const BoxRequest& r) {
     return MessageBoxW(nullptr, r.text.c_str(), r.caption.c_str(), style);
 }
 
+// The text of the exception being handled as the error box shows it: an operating-system error's own
+// wide text, any other message read in the ANSI code page (script errors are script text). Told apart
+// by throwing the exception again: the program is built without run-time type information.
+std::wstring CurrentExceptionText() {
+    try {
+        throw;
+    } catch (const platform::OsError& e) {
+        return e.Text();  // the system's wide text; other messages are 8-bit
+    } catch (const std::bad_alloc&) {
+        return L"Out of memory";  // the library's own text means nothing to a user
+    } catch (const std::exception& e) {
+        const char* what = e.what();
+        return what ? platform::ToWString(platform::Ansi().ToWide(what)) : L"";
+    } catch (...) {
+        return L"An unknown error occurred.";
+    }
+}
+
 }  // namespace
 
 TApplication& Application() {
     static TApplication app;
     return app;
-}
-
-std::wstring ExceptionText(const std::exception& e) {
-    // An operating-system error carries the system's wide text; other messages are 8-bit.
-    if (auto* os = dynamic_cast<const platform::OsError*>(&e)) return os->Text();
-    // The library's own text for a failed allocation means nothing to a user.
-    if (dynamic_cast<const std::bad_alloc*>(&e)) return L"Out of memory";
-    const char* what = e.what();
-    if (!what) return L"";
-    return platform::ToWString(platform::Ansi().ToWide(what));
 }
 
 void TApplication::Initialize() {
@@ -118,11 +126,11 @@ void TApplication::BringToFront() {
     SetForegroundWindow(target ? target : mainForm_->Handle());
 }
 
-void TApplication::ShowException(const std::exception& e) {
+void TApplication::ShowCurrentException() {
     BoxRequest r;
     r.kind = BoxKind::ErrorBox;
     r.owner = handle_.Get();
-    r.text = ExceptionText(e);
+    r.text = CurrentExceptionText();
     r.caption = title_;
     r.style = MB_OK | MB_ICONERROR;
     try {
@@ -131,8 +139,6 @@ void TApplication::ShowException(const std::exception& e) {
         // The error box is the last boundary; a failing box must not end the program.
     }
 }
-
-void TApplication::ShowUnknownException() { ShowException(core::Error("An unknown error occurred.")); }
 
 void TApplication::SetMouseControl(TControl* control) {
     if (control == mouseControl_) return;

@@ -44,21 +44,19 @@ public:
     // Restores the main form if minimised and brings it to the front.
     void BringToFront();
 
-    // Shows an exception in the standard error box (owner: the application window; caption: title).
-    void ShowException(const std::exception& e);
-    void ShowUnknownException();
+    // Shows the exception being handled in the standard error box (owner: the application window;
+    // caption: title). Called from a catch block only.
+    void ShowCurrentException();
 
-    // Runs `fn`; what it throws is shown by ShowException and goes no further.
+    // Runs `fn`; what it throws is shown by ShowCurrentException and goes no further.
     template <class F>
     void SafeCall(F&& fn) noexcept {
         try {
             fn();
         } catch (const platform::WaitEndedByQuit&) {
             // The program is closing; the handler's work ends without a message.
-        } catch (const std::exception& e) {
-            ShowException(e);
         } catch (...) {
-            ShowUnknownException();
+            ShowCurrentException();
         }
     }
 
@@ -80,9 +78,5 @@ private:
 };
 
 TApplication& Application();
-
-// The text of an exception as the error box shows it: an operating-system error's own wide text, any
-// other message read in the ANSI code page (script errors are script text).
-std::wstring ExceptionText(const std::exception& e);
 
 }  // namespace gui

@@ -132,7 +132,7 @@ void TControl::SetParent(TWinControl* parent) {
 TTntForm* TControl::ParentForm() const {
     const TControl* c = this;
     while (c->parent_) c = c->parent_;
-    return dynamic_cast<TTntForm*>(const_cast<TControl*>(c));
+    return c->IsForm() ? static_cast<TTntForm*>(const_cast<TControl*>(c)) : nullptr;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -524,10 +524,8 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
     LRESULT result = 0;
     try {
         result = self->WndProc(msg, wp, lp);
-    } catch (const std::exception& e) {
-        Application().ShowException(e);
     } catch (...) {
-        Application().ShowUnknownException();
+        Application().ShowCurrentException();
     }
     if (msg == WM_NCDESTROY) {
         ControlsByHandle().erase(hwnd);

@@ -140,7 +140,10 @@ public:
     // Runs OnClick through the application's error boundary.
     virtual void Click();
 
+    // What the control is, asked where a plain C++ program would cast: the program is built without
+    // run-time type information.
     virtual bool IsWinControl() const { return false; }
+    virtual bool IsForm() const { return false; }
     virtual void Invalidate();
 
     // CM_MOUSEENTER / CM_MOUSELEAVE: the pointer entered or left `source`, this control or a child of

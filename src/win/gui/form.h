@@ -21,6 +21,8 @@ public:
     explicit TTntForm(TBorderStyle border = TBorderStyle::bsSingle, bool minimizeBox = true);
     ~TTntForm() override;
 
+    bool IsForm() const override { return true; }
+
     void ClientSize(int& width, int& height) const override;
     int ClientWidth() const;
     int ClientHeight() const;
