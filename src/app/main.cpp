@@ -5,8 +5,10 @@
 
 #include <memory>
 
+#include "app/compile_error_box.h"
 #include "app/main_window.h"
 #include "win/gui/application.h"
+#include "win/gui/message_box.h"
 #include "win/gui/platform_feedback.h"
 #include "win/platform/dll_search.h"
 #include "win/platform/os_check.h"
@@ -22,6 +24,8 @@ void RunProgram() {
     gui::TApplication& application = gui::Application();
     application.SafeCall([&] {
         application.Initialize();
+        // The seam shows every box; the compile error dialog is the program's own.
+        gui::SetRealDialogShower(gui::BoxKind::CompileErrorDialog, &app::ShowCompileErrorDialog);
         platform::SetBringToFrontHandler([] {
             gui::Application().Minimize();
             gui::Application().Restore();

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "app/compile_error_box.h"
 #include "app/form_parts.h"
 #include "app/pictures.h"
 #include "core/config/program_paths.h"
@@ -12,7 +13,6 @@
 #include "win/platform/wide_file_source.h"
 #include "win/platform/wide_string.h"
 #include "win/gui/application.h"
-#include "win/gui/compile_error_box.h"
 #include "win/gui/message_box.h"
 
 namespace app {

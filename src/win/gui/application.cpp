@@ -73,7 +73,8 @@ void TApplication::Initialize() {
     handle_.Reset(CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0,
                                   0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!handle_) throw core::Error("The application window could not be created.");
-    SetRealDialogShower(&ShowDialogForReal);
+    SetRealDialogShower(BoxKind::MessageDialog, &ShowDialogForReal);
+    SetRealDialogShower(BoxKind::ErrorBox, &ShowDialogForReal);
 }
 
 void TApplication::Finalize() {

@@ -1,9 +1,9 @@
 #include "win/gui/message_box.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
-#include "win/gui/compile_error_box.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_string.h"
 
@@ -15,9 +15,11 @@ BoxHandler& Handler() {
     return handler;
 }
 
-RealDialogShower& DialogShower() {
-    static RealDialogShower shower;
-    return shower;
+static_assert(static_cast<std::size_t>(BoxKind::CompileErrorDialog) + 1 == kBoxKinds, "a shower for every kind");
+
+RealDialogShower& DialogShower(BoxKind kind) {
+    static std::array<RealDialogShower, kBoxKinds> showers{};
+    return showers[static_cast<std::size_t>(kind)];
 }
 
 std::size_t RowsOf(std::size_t lineLength) {
@@ -97,18 +99,17 @@ private:
 
 int ShowForReal(const BoxRequest& r) {
     BoxesOnScreen onScreen;
+    if (RealDialogShower shower = DialogShower(r.kind)) return shower(r);
     switch (r.kind) {
     case BoxKind::MessageBoxA:
+    case BoxKind::CompileErrorDialog:
         return MessageBoxA(r.owner, r.textA.c_str(), r.captionA.c_str(), r.style);
     case BoxKind::MessageBoxW:
         return MessageBoxW(r.owner, r.text.c_str(), r.caption.c_str(), r.style);
     case BoxKind::MessageDialog:
     case BoxKind::ErrorBox:
-        if (DialogShower()) return DialogShower()(r);
         return MessageBoxW(r.owner, r.text.c_str(), r.caption.c_str(),
                            r.style | (r.kind == BoxKind::ErrorBox ? MB_ICONERROR : 0));
-    case BoxKind::CompileErrorDialog:
-        return ShowCompileErrorDialog(r);
     }
     return 0;
 }
@@ -170,6 +171,8 @@ ScopedBoxHandler::ScopedBoxHandler(BoxHandler handler) : previous_(std::move(Han
 
 ScopedBoxHandler::~ScopedBoxHandler() { Handler() = std::move(previous_); }
 
-void SetRealDialogShower(RealDialogShower shower) { DialogShower() = std::move(shower); }
+RealDialogShower SetRealDialogShower(BoxKind kind, RealDialogShower shower) {
+    return std::exchange(DialogShower(kind), shower);
+}
 
 }  // namespace gui

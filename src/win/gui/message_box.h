@@ -25,8 +25,9 @@ enum class BoxKind {
     MessageBoxW,    // MessageBoxW: wide text (text, caption)
     MessageDialog,  // the standard message dialog: wide text, OK only, no icon, application title
     ErrorBox,       // the standard error box for an exception that left an event handler
-    CompileErrorDialog,  // our own dialog for a compile error text too big for MessageBoxA (textA, captionA)
+    CompileErrorDialog,  // the program's dialog for a compile error text too big for MessageBoxA (textA, captionA)
 };
+inline constexpr std::size_t kBoxKinds = 5;
 
 struct BoxRequest {
     BoxKind kind = BoxKind::MessageBoxW;
@@ -80,9 +81,11 @@ private:
     BoxHandler previous_;
 };
 
-// Shows MessageDialog and ErrorBox requests for real; the control layer installs the real
-// implementation (the application's title and centring) with SetRealDialogShower.
-using RealDialogShower = std::function<int(const BoxRequest&)>;
-void SetRealDialogShower(RealDialogShower shower);
+// Shows the requests of one kind for real when no handler is installed: the control layer installs the
+// message dialog and the error box (the application's title and centring), the program its compile error
+// dialog. A kind without one is shown in the system's message box. Returns the shower it replaces.
+// A plain function: each is one routine of the program, and the release program stays small.
+using RealDialogShower = int (*)(const BoxRequest& request);
+RealDialogShower SetRealDialogShower(BoxKind kind, RealDialogShower shower);
 
 }  // namespace gui

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "win/gui/compile_error_box.h"
+#include "app/compile_error_box.h"
 #include "window_test_util.h"
 
+using namespace app;
 using namespace gui;
 
 namespace {

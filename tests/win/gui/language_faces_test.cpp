@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/compile_error_box.h"
 #include "app/main_window.h"
 #include "app/network_install.h"
-#include "win/gui/compile_error_box.h"
 #include "win/gui/font_choice.h"
 #include "win/gui/graphics.h"
 #include "scratch_medium.h"
@@ -278,7 +278,7 @@ TEST(CompileErrorDialogFaces, JapaneseInTheScriptAndTheMessagesShowsInFacesThatH
     inspected = &seen;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, InspectDialog);
     UINT_PTR safety = SetTimer(nullptr, 0, 20000, testutil::GiveUpOnDialog);
-    ShowCompileErrorDialog(request);
+    app::ShowCompileErrorDialog(request);
     KillTimer(nullptr, timer);
     KillTimer(nullptr, safety);
     inspected = nullptr;

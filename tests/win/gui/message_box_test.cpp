@@ -1,9 +1,11 @@
 // The modal-box seam with huge texts: what a box shows is cut to what a screen holds, marked with an
-// ellipsis, and a real box stays inside the work area even when its owner is off the screen.
+// ellipsis, and a real box stays inside the work area even when its owner is off the screen. A kind with
+// a shower of its own (the program's compile error dialog) is shown there, whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "win/gui/message_box.h"
 #include "window_test_util.h"
@@ -108,6 +110,33 @@ TEST_F(BoxSeam, EveryKindIsCutExceptTextsMeasuredByTheirCaller) {
     EXPECT_EQ(boxes.boxes[2].text, FitBoxText(huge));
     EXPECT_LT(boxes.boxes[0].text.size(), 3000u);
     EXPECT_EQ(boxes.boxes[3].textA, measured.textA);
+}
+
+std::vector<BoxRequest> shownByShower;
+
+int RecordingShower(const BoxRequest& r) {
+    shownByShower.push_back(r);
+    return IDRETRY;
+}
+
+TEST_F(BoxSeam, AKindWithAShowerOfItsOwnGoesThereWholeUnlessAHandlerAnswers) {
+    std::vector<BoxRequest>& shown = shownByShower;
+    shown.clear();
+    RealDialogShower previous = SetRealDialogShower(BoxKind::CompileErrorDialog, &RecordingShower);
+    BoxRequest dialog;
+    dialog.kind = BoxKind::CompileErrorDialog;
+    dialog.textA = std::string(5000, 's') + "\r\n\r\n" + std::string(2000, 'm');
+    dialog.captionA = "caption";
+    EXPECT_EQ(ShowBox(dialog), IDRETRY);
+    {
+        testutil::BoxRecorder boxes;
+        EXPECT_EQ(ShowBox(dialog), IDOK);
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+    }
+    SetRealDialogShower(BoxKind::CompileErrorDialog, previous);
+    ASSERT_EQ(shown.size(), 1u) << "the handler answered the second request";
+    EXPECT_EQ(shown[0].textA, dialog.textA) << "the dialog scrolls what it holds: nothing is cut";
+    EXPECT_EQ(shown[0].captionA, "caption");
 }
 
 // The real box, seen from a timer inside its modal loop, then closed with Enter.

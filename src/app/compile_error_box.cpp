@@ -1,4 +1,4 @@
-#include "win/gui/compile_error_box.h"
+#include "app/compile_error_box.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,10 @@
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_string.h"
 
-namespace gui {
+namespace app {
+
+using namespace gui;
+
 namespace {
 
 // What the system box adds around its text: the icon and the margins beside it, the button row
@@ -226,4 +229,4 @@ int ShowCompileErrorDialog(const BoxRequest& request) {
     return result == -1 ? 0 : static_cast<int>(result);
 }
 
-}  // namespace gui
+}  // namespace app

@@ -7,7 +7,8 @@
 // and one that does not goes to a dialog of our own that fits the work area: the messages first, the
 // script below them in a scrollable read-only text (scrolled to the first error's line), OK as the
 // default button. Same caption, same content. Both pass through the modal-box seam, so in-process tests
-// see which one was chosen and with what.
+// see which one was chosen and with what; the seam shows the dialog for real through the shower that
+// the program installs for its kind at start (ShowCompileErrorDialog).
 #pragma once
 
 #include <windows.h>
@@ -17,7 +18,7 @@
 #include "core/setup/setup_script.h"
 #include "win/gui/message_box.h"
 
-namespace gui {
+namespace app {
 
 inline constexpr char kCompileErrorCaption[] = "Script Compile Error";
 
@@ -30,7 +31,7 @@ bool FitsSystemBox(HWND owner, const std::string& text);
 int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure);
 
 // The dialog of our own for a request of kind CompileErrorDialog (textA, scriptLength, errorLine,
-// captionA, owner); the seam calls it when no handler is installed.
-int ShowCompileErrorDialog(const BoxRequest& request);
+// captionA, owner): what the program installs as the seam's shower of that kind.
+int ShowCompileErrorDialog(const gui::BoxRequest& request);
 
-}  // namespace gui
+}  // namespace app
