@@ -205,16 +205,24 @@ bool FitsSystemBox(HWND owner, const std::string& text) {
            r.bottom - r.top + kBoxExtraHeight <= work.bottom - work.top;
 }
 
-int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure) {
+BoxRequest CompileErrorRequest(HWND owner, const std::string& script, const std::string& messages, int errorLine) {
     BoxRequest r;
+    r.kind = BoxKind::CompileErrorDialog;
     r.owner = owner;
-    r.textA = failure.ScriptText();
-    r.scriptLength = r.textA.size();
-    r.textA += "\r\n" + failure.MessagesText();
+    r.textA = script;
+    r.textA += "\r\n";
+    r.textA += messages;
+    r.scriptLength = script.size();
+    r.errorLine = errorLine;
     r.captionA = kCompileErrorCaption;
     r.style = MB_ICONERROR;
-    r.kind = FitsSystemBox(owner, r.textA) ? BoxKind::MessageBoxA : BoxKind::CompileErrorDialog;
-    r.errorLine = failure.messages.empty() ? 0 : failure.messages.front().line;
+    return r;
+}
+
+int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure) {
+    BoxRequest r = CompileErrorRequest(owner, failure.ScriptText(), failure.MessagesText(),
+                                       failure.messages.empty() ? 0 : failure.messages.front().line);
+    if (FitsSystemBox(owner, r.textA)) r.kind = BoxKind::MessageBoxA;
     r.measured = true;  // measured against the work area: shown whole, the messages at its end included
     return ShowBox(r);
 }

@@ -26,6 +26,11 @@ inline constexpr char kCompileErrorCaption[] = "Script Compile Error";
 // button and frame, inside the work area of the owner's monitor.
 bool FitsSystemBox(HWND owner, const std::string& text);
 
+// The request of kind CompileErrorDialog for a script and its messages: textA is the script, an empty
+// line and the messages, scriptLength where the script ends, errorLine the script's line to show first.
+gui::BoxRequest CompileErrorRequest(HWND owner, const std::string& script, const std::string& messages,
+                                    int errorLine);
+
 // Shows the failure as the compile error box (kind MessageBoxA or CompileErrorDialog, textA its Text())
 // and waits until it is closed; returns the button (IDOK).
 int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure);

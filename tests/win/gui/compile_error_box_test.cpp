@@ -127,14 +127,7 @@ TEST_F(CompileErrorBoxTest, OurDialogFitsTheWorkAreaWithTheMessagesFirstAndOkThe
     std::string script = Joined(ScriptOfLines(150, "  RunExe('x', WAIT_NONE);")) + std::string(3000, 'W') + "\r\n" +
                          Joined(ScriptOfLines(150, "  ShowMessage('y');"));
     const std::string messages = "[Error] (120:7): Unknown identifier 'RunEx'\r\n[Hint] (1:1): a second message\r\n";
-    BoxRequest request;
-    request.kind = BoxKind::CompileErrorDialog;
-    request.owner = Application().Handle();
-    request.textA = script + "\r\n" + messages;
-    request.scriptLength = script.size();
-    request.errorLine = 120;
-    request.captionA = "Script Compile Error";
-    request.style = MB_ICONERROR;
+    const BoxRequest request = CompileErrorRequest(Application().Handle(), script, messages, 120);
 
     Inspection seen;
     currentInspection = &seen;

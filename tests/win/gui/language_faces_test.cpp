@@ -265,14 +265,8 @@ TEST(CompileErrorDialogFaces, JapaneseInTheScriptAndTheMessagesShowsInFacesThatH
     WideCharToMultiByte(CP_ACP, 0, japanese.c_str(), -1, ansi.data(), n, nullptr, nullptr);
     std::string script;
     for (int i = 0; i < 60; ++i) script += "  ShowMessage('" + ansi + "');\r\n";
-    BoxRequest request;
-    request.kind = BoxKind::CompileErrorDialog;
-    request.owner = Application().Handle();
-    request.textA = script + "\r\n[Error] (3:3): '" + ansi + "' Unknown identifier\r\n";
-    request.scriptLength = script.size();
-    request.errorLine = 3;
-    request.captionA = "Script Compile Error";
-    request.style = MB_ICONERROR;
+    const BoxRequest request = app::CompileErrorRequest(
+        Application().Handle(), script, "[Error] (3:3): '" + ansi + "' Unknown identifier\r\n", 3);
 
     DialogFonts seen;
     inspected = &seen;
