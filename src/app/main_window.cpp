@@ -13,6 +13,7 @@
 #include "win/platform/wide_file_source.h"
 #include "win/platform/wide_string.h"
 #include "win/gui/application.h"
+#include "win/gui/control_args.h"
 #include "win/gui/message_box.h"
 
 namespace app {
@@ -66,59 +67,55 @@ void TFMain::CreateComponents() {
     auto showInfoClick = [this](TComponent* s) { PShowInfoClick(s); };
     auto exitClick = [this](TComponent* s) { PExitClick(s); };
 
-    ImgTop = CreateImage(this, {.parent = this, .bounds = {0, -32, 717, 118}, .anchors = akLeft | akTop | akRight,
+    ImgTop = CreateImage(this, {.at = {this, {0, -32, 717, 118}, akLeft | akTop | akRight},
                                 .picture = BannerPicture(), .stretch = true});
-    Image2 = CreateImage(this, {.parent = this, .bounds = {717, -32, 100, 118}, .anchors = akTop | akRight,
-                                .picture = LogoPicture()});
+    Image2 = CreateImage(this, {.at = {this, {717, -32, 100, 118}, akTop | akRight}, .picture = LogoPicture()});
 
-    PTitle = CreatePanel(this, {.parent = this, .bounds = {0, 87, 818, 67}, .anchors = akLeft | akTop | akRight,
-                                .colour = clWhite, .font = MakeFont(-27, clWhite), .tabOrder = 0});
-    LTitle = CreateLabel(this, {.parent = PTitle, .bounds = {80, 15, 468, 36}, .font = MakeFont(-27, clBlack),
+    PTitle = CreatePanel(this, {.at = {this, {0, 87, 818, 67}, akLeft | akTop | akRight}, .colour = clWhite,
+                                .font = MakeFont(-27, clWhite), .tabOrder = 0});
+    LTitle = CreateLabel(this, {.at = {PTitle, {80, 15, 468, 36}}, .font = MakeFont(-27, clBlack),
                                 .caption = L"~Willkommen bei den Quendra Produkten"});
 
-    PListItems = CreatePanel(this, {.parent = this, .bounds = {-1, 154, 818, 368},
-                                    .anchors = akLeft | akTop | akRight | akBottom, .colour = clWhite,
-                                    .font = MakeFont(-27, clWhite), .tabOrder = 1});
+    PListItems = CreatePanel(this, {.at = {this, {-1, 154, 818, 368}, akLeft | akTop | akRight | akBottom},
+                                    .colour = clWhite, .font = MakeFont(-27, clWhite), .tabOrder = 1});
     // More entries than the screen holds scroll; the title band and the bottom bar stay in view.
     PListItems->SetAutoScroll(true);
 
-    PLanguage = CreatePanel(this, {.parent = PListItems, .bounds = {633, 11, 176, 80}, .anchors = akTop | akRight,
-                                   .colour = 16247773, .tabOrder = 0});
-    LLanguage = CreateLabel(this, {.parent = PLanguage, .bounds = {8, 5, 161, 33}, .autoSize = false,
+    PLanguage = CreatePanel(this, {.at = {PListItems, {633, 11, 176, 80}, akTop | akRight}, .colour = 16247773,
+                                   .tabOrder = 0});
+    LLanguage = CreateLabel(this, {.at = {PLanguage, {8, 5, 161, 33}}, .autoSize = false,
                                    .font = MakeFont(-20, clGray), .caption = L"~Sprache"});
-    CBLang = Place<TTntComboBox>(this, PLanguage, {8, 46, 159, 24});
-    CBLang->ItemHeight = 18;
-    CBLang->SetColor(clWhite);
-    CBLang->SetFont(MakeFont(-13, clBlack));
-    CBLang->SetTabOrder(0);
-    CBLang->OnChange = [this](TComponent* s) { CBLangChange(s); };
-    CBLang->OnDrawItem = [this](TTntComboBox& c, int i, const RECT& r, UINT st) { CBLangDrawItem(c, i, r, st); };
+    CBLang = CreateComboBox(
+        this, {.at = {PLanguage, {8, 46, 159, 24}}, .itemHeight = 18, .colour = clWhite, .font = MakeFont(-13, clBlack),
+               .tabOrder = 0, .onChange = [this](TComponent* s) { CBLangChange(s); },
+               .onDrawItem = [this](TTntComboBox& c, int i, const RECT& r, UINT st) { CBLangDrawItem(c, i, r, st); }});
+    // The stored layout's sample items; LoadLanguages replaces them.
     CBLang->AddItem(L"(de) Deutsch", nullptr);
     CBLang->AddItem(L"(engb) Englisch", nullptr);
 
-    PInfo = CreatePanel(this, {.parent = PListItems, .bounds = {633, 100, 176, 148}, .anchors = akTop | akRight,
-                               .colour = 16247773, .tabOrder = 1});
-    LInfoTitle = CreateLabel(this, {.parent = PInfo, .bounds = {8, 5, 161, 33}, .autoSize = false,
+    PInfo = CreatePanel(this, {.at = {PListItems, {633, 100, 176, 148}, akTop | akRight}, .colour = 16247773,
+                               .tabOrder = 1});
+    LInfoTitle = CreateLabel(this, {.at = {PInfo, {8, 5, 161, 33}}, .autoSize = false,
                                     .font = MakeFont(-20, clGray), .caption = L"~Info"});
-    LInfoText = CreateLabel(this, {.parent = PInfo, .bounds = {8, 37, 160, 76}, .autoSize = false, .wordWrap = true,
+    LInfoText = CreateLabel(this, {.at = {PInfo, {8, 37, 160, 76}}, .autoSize = false, .wordWrap = true,
                                    .font = MakeFont(-12, clBlack),
                                    .caption = L"~Informationen zur Installation und Benutzung des Quendra "
                                               L"Produktkatalogs."});
-    ImgShowInfo = CreateImage(this, {.parent = PInfo, .bounds = {10, 118, 161, 21},
+    ImgShowInfo = CreateImage(this, {.at = {PInfo, {10, 118, 161, 21}},
                                      .picture = ButtonFacePicture(159, 19, 16247773, true), .center = true,
                                      .onClick = showInfoClick});
-    PShowInfo = CreatePanel(this, {.parent = PInfo, .bounds = {32, 119, 137, 19}, .colour = kAccentColor,
+    PShowInfo = CreatePanel(this, {.at = {PInfo, {32, 119, 137, 19}}, .colour = kAccentColor,
                                    .font = MakeFont(-12, clWhite), .caption = L"~Anzeigen", .tabOrder = 0,
                                    .onClick = showInfoClick});
 
-    PBottom = CreatePanel(this, {.parent = this, .bounds = {0, 523, 818, 43}, .anchors = akLeft | akRight | akBottom,
-                                 .colour = 15921906, .font = MakeFont(-27, clWhite), .tabOrder = 2});
-    ImgExit = CreateImage(this, {.parent = PBottom, .bounds = {662, 12, 142, 21}, .anchors = akTop | akRight,
+    PBottom = CreatePanel(this, {.at = {this, {0, 523, 818, 43}, akLeft | akRight | akBottom}, .colour = 15921906,
+                                 .font = MakeFont(-27, clWhite), .tabOrder = 2});
+    ImgExit = CreateImage(this, {.at = {PBottom, {662, 12, 142, 21}, akTop | akRight},
                                  .picture = ButtonFacePicture(136, 19, 15921906, false), .center = true,
                                  .onClick = exitClick});
-    PExit = CreatePanel(this, {.parent = PBottom, .bounds = {666, 13, 131, 19}, .anchors = akTop | akRight,
-                               .colour = kAccentColor, .font = MakeFont(-12, clWhite), .caption = L"~Beenden",
-                               .tabOrder = 0, .onClick = exitClick});
+    PExit = CreatePanel(this, {.at = {PBottom, {666, 13, 131, 19}, akTop | akRight}, .colour = kAccentColor,
+                               .font = MakeFont(-12, clWhite), .caption = L"~Beenden", .tabOrder = 0,
+                               .onClick = exitClick});
 
     ImageList1 = Create<TImageList>(this, 16, 16);
     ImageList1->Add(EntryArrowPicture());

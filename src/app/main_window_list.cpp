@@ -6,6 +6,7 @@
 #include "app/form_parts.h"
 #include "app/main_window.h"
 #include "core/setup/script_assembly.h"
+#include "win/gui/control_args.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_string.h"
 
@@ -64,8 +65,9 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
     auto entryAreaPanel = [&](int left, int height, TNotifyEvent click) {
         // Anchored right too: the panel keeps its distance from the language box, which moves left
         // when a scroll bar shows.
-        return CreatePanel(this, {.parent = PListItems, .bounds = {left, 0, PLanguage->Left() - left - 10, height},
-                                  .anchors = akLeft | akTop | akRight, .colour = PListItems->Color(), .tabOrder = tabOrder++, .tag = n,
+        return CreatePanel(this, {.at = {PListItems, {left, 0, PLanguage->Left() - left - 10, height},
+                                         akLeft | akTop | akRight},
+                                  .colour = PListItems->Color(), .tabOrder = tabOrder++, .tag = n,
                                   .showFocusRect = true, .onClick = std::move(click),
                                   .onKeyPress = [this](TComponent* s, char& k) { PanelKeyPress(s, k); },
                                   .onMouseEnter = [this](TComponent* s) { ItemMouseEnter(s); },
@@ -82,31 +84,28 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
 
     c.EntryPanel = entryAreaPanel(48, kEntryHeight, onClick);
     const TBitmap arrow = ImageList1->GetBitmap(0);
-    c.EntryImage = CreateImage(this, {.parent = c.EntryPanel, .bounds = {1, 1, arrow.Width(), arrow.Height()},
+    c.EntryImage = CreateImage(this, {.at = {c.EntryPanel, {1, 1, arrow.Width(), arrow.Height()}},
                                       .picture = arrow, .tag = n, .onClick = onClick});
-    c.TitleLabel = CreateLabel(this, {.parent = c.EntryPanel,
-                                      .bounds = {c.EntryImage->Left() + c.EntryImage->Width() + 15, 1, 0, 0},
-                                      .font = greyText(-20), .caption = Wide(item.TitleKey), .tag = n,
-                                      .onClick = onClick});
+    c.TitleLabel = CreateLabel(
+        this, {.at = {c.EntryPanel, {c.EntryImage->Left() + c.EntryImage->Width() + 15, 1, 0, 0}},
+               .font = greyText(-20), .caption = Wide(item.TitleKey), .tag = n, .onClick = onClick});
     // The arrow sits beside the title line, 3 px below its centre (integer division toward zero).
     c.EntryImage->SetTop((c.TitleLabel->Height() - c.EntryImage->Height()) / 2 + 3);
 
     const int top = c.TitleLabel->Top() + c.TitleLabel->Height();
     const int left = c.TitleLabel->Left();
     c.DescriptionLabel = CreateLabel(
-        this, {.parent = c.EntryPanel,
-               .bounds = {left, top, c.EntryPanel->Width() - 2 - left, c.EntryPanel->Height() - top - 1},
-               .anchors = akLeft | akTop | akRight, .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = Wide(item.DescriptionKey),
+        this, {.at = {c.EntryPanel, {left, top, c.EntryPanel->Width() - 2 - left, c.EntryPanel->Height() - top - 1},
+                      akLeft | akTop | akRight},
+               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = Wide(item.DescriptionKey),
                .tag = n, .onClick = onClick});
 
     if (item.HasInfoLink()) {
         c.LinkPanel = entryAreaPanel(79, kLinkHeight, onLinkClick);
         const TBitmap linkArrow = ImageList2->GetBitmap(0);
-        c.LinkImage = CreateImage(this, {.parent = c.LinkPanel,
-                                         .bounds = {1, 6, linkArrow.Width(), linkArrow.Height()},
+        c.LinkImage = CreateImage(this, {.at = {c.LinkPanel, {1, 6, linkArrow.Width(), linkArrow.Height()}},
                                          .picture = linkArrow, .tag = n, .onClick = onLinkClick});
-        c.LinkLabel = CreateLabel(this, {.parent = c.LinkPanel,
-                                         .bounds = {c.LinkImage->Left() + c.LinkImage->Width() + 5, 1, 0, 0},
+        c.LinkLabel = CreateLabel(this, {.at = {c.LinkPanel, {c.LinkImage->Left() + c.LinkImage->Width() + 5, 1, 0, 0}},
                                          .font = greyText(-12), .tag = n, .onClick = onLinkClick});
     }
 }

@@ -7,6 +7,7 @@
 #include "app/form_parts.h"
 #include "app/pictures.h"
 #include "win/gui/application.h"
+#include "win/gui/control_args.h"
 #include "win/platform/write_probe.h"
 
 namespace app {
@@ -86,52 +87,47 @@ void TFNetworkInstall::BuildStoredForm() {
     const TFont boldText = MakeFont(-13, clBlack, true);
     auto closeClick = [this](TComponent* s) { PCloseClick(s); };
 
-    LTitle = CreateLabel(this, {.parent = this, .bounds = {8, 8, 203, 24},
+    LTitle = CreateLabel(this, {.at = {this, {8, 8, 203, 24}},
                                 .font = MakeFont(-19, clBlack, false, L"MS Sans Serif"),
                                 .caption = L"~Prepare Network Install"});
-    LDescription = CreateLabel(this, {.parent = this, .bounds = {8, 40, 530, 41}, .anchors = akLeft | akTop | akRight,
+    LDescription = CreateLabel(this, {.at = {this, {8, 40, 530, 41}, akLeft | akTop | akRight},
                                       .autoSize = false, .font = text,
                                       .caption = L"~Extract Product Catalogue and ModelHarbor into the current "
                                                  L"directory."});
     LHint = CreateLabel(
-        this, {.parent = this, .bounds = {8, 112, 530, 81}, .anchors = akLeft | akTop | akRight | akBottom,
+        this, {.at = {this, {8, 112, 530, 81}, akLeft | akTop | akRight | akBottom},
                .autoSize = false, .wordWrap = true, .font = boldText,
                .caption = L"~Please note: This process requires write access to the current folder, so you need "
                           L"to copy the contents of the installation DVD to a writable location (hard disk, "
                           L"network folder, USB stick etc.)"});
 
     // The main window's exit button face, on the dialog's white.
-    ImgClose = CreateImage(this, {.parent = this, .bounds = {396, 242, 142, 21}, .anchors = akRight | akBottom,
+    ImgClose = CreateImage(this, {.at = {this, {396, 242, 142, 21}, akRight | akBottom},
                                   .picture = ButtonFacePicture(136, 19, clWhite, false), .center = true,
                                   .onClick = closeClick});
-    PClose = CreatePanel(this, {.parent = this, .bounds = {400, 243, 134, 19}, .anchors = akRight | akBottom,
-                                .colour = kAccentColor, .font = MakeFont(-13, clWhite), .caption = L"~Close",
-                                .onClick = closeClick});
+    PClose = CreatePanel(this, {.at = {this, {400, 243, 134, 19}, akRight | akBottom}, .colour = kAccentColor,
+                                .font = MakeFont(-13, clWhite), .caption = L"~Close", .onClick = closeClick});
 
-    ImgExtractCatalog = CreateImage(this, {.parent = this, .bounds = {16, 198, 16, 13}, .anchors = akLeft | akBottom,
-                                           .picture = bullet, .autoSize = true});
-    ImgExtractCAD = CreateImage(this, {.parent = this, .bounds = {16, 222, 16, 13}, .anchors = akLeft | akBottom,
-                                       .picture = bullet, .autoSize = true});
+    ImgExtractCatalog = CreateImage(this, {.at = {this, {16, 198, 16, 13}, akLeft | akBottom}, .picture = bullet,
+                                           .autoSize = true});
+    ImgExtractCAD = CreateImage(this, {.at = {this, {16, 222, 16, 13}, akLeft | akBottom}, .picture = bullet,
+                                       .autoSize = true});
 
-    auto link = [&](int left, int top, int width, TAnchors anchors, const TFont& font, const wchar_t* caption,
+    // The three links differ only in place, font, caption and handler.
+    auto link = [&](Placement at, const TFont& font, const wchar_t* caption,
                     void (TFNetworkInstall::*click)(TComponent*)) {
-        auto* l = Place<TTntStaticText>(this, this, {left, top, width, 22}, anchors);
-        l->SetFont(font);
-        l->SetCaption(caption);
-        l->SetCursor(TCursor::crHandPoint);
-        l->SetTabStop(true);
-        l->OnClick = [this, click](TComponent* s) { (this->*click)(s); };
-        return l;
+        return CreateStaticText(this, {.at = at, .font = font, .caption = caption,
+                                       .onClick = [this, click](TComponent* s) { (this->*click)(s); }});
     };
-    LExtractCatalog = link(40, 196, 365, akLeft | akBottom, boldText,
+    LExtractCatalog = link({this, {40, 196, 365, 22}, akLeft | akBottom}, boldText,
                            L"~Prepare Network Install for Quendra Product Catalogue",
                            &TFNetworkInstall::LExtractCatalogClick);
-    LExtractCAD = link(40, 220, 366, akLeft | akBottom, boldText, L"~Prepare Network Install for Quendra ModelHarbor",
-                       &TFNetworkInstall::LExtractCADClick);
-    LInfo = link(40, 85, 294, akLeft | akTop | akRight, text, L"~Further information about the network installation",
-                 &TFNetworkInstall::LInfoClick);
+    LExtractCAD = link({this, {40, 220, 366, 22}, akLeft | akBottom}, boldText,
+                       L"~Prepare Network Install for Quendra ModelHarbor", &TFNetworkInstall::LExtractCADClick);
+    LInfo = link({this, {40, 85, 294, 22}, akLeft | akTop | akRight}, text,
+                 L"~Further information about the network installation", &TFNetworkInstall::LInfoClick);
 
-    Image1 = CreateImage(this, {.parent = this, .bounds = {16, 87, 16, 13}, .picture = bullet, .autoSize = true});
+    Image1 = CreateImage(this, {.at = {this, {16, 87, 16, 13}}, .picture = bullet, .autoSize = true});
 
     // For screen readers: the links are links, the close button a button, each named by its caption.
     PClose->Accessible.role = AccessibleRole::PushButton;

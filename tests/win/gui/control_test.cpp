@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "win/gui/control_args.h"
 #include "win/gui/controls.h"
 #include "win/gui/enhanced_controls.h"
 #include "win/gui/form.h"
@@ -496,6 +497,29 @@ TEST_F(ControlTest, ComboBoxDrawsItemsThroughItsHandlerAndReportsUserChangesOnly
     EXPECT_EQ(combo->ItemIndex(), 1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(combo->ItemObject(1), &b);
+}
+
+// The argument structs: a clickable static text is a link, and a combo box measures its items at the
+// height its struct asks for, which has to be known before its window exists.
+TEST_F(ControlTest, ControlsFromArgumentStructsTakeTheirFieldsBeforeTheirWindows) {
+    int clicks = 0;
+    TTntStaticText* link = CreateStaticText(
+        form.get(), {.at = {form.get(), {10, 10, 100, 22}, akLeft | akBottom}, .caption = L"link",
+                     .onClick = [&](TComponent*) { ++clicks; }});
+    TTntStaticText* text = CreateStaticText(form.get(), {.at = {form.get(), {10, 40, 100, 22}}, .caption = L"text"});
+    EXPECT_TRUE(link->TabStop());
+    EXPECT_EQ(link->Cursor(), TCursor::crHandPoint);
+    EXPECT_EQ(link->Anchors(), static_cast<TAnchors>(akLeft | akBottom));
+    EXPECT_EQ(link->Parent(), form.get());
+    link->Click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(text->TabStop());
+    EXPECT_EQ(text->Cursor(), TCursor::crDefault);
+
+    TTntComboBox* combo = CreateComboBox(form.get(), {.at = {form.get(), {10, 70, 150, 24}}, .itemHeight = 27});
+    ASSERT_TRUE(combo->HandleAllocated()) << "the window is made with the parent";
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 0, 0), 27);
+    EXPECT_EQ(combo->Color(), clWindow) << "the layer's own colour where the struct says none";
 }
 
 // Every WM_WINDOWPOSCHANGED that a window of this thread receives, per window.
