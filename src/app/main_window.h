@@ -54,13 +54,13 @@ struct MainWindowOptions {
 // The controls of one menu entry, parallel to its record in FListItems. The window owns the controls;
 // this only refers to them. The link's controls are null for an entry without an information link.
 struct ListItemControls {
-    gui::TTntPanel* EntryPanel = nullptr;
-    gui::TTntImage* EntryImage = nullptr;
-    gui::TTntLabel* TitleLabel = nullptr;
-    gui::TTntLabel* DescriptionLabel = nullptr;
-    gui::TTntPanel* LinkPanel = nullptr;
-    gui::TTntImage* LinkImage = nullptr;
-    gui::TTntLabel* LinkLabel = nullptr;
+    gui::TTntPanel* entryPanel = nullptr;
+    gui::TTntImage* entryImage = nullptr;
+    gui::TTntLabel* titleLabel = nullptr;
+    gui::TTntLabel* descriptionLabel = nullptr;
+    gui::TTntPanel* linkPanel = nullptr;
+    gui::TTntImage* linkImage = nullptr;
+    gui::TTntLabel* linkLabel = nullptr;
 };
 
 class TFMain : public gui::TTntForm, public TScriptRunner, private setup::SetupHost {
@@ -138,7 +138,7 @@ public:
 
     config::TTntIniFile* IniFile() const { return FIniFile.get(); }
     const std::vector<menu::TListItemInfo>& ListItems() const { return FListItems; }
-    const std::vector<ListItemControls>& ListControls() const { return FListControls; }
+    const std::vector<ListItemControls>& ListControls() const { return listControls_; }
     const std::vector<config::TLangInfo>& Langs() const { return FLangs; }
     const std::wstring& ProgramPath() const { return programPath_; }
 
@@ -151,7 +151,7 @@ private:
     bool ConfigurationReadable();
     // F5 after a start that could not read the configuration: builds everything from it once it reads.
     void ReadConfigurationAgain();
-    // Creates an entry's controls and appends them to FListControls; on an error none of them stays.
+    // Creates an entry's controls and appends them to listControls_; on an error none of them stays.
     void CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder);
     void FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, ListItemControls& c);
     // The configuration reader; an error when the start step that opens it failed.
@@ -163,7 +163,7 @@ private:
     std::wstring programPath_;
     std::unique_ptr<config::TTntIniFile> FIniFile;
     std::vector<menu::TListItemInfo> FListItems;
-    std::vector<ListItemControls> FListControls;
+    std::vector<ListItemControls> listControls_;
     std::vector<config::TLangInfo> FLangs;
     bool layingOut_ = false;  // UpdateListItems runs
     bool configUnread_ = false;  // the configuration file could not be read at start

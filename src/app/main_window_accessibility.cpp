@@ -23,15 +23,15 @@ void TFMain::DescribeForScreenReaders() {
         return L"(" + std::wstring(key.begin(), key.end()) + L") " +
                std::wstring(lang.Description.begin(), lang.Description.end());
     };
-    for (const ListItemControls& c : FListControls) {
-        if (c.EntryPanel) {
-            c.EntryPanel->Accessible.role = AccessibleRole::PushButton;
-            c.EntryPanel->Accessible.nameFrom = c.TitleLabel;
-            c.EntryPanel->Accessible.descriptionFrom = c.DescriptionLabel;
+    for (const ListItemControls& c : listControls_) {
+        if (c.entryPanel) {
+            c.entryPanel->Accessible.role = AccessibleRole::PushButton;
+            c.entryPanel->Accessible.nameFrom = c.titleLabel;
+            c.entryPanel->Accessible.descriptionFrom = c.descriptionLabel;
         }
-        if (c.LinkPanel) {
-            c.LinkPanel->Accessible.role = AccessibleRole::Link;
-            c.LinkPanel->Accessible.nameFrom = c.LinkLabel;
+        if (c.linkPanel) {
+            c.linkPanel->Accessible.role = AccessibleRole::Link;
+            c.linkPanel->Accessible.nameFrom = c.linkLabel;
         }
     }
 }

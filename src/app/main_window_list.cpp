@@ -26,7 +26,7 @@ std::wstring Wide(const std::string& ansi) { return platform::ToWString(platform
 
 void TFMain::BuildListItems() {
     FListItems.clear();
-    FListControls.clear();
+    listControls_.clear();
     PSScript.ClearScriptCompiled();
     int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
     // A record joins the list only once its controls exist, so records and controls stay parallel when
@@ -46,14 +46,14 @@ void TFMain::CreateEntryControls(const menu::TListItemInfo& item, int& tabOrder)
         FillEntryControls(item, tabOrder, c);
     } catch (...) {
         // None of the entry's controls stay behind, newest first so that children go before parents.
-        TComponent* created[] = {c.LinkLabel, c.LinkImage, c.LinkPanel, c.DescriptionLabel,
-                                 c.TitleLabel, c.EntryImage, c.EntryPanel};
+        TComponent* created[] = {c.linkLabel, c.linkImage, c.linkPanel, c.descriptionLabel,
+                                 c.titleLabel, c.entryImage, c.entryPanel};
         for (TComponent* control : created) {
             if (control) FreeComponent(control);
         }
         throw;
     }
-    FListControls.push_back(c);
+    listControls_.push_back(c);
 }
 
 void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, ListItemControls& c) {
@@ -82,30 +82,30 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
         return font;
     };
 
-    c.EntryPanel = entryAreaPanel(48, kEntryHeight, onClick);
+    c.entryPanel = entryAreaPanel(48, kEntryHeight, onClick);
     const TBitmap arrow = ImageList1->GetBitmap(0);
-    c.EntryImage = CreateImage(this, {.at = {c.EntryPanel, {1, 1, arrow.Width(), arrow.Height()}},
+    c.entryImage = CreateImage(this, {.at = {c.entryPanel, {1, 1, arrow.Width(), arrow.Height()}},
                                       .picture = arrow, .tag = n, .onClick = onClick});
-    c.TitleLabel = CreateLabel(
-        this, {.at = {c.EntryPanel, {c.EntryImage->Left() + c.EntryImage->Width() + 15, 1, 0, 0}},
+    c.titleLabel = CreateLabel(
+        this, {.at = {c.entryPanel, {c.entryImage->Left() + c.entryImage->Width() + 15, 1, 0, 0}},
                .font = greyText(-20), .caption = Wide(item.TitleKey), .tag = n, .onClick = onClick});
     // The arrow sits beside the title line, 3 px below its centre (integer division toward zero).
-    c.EntryImage->SetTop((c.TitleLabel->Height() - c.EntryImage->Height()) / 2 + 3);
+    c.entryImage->SetTop((c.titleLabel->Height() - c.entryImage->Height()) / 2 + 3);
 
-    const int top = c.TitleLabel->Top() + c.TitleLabel->Height();
-    const int left = c.TitleLabel->Left();
-    c.DescriptionLabel = CreateLabel(
-        this, {.at = {c.EntryPanel, {left, top, c.EntryPanel->Width() - 2 - left, c.EntryPanel->Height() - top - 1},
+    const int top = c.titleLabel->Top() + c.titleLabel->Height();
+    const int left = c.titleLabel->Left();
+    c.descriptionLabel = CreateLabel(
+        this, {.at = {c.entryPanel, {left, top, c.entryPanel->Width() - 2 - left, c.entryPanel->Height() - top - 1},
                       akLeft | akTop | akRight},
                .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = Wide(item.DescriptionKey),
                .tag = n, .onClick = onClick});
 
     if (item.HasInfoLink()) {
-        c.LinkPanel = entryAreaPanel(79, kLinkHeight, onLinkClick);
+        c.linkPanel = entryAreaPanel(79, kLinkHeight, onLinkClick);
         const TBitmap linkArrow = ImageList2->GetBitmap(0);
-        c.LinkImage = CreateImage(this, {.at = {c.LinkPanel, {1, 6, linkArrow.Width(), linkArrow.Height()}},
+        c.linkImage = CreateImage(this, {.at = {c.linkPanel, {1, 6, linkArrow.Width(), linkArrow.Height()}},
                                          .picture = linkArrow, .tag = n, .onClick = onLinkClick});
-        c.LinkLabel = CreateLabel(this, {.at = {c.LinkPanel, {c.LinkImage->Left() + c.LinkImage->Width() + 5, 1, 0, 0}},
+        c.linkLabel = CreateLabel(this, {.at = {c.linkPanel, {c.linkImage->Left() + c.linkImage->Width() + 5, 1, 0, 0}},
                                          .font = greyText(-12), .tag = n, .onClick = onLinkClick});
     }
 }
@@ -128,8 +128,8 @@ void TFMain::UpdateListItems() {
         ~Enable() { panel->EnableAlign(); }
     } enable{PListItems};
     int y = 0;
-    for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
-        const ListItemControls& c = FListControls[i];
+    for (std::size_t i = 0; i < FListItems.size() && i < listControls_.size(); ++i) {
+        const ListItemControls& c = listControls_[i];
         // The script decides anew on every pass; an error here ends the pass at this entry, and this
         // entry and the later ones are hidden until the next pass rather than left where they were
         // (at start: all at the top, over the entries placed).
@@ -137,25 +137,25 @@ void TFMain::UpdateListItems() {
         try {
             visible = IsListItemVisible(static_cast<int>(i) + 1);
         } catch (...) {
-            for (std::size_t j = i; j < FListControls.size(); ++j) {
-                FListControls[j].EntryPanel->SetVisible(false);
-                if (FListControls[j].LinkPanel) FListControls[j].LinkPanel->SetVisible(false);
+            for (std::size_t j = i; j < listControls_.size(); ++j) {
+                listControls_[j].entryPanel->SetVisible(false);
+                if (listControls_[j].linkPanel) listControls_[j].linkPanel->SetVisible(false);
             }
             throw;
         }
         if (visible) {
-            c.EntryPanel->SetTop(y);
-            c.EntryPanel->SetVisible(true);
+            c.entryPanel->SetTop(y);
+            c.entryPanel->SetVisible(true);
             y += kEntryHeight;
-            if (c.LinkPanel) {
-                c.LinkPanel->SetTop(y);
-                c.LinkPanel->SetVisible(true);
+            if (c.linkPanel) {
+                c.linkPanel->SetTop(y);
+                c.linkPanel->SetVisible(true);
                 y += kLinkHeight;
             }
             y += kEntryGap;
         } else {
-            c.EntryPanel->SetVisible(false);
-            if (c.LinkPanel) c.LinkPanel->SetVisible(false);
+            c.entryPanel->SetVisible(false);
+            if (c.linkPanel) c.linkPanel->SetVisible(false);
         }
     }
     const int clientHeight = PListItems->Top() + y + PBottom->Height() + 8;

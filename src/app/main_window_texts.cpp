@@ -63,12 +63,12 @@ void TFMain::ApplyTexts() {
     LInfoText->SetCaption(text("txtInfoLong"));
     PShowInfo->SetCaption(text("txtShow"));
     PExit->SetCaption(text("txtExit"));
-    for (std::size_t i = 0; i < FListItems.size() && i < FListControls.size(); ++i) {
+    for (std::size_t i = 0; i < FListItems.size() && i < listControls_.size(); ++i) {
         const menu::TListItemInfo& item = FListItems[i];
-        const ListItemControls& c = FListControls[i];
-        c.TitleLabel->SetCaption(text(item.TitleKey));
-        c.DescriptionLabel->SetCaption(description(item.DescriptionKey));
-        if (c.LinkLabel) c.LinkLabel->SetCaption(text(item.InfoLinkTitleKey));
+        const ListItemControls& c = listControls_[i];
+        c.titleLabel->SetCaption(text(item.TitleKey));
+        c.descriptionLabel->SetCaption(description(item.DescriptionKey));
+        if (c.linkLabel) c.linkLabel->SetCaption(text(item.InfoLinkTitleKey));
     }
 }
 

@@ -23,7 +23,7 @@ class Painter {
 public:
     explicit Painter(TBitmap& bmp) : select_(mem_.Get(), bmp.DrawingHandle()) {}
     ~Painter() { GdiFlush(); }
-    HDC dc() const { return mem_.Get(); }
+    HDC DC() const { return mem_.Get(); }
     void Fill(COLORREF color) {
         pen_.reset();
         brush_.reset();
@@ -55,9 +55,9 @@ TBitmap LogoPicture() {
     // Our mark: two overlapping blue discs with a white wedge, in the visible lower part of the banner.
     Painter p(bmp);
     p.Fill(kAccent);
-    Ellipse(p.dc(), 22, 50, 62, 90);
+    Ellipse(p.DC(), 22, 50, 62, 90);
     p.Fill(RGB(0, 95, 160));
-    Ellipse(p.dc(), 46, 58, 78, 90);
+    Ellipse(p.DC(), 46, 58, 78, 90);
     p.Fill(RGB(255, 255, 255));
     POINT wedge[] = {{36, 62}, {56, 70}, {36, 78}};
     p.Polygon(wedge, 3);
@@ -86,7 +86,7 @@ TBitmap ButtonFacePicture(int width, int height, gui::TColor background, bool do
     TBitmap bmp(width, height, background);
     Painter p(bmp);
     p.Fill(kAccent);
-    RoundRect(p.dc(), 0, 0, width, height, height, height);
+    RoundRect(p.DC(), 0, 0, width, height, height, height);
     if (documentSymbol) {
         // A sheet with a folded corner and three lines of text.
         p.Fill(RGB(255, 255, 255));
@@ -94,8 +94,8 @@ TBitmap ButtonFacePicture(int width, int height, gui::TColor background, bool do
         p.Polygon(sheet, 5);
         p.Fill(kAccent);
         for (int y = 8; y <= 14; y += 3) {
-            MoveToEx(p.dc(), 10, y, nullptr);
-            LineTo(p.dc(), 16, y);
+            MoveToEx(p.DC(), 10, y, nullptr);
+            LineTo(p.DC(), 16, y);
         }
     }
     return bmp;

@@ -106,10 +106,10 @@ TEST_F(AccessibilityTest, EntriesLinksButtonsAndTheLanguageBoxSayWhatTheyAre) {
         std::wstring description;
     };
     const Case cases[] = {
-        {"entry 1", entries[0].EntryPanel, ROLE_SYSTEM_PUSHBUTTON, L"Katalog installieren",
+        {"entry 1", entries[0].entryPanel, ROLE_SYSTEM_PUSHBUTTON, L"Katalog installieren",
          L"Installiert den Katalog.\r\nDauert etwas."},
-        {"link 1", entries[0].LinkPanel, ROLE_SYSTEM_LINK, L"Mehr erfahren", L""},
-        {"entry 3", entries[2].EntryPanel, ROLE_SYSTEM_PUSHBUTTON, L"Handbuch & Hilfe", L"Liest sich gut."},
+        {"link 1", entries[0].linkPanel, ROLE_SYSTEM_LINK, L"Mehr erfahren", L""},
+        {"entry 3", entries[2].entryPanel, ROLE_SYSTEM_PUSHBUTTON, L"Handbuch & Hilfe", L"Liest sich gut."},
         {"information button", w.PShowInfo, ROLE_SYSTEM_PUSHBUTTON, L"Anzeigen", L"Mehr zum Katalog"},
         {"exit button", w.PExit, ROLE_SYSTEM_PUSHBUTTON, L"Beenden", L""},
         {"language box", w.CBLang, ROLE_SYSTEM_COMBOBOX, L"Sprache", L""},
@@ -133,16 +133,16 @@ TEST_F(AccessibilityTest, EntriesLinksButtonsAndTheLanguageBoxSayWhatTheyAre) {
     EXPECT_EQ(Value(box.get()), L"(de) Deutsch") << "the language as the box shows it";
 
     // The hidden entry and its link are invisible to the reader.
-    for (TWinControl* hidden : {static_cast<TWinControl*>(entries[1].EntryPanel), static_cast<TWinControl*>(entries[1].LinkPanel)}) {
+    for (TWinControl* hidden : {static_cast<TWinControl*>(entries[1].entryPanel), static_cast<TWinControl*>(entries[1].linkPanel)}) {
         Accessible a = ObjectOf(hidden->Handle());
         ASSERT_TRUE(a);
         EXPECT_TRUE(State(a.get()) & STATE_SYSTEM_INVISIBLE);
     }
 
     // The focus, and the names after a language change: the object reads the texts shown now.
-    Accessible first = ObjectOf(entries[0].EntryPanel->Handle());
+    Accessible first = ObjectOf(entries[0].entryPanel->Handle());
     ASSERT_TRUE(first);
-    entries[0].EntryPanel->SetFocus();
+    entries[0].entryPanel->SetFocus();
     EXPECT_TRUE(State(first.get()) & STATE_SYSTEM_FOCUSED);
     w.CBLang->SetFocus();
     EXPECT_FALSE(State(first.get()) & STATE_SYSTEM_FOCUSED);
@@ -155,7 +155,7 @@ TEST_F(AccessibilityTest, EntriesLinksButtonsAndTheLanguageBoxSayWhatTheyAre) {
     LONG x, y, cx, cy;
     ASSERT_EQ(first->accLocation(&x, &y, &cx, &cy, Self()), S_OK);
     RECT r;
-    GetWindowRect(entries[0].EntryPanel->Handle(), &r);
+    GetWindowRect(entries[0].entryPanel->Handle(), &r);
     EXPECT_EQ(x, r.left);
     EXPECT_EQ(y, r.top);
     EXPECT_EQ(cx, r.right - r.left);
@@ -166,8 +166,8 @@ TEST_F(AccessibilityTest, TheDefaultActionRunsTheEntrysRoutine) {
     BoxRecorder boxes;
     app::TFMain& w = Open(kMedium);
     const auto& entries = w.ListControls();
-    Accessible entry = ObjectOf(entries[2].EntryPanel->Handle());
-    Accessible link = ObjectOf(entries[0].LinkPanel->Handle());
+    Accessible entry = ObjectOf(entries[2].entryPanel->Handle());
+    Accessible link = ObjectOf(entries[0].linkPanel->Handle());
     ASSERT_TRUE(entry && link);
     BSTR action = nullptr;
     ASSERT_EQ(entry->get_accDefaultAction(Self(), &action), S_OK);
@@ -182,7 +182,7 @@ TEST_F(AccessibilityTest, TheDefaultActionRunsTheEntrysRoutine) {
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"three", L"more"}));
 
     // Hidden entries do nothing.
-    Accessible hidden = ObjectOf(entries[1].EntryPanel->Handle());
+    Accessible hidden = ObjectOf(entries[1].entryPanel->Handle());
     ASSERT_TRUE(hidden);
     EXPECT_FALSE(SUCCEEDED(hidden->accDoDefaultAction(Self())));
 
@@ -200,13 +200,13 @@ TEST_F(AccessibilityTest, EntriesScrolledOutOfViewAreOffScreen) {
     app::TFMain& w = Open(ini, RECT{0, 0, 1280, 600});
     const auto& entries = w.ListControls();
     ASSERT_TRUE(w.PListItems->VertScrollBarShown());
-    Accessible first = ObjectOf(entries.front().EntryPanel->Handle());
-    Accessible last = ObjectOf(entries.back().EntryPanel->Handle());
+    Accessible first = ObjectOf(entries.front().entryPanel->Handle());
+    Accessible last = ObjectOf(entries.back().entryPanel->Handle());
     ASSERT_TRUE(first && last);
     EXPECT_FALSE(State(first.get()) & STATE_SYSTEM_OFFSCREEN);
     EXPECT_TRUE(State(last.get()) & STATE_SYSTEM_OFFSCREEN);
     EXPECT_FALSE(State(last.get()) & STATE_SYSTEM_INVISIBLE) << "it is there, only scrolled away";
-    entries.back().EntryPanel->SetFocus();
+    entries.back().entryPanel->SetFocus();
     EXPECT_FALSE(State(last.get()) & STATE_SYSTEM_OFFSCREEN);
     EXPECT_TRUE(State(first.get()) & STATE_SYSTEM_OFFSCREEN);
 }

@@ -137,7 +137,7 @@ TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhere
     };
     auto openDialog = [&] {
         CloseTheDialogOnceShown();
-        testutil::ClickAt(w.ListControls().at(0).TitleLabel);
+        testutil::ClickAt(w.ListControls().at(0).titleLabel);
         ASSERT_EQ(app::FNetworkInstall, nullptr);
     };
     auto paint = [&] { RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); };

@@ -152,9 +152,9 @@ TEST_F(LanguageFacesTest, EveryTextOfBothWindowsIsDrawnInAFaceThatHoldsItsLetter
             {"CAD link", dialog.LExtractCAD},  {"information link", dialog.LInfo}, {"close button", dialog.PClose},
         };
         for (const app::ListItemControls& entry : w.ListControls()) {
-            places.push_back({"entry title", entry.TitleLabel});
-            places.push_back({"entry description", entry.DescriptionLabel});
-            if (entry.LinkLabel) places.push_back({"entry link", entry.LinkLabel});
+            places.push_back({"entry title", entry.titleLabel});
+            places.push_back({"entry description", entry.descriptionLabel});
+            if (entry.linkLabel) places.push_back({"entry link", entry.linkLabel});
         }
         for (const auto& [what, control] : places) {
             const std::wstring& text = control->Caption();

@@ -146,40 +146,40 @@ TEST_F(MainWindowTest, ShownEntriesAreStackedAndHiddenOnesTakeNoRoom) {
     for (const Expected& e : rows) {
         const app::ListItemControls& c = Entry(e.n);
         SCOPED_TRACE("entry " + std::to_string(e.n));
-        EXPECT_EQ(c.EntryPanel->Visible(), e.visible);
+        EXPECT_EQ(c.entryPanel->Visible(), e.visible);
         if (e.visible) {
-            EXPECT_EQ(c.EntryPanel->Top(), e.top);
+            EXPECT_EQ(c.entryPanel->Top(), e.top);
         }
-        EXPECT_EQ(c.LinkPanel != nullptr, e.linkTop >= 0);
-        if (c.LinkPanel && e.visible) {
-            EXPECT_EQ(c.LinkPanel->Top(), e.linkTop);
+        EXPECT_EQ(c.linkPanel != nullptr, e.linkTop >= 0);
+        if (c.linkPanel && e.visible) {
+            EXPECT_EQ(c.linkPanel->Top(), e.linkTop);
         }
-        EXPECT_EQ(c.EntryPanel->Left(), 48);
-        EXPECT_EQ(c.EntryPanel->Width(), w.PLanguage->Left() - 58);
-        EXPECT_EQ(c.EntryPanel->Height(), 60);
-        EXPECT_EQ(c.EntryImage->Left(), 1);
-        EXPECT_EQ(c.EntryImage->Width(), 16);
-        EXPECT_EQ(c.EntryImage->Top(), (c.TitleLabel->Height() - 16) / 2 + 3);
-        EXPECT_EQ(c.TitleLabel->Left(), 32);
-        EXPECT_EQ(c.TitleLabel->Top(), 1);
-        EXPECT_EQ(c.DescriptionLabel->Left(), 32);
-        EXPECT_EQ(c.DescriptionLabel->Top(), 1 + c.TitleLabel->Height());
-        EXPECT_EQ(c.DescriptionLabel->Width(), c.EntryPanel->Width() - 2 - 32);
-        EXPECT_EQ(c.DescriptionLabel->Top() + c.DescriptionLabel->Height(), 59);
-        for (TComponent* control : {static_cast<TComponent*>(c.EntryPanel), static_cast<TComponent*>(c.EntryImage),
-                                    static_cast<TComponent*>(c.TitleLabel), static_cast<TComponent*>(c.DescriptionLabel)})
+        EXPECT_EQ(c.entryPanel->Left(), 48);
+        EXPECT_EQ(c.entryPanel->Width(), w.PLanguage->Left() - 58);
+        EXPECT_EQ(c.entryPanel->Height(), 60);
+        EXPECT_EQ(c.entryImage->Left(), 1);
+        EXPECT_EQ(c.entryImage->Width(), 16);
+        EXPECT_EQ(c.entryImage->Top(), (c.titleLabel->Height() - 16) / 2 + 3);
+        EXPECT_EQ(c.titleLabel->Left(), 32);
+        EXPECT_EQ(c.titleLabel->Top(), 1);
+        EXPECT_EQ(c.descriptionLabel->Left(), 32);
+        EXPECT_EQ(c.descriptionLabel->Top(), 1 + c.titleLabel->Height());
+        EXPECT_EQ(c.descriptionLabel->Width(), c.entryPanel->Width() - 2 - 32);
+        EXPECT_EQ(c.descriptionLabel->Top() + c.descriptionLabel->Height(), 59);
+        for (TComponent* control : {static_cast<TComponent*>(c.entryPanel), static_cast<TComponent*>(c.entryImage),
+                                    static_cast<TComponent*>(c.titleLabel), static_cast<TComponent*>(c.descriptionLabel)})
             EXPECT_EQ(control->Tag, e.n);
-        if (c.LinkPanel) {
-            EXPECT_EQ(c.LinkPanel->Left(), 79);
-            EXPECT_EQ(c.LinkPanel->Width(), w.PLanguage->Left() - 89);
-            EXPECT_EQ(c.LinkPanel->Height(), 20);
-            EXPECT_EQ(c.LinkImage->BoundsRect().left, 1);
-            EXPECT_EQ(c.LinkImage->Top(), 6);
-            EXPECT_EQ(c.LinkImage->Width(), 9);
-            EXPECT_EQ(c.LinkImage->Height(), 8);
-            EXPECT_EQ(c.LinkLabel->Left(), 15);
-            EXPECT_EQ(c.LinkPanel->Tag, e.n);
-            EXPECT_EQ(c.LinkLabel->Tag, e.n);
+        if (c.linkPanel) {
+            EXPECT_EQ(c.linkPanel->Left(), 79);
+            EXPECT_EQ(c.linkPanel->Width(), w.PLanguage->Left() - 89);
+            EXPECT_EQ(c.linkPanel->Height(), 20);
+            EXPECT_EQ(c.linkImage->BoundsRect().left, 1);
+            EXPECT_EQ(c.linkImage->Top(), 6);
+            EXPECT_EQ(c.linkImage->Width(), 9);
+            EXPECT_EQ(c.linkImage->Height(), 8);
+            EXPECT_EQ(c.linkLabel->Left(), 15);
+            EXPECT_EQ(c.linkPanel->Tag, e.n);
+            EXPECT_EQ(c.linkLabel->Tag, e.n);
         }
     }
     // y ends at 360 + 60 + 20 + 8 = 448.
@@ -223,9 +223,9 @@ TEST_F(MainWindowTest, ChangingTheLanguageReplacesEveryCaptionAndOnlyDescription
     auto captions = [&] {
         return Captions{w.Caption(), w.LTitle->Caption(), w.LLanguage->Caption(), w.LInfoTitle->Caption(),
                         w.LInfoText->Caption(), w.PShowInfo->Caption(), w.PExit->Caption(),
-                        Entry(1).TitleLabel->Caption(), Entry(1).DescriptionLabel->Caption(),
-                        Entry(1).LinkLabel->Caption(), Entry(2).TitleLabel->Caption(),
-                        Entry(2).DescriptionLabel->Caption()};
+                        Entry(1).titleLabel->Caption(), Entry(1).descriptionLabel->Caption(),
+                        Entry(1).linkLabel->Caption(), Entry(2).titleLabel->Caption(),
+                        Entry(2).descriptionLabel->Caption()};
     };
     Captions de = captions();
     EXPECT_EQ(de.window, L"Titel\\nDE");
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, ChangingTheLanguageReplacesEveryCaptionAndOnlyDescription
     EXPECT_EQ(de.l1, L"Mehr\\n");
     EXPECT_EQ(de.d2, L"\r\n\r\n");
 
-    int top2 = Entry(2).EntryPanel->Top();
+    int top2 = Entry(2).entryPanel->Top();
     w.Show();
     w.CBLang->SetFocus();
     testutil::KeyDown(w.CBLang->Handle(), VK_DOWN);  // the user picks the next language
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, ChangingTheLanguageReplacesEveryCaptionAndOnlyDescription
     EXPECT_EQ(en.l1, L"More");
     EXPECT_EQ(en.t2, L"") << "a key missing in the language gives an empty caption";
     EXPECT_EQ(en.d2, L"");
-    EXPECT_EQ(Entry(2).EntryPanel->Top(), top2) << "a language change does not lay the list out again";
+    EXPECT_EQ(Entry(2).entryPanel->Top(), top2) << "a language change does not lay the list out again";
     EXPECT_TRUE(storeLog.empty()) << "the choice is stored only at the end";
 }
 
@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, TheStoredLanguageIsSelectedAndTheChoiceIsStoredOnClose) {
 TEST_F(MainWindowTest, AltF4ClosesTheWindowWhicheverControlHasTheFocus) {
     const LPARAM altDown = 1 | (0x3E << 16) | (1 << 29);  // F4 with the Alt context bit
     TFMain& w = Open(kLangs + Section(1));
-    for (TWinControl* focused : std::vector<TWinControl*>{w.CBLang, Entry(1).EntryPanel, w.PExit}) {
+    for (TWinControl* focused : std::vector<TWinControl*>{w.CBLang, Entry(1).entryPanel, w.PExit}) {
         w.Show();
         focused->SetFocus();
         ASSERT_EQ(GetFocus(), focused->Handle());
@@ -359,8 +359,8 @@ TEST_F(MainWindowTest, TabVisitsSelectorInfoShownEntriesAndExitInOrder) {
     TFMain& w = Open(kLangs + Section(1, "", true) + Section(2, "False", true) + Section(3));
     w.Show();
     w.CBLang->SetFocus();
-    std::vector<HWND> expected{w.PShowInfo->Handle(), Entry(1).EntryPanel->Handle(), Entry(1).LinkPanel->Handle(),
-                               Entry(3).EntryPanel->Handle(), w.PExit->Handle(), w.CBLang->Handle()};
+    std::vector<HWND> expected{w.PShowInfo->Handle(), Entry(1).entryPanel->Handle(), Entry(1).linkPanel->Handle(),
+                               Entry(3).entryPanel->Handle(), w.PExit->Handle(), w.CBLang->Handle()};
     std::vector<HWND> visited;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         testutil::KeyDown(GetFocus(), VK_TAB);
@@ -377,23 +377,23 @@ TEST_F(MainWindowTest, ClicksSpaceAndEnterRunTheRoutineOfTheEntryLinkOrButton) {
     TFMain& w = Open(kLangs + Section(1) + Section(2, "", true) + "[List_3]\r\nTitle=t3\r\nInfoLinkTitle=l3\r\n");
     w.Show();
     const app::ListItemControls& e2 = Entry(2);
-    testutil::ClickAt(e2.TitleLabel);
-    testutil::ClickAt(e2.DescriptionLabel);
-    testutil::ClickAt(e2.EntryImage);
-    testutil::ClickAt(e2.EntryPanel, e2.EntryPanel->Width() - 3, 3);
-    testutil::ClickAt(e2.LinkLabel);
-    testutil::ClickAt(e2.LinkImage);
+    testutil::ClickAt(e2.titleLabel);
+    testutil::ClickAt(e2.descriptionLabel);
+    testutil::ClickAt(e2.entryImage);
+    testutil::ClickAt(e2.entryPanel, e2.entryPanel->Width() - 3, 3);
+    testutil::ClickAt(e2.linkLabel);
+    testutil::ClickAt(e2.linkImage);
     testutil::ClickAt(w.PShowInfo);
     testutil::ClickAt(w.ImgShowInfo, 3, 10);  // the document symbol outside the button's panel
-    testutil::ClickAt(Entry(3).EntryPanel);   // empty OnClick: runs, shows nothing
-    testutil::ClickAt(Entry(3).LinkPanel);    // a link without InfoLinkClick: nothing to run
-    testutil::DoubleClickAt(Entry(1).TitleLabel);  // a double click starts an entry once, not twice
+    testutil::ClickAt(Entry(3).entryPanel);   // empty OnClick: runs, shows nothing
+    testutil::ClickAt(Entry(3).linkPanel);    // a link without InfoLinkClick: nothing to run
+    testutil::DoubleClickAt(Entry(1).titleLabel);  // a double click starts an entry once, not twice
     EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 2", L"click 2", L"click 2", L"click 2", L"link 2",
                                                           L"link 2", L"info", L"info", L"click 1"}));
     for (const BoxRequest& r : boxes.boxes) EXPECT_EQ(r.kind, BoxKind::MessageDialog);
 
     boxes.boxes.clear();
-    for (TTntPanel* p : {Entry(1).EntryPanel, e2.LinkPanel, w.PShowInfo}) {
+    for (TTntPanel* p : {Entry(1).entryPanel, e2.linkPanel, w.PShowInfo}) {
         p->SetFocus();
         testutil::Char(p->Handle(), L' ');
         testutil::Char(p->Handle(), L'\r');
@@ -411,18 +411,18 @@ TEST_F(MainWindowTest, HoverColoursFollowThePointerThroughTheEntrysChildren) {
     w.Show();
     const app::ListItemControls& e1 = Entry(1);
     auto colours = [&] {
-        return std::vector<TColor>{e1.TitleLabel->Font().Color, e1.DescriptionLabel->Font().Color,
-                                   e1.LinkLabel->Font().Color, Entry(2).TitleLabel->Font().Color};
+        return std::vector<TColor>{e1.titleLabel->Font().Color, e1.descriptionLabel->Font().Color,
+                                   e1.linkLabel->Font().Color, Entry(2).titleLabel->Font().Color};
     };
     EXPECT_EQ(colours(), (std::vector<TColor>{clGray, clGray, clGray, clGray}));
     testutil::MouseMove(w.PListItems, 5, 5);
-    testutil::MouseMove(e1.TitleLabel);  // straight onto a child of the entry
+    testutil::MouseMove(e1.titleLabel);  // straight onto a child of the entry
     EXPECT_EQ(colours(), (std::vector<TColor>{clBlack, clBlack, clGray, clGray}));
-    testutil::MouseMove(e1.DescriptionLabel);
-    testutil::MouseMove(e1.EntryPanel, e1.EntryPanel->Width() - 3, 30);
-    testutil::MouseMove(e1.EntryImage);
+    testutil::MouseMove(e1.descriptionLabel);
+    testutil::MouseMove(e1.entryPanel, e1.entryPanel->Width() - 3, 30);
+    testutil::MouseMove(e1.entryImage);
     EXPECT_EQ(colours(), (std::vector<TColor>{clBlack, clBlack, clGray, clGray})) << "stays black within the entry";
-    testutil::MouseMove(e1.LinkLabel);
+    testutil::MouseMove(e1.linkLabel);
     EXPECT_EQ(colours(), (std::vector<TColor>{clGray, clGray, clBlack, clGray}));
     testutil::MouseMove(w.PListItems, 5, 5);
     EXPECT_EQ(colours(), (std::vector<TColor>{clGray, clGray, clGray, clGray}));
@@ -432,8 +432,8 @@ TEST_F(MainWindowTest, F5LaysTheEntriesOutAgainAfterAConditionChanged) {
     TFMain& w = Open(kLangs + Section(1) + Section(2, "FileExists('flag.txt')") + Section(3) + Section(4) + Section(5) +
                      Section(6) + Section(7));
     w.Show();
-    EXPECT_FALSE(Entry(2).EntryPanel->Visible());
-    EXPECT_EQ(Entry(3).EntryPanel->Top(), 68);
+    EXPECT_FALSE(Entry(2).entryPanel->Visible());
+    EXPECT_EQ(Entry(3).entryPanel->Top(), 68);
     int height = w.ClientHeight();
     RECT before;
     GetWindowRect(w.Handle(), &before);
@@ -441,9 +441,9 @@ TEST_F(MainWindowTest, F5LaysTheEntriesOutAgainAfterAConditionChanged) {
     WriteFile(L"flag.txt", "x");
     w.CBLang->SetFocus();  // the window previews the key that the focused control receives
     testutil::KeyDown(w.CBLang->Handle(), VK_F5);
-    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
-    EXPECT_EQ(Entry(2).EntryPanel->Top(), 68);
-    EXPECT_EQ(Entry(3).EntryPanel->Top(), 136);
+    EXPECT_TRUE(Entry(2).entryPanel->Visible());
+    EXPECT_EQ(Entry(2).entryPanel->Top(), 68);
+    EXPECT_EQ(Entry(3).entryPanel->Top(), 136);
     EXPECT_EQ(w.ClientHeight(), height + 68);
     RECT after;
     GetWindowRect(w.Handle(), &after);
@@ -468,11 +468,11 @@ TEST_F(MainWindowTest, ConditionsAskTheMachine) {
                      Section(4, "GetEnv('SETUP_TEST_SITE') = 'Berlin'") + Section(5, "GetEnv('SETUP_TEST_NONE') <> ''") +
                      "[List_6]\r\nTitle=t6\r\nOnClick=if IsWin64 then ShowMessage('x64') else ShowMessage('x86')\r\n");
     ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.size() << " boxes, the first: " << boxes.boxes[0].textA;
-    EXPECT_EQ(Entry(1).EntryPanel->Visible(), win64);
-    EXPECT_EQ(Entry(2).EntryPanel->Visible(), !win64);
-    EXPECT_FALSE(Entry(3).EntryPanel->Visible()) << "no such key yet";
-    EXPECT_TRUE(Entry(4).EntryPanel->Visible());
-    EXPECT_FALSE(Entry(5).EntryPanel->Visible());
+    EXPECT_EQ(Entry(1).entryPanel->Visible(), win64);
+    EXPECT_EQ(Entry(2).entryPanel->Visible(), !win64);
+    EXPECT_FALSE(Entry(3).entryPanel->Visible()) << "no such key yet";
+    EXPECT_TRUE(Entry(4).entryPanel->Visible());
+    EXPECT_FALSE(Entry(5).entryPanel->Visible());
 
     platform::UniqueKey created;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, created.Put(),
@@ -480,7 +480,7 @@ TEST_F(MainWindowTest, ConditionsAskTheMachine) {
               ERROR_SUCCESS);
     w.CBLang->SetFocus();
     testutil::KeyDown(w.CBLang->Handle(), VK_F5);
-    EXPECT_TRUE(Entry(3).EntryPanel->Visible()) << "the key exists now";
+    EXPECT_TRUE(Entry(3).entryPanel->Visible()) << "the key exists now";
     RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
     SetEnvironmentVariableW(L"SETUP_TEST_SITE", nullptr);
 
@@ -503,11 +503,11 @@ TEST_F(MainWindowTest, AScriptThatFailsToCompileIsShownAndLeavesEveryEntryShownA
     EXPECT_EQ(box.textA.substr(0, head.size()), head);
     EXPECT_NE(box.textA.find("end;\r\n\r\n[Error] "), std::string::npos) << "script, empty line, then messages";
 
-    EXPECT_TRUE(Entry(1).EntryPanel->Visible()) << "visibility defaults to shown";
-    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
+    EXPECT_TRUE(Entry(1).entryPanel->Visible()) << "visibility defaults to shown";
+    EXPECT_TRUE(Entry(2).entryPanel->Visible());
     w.Show();
-    testutil::ClickAt(Entry(1).EntryPanel);
-    testutil::ClickAt(Entry(2).TitleLabel);
+    testutil::ClickAt(Entry(1).entryPanel);
+    testutil::ClickAt(Entry(2).titleLabel);
     testutil::ClickAt(w.PShowInfo);
     EXPECT_EQ(boxes.boxes.size(), 1u) << "clicks do nothing";
 }
@@ -522,8 +522,8 @@ TEST_F(MainWindowTest, ARunTimeErrorInAVisibilityRoutineEndsThePassAndTheWindowL
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
     EXPECT_NE(boxes.boxes[0].text.find(L"ivision"), std::wstring::npos) << boxes.boxes[0].text;
-    EXPECT_TRUE(Entry(1).EntryPanel->Visible()) << "entries before the error are placed";
-    for (int n : {2, 3, 4}) EXPECT_FALSE(Entry(n).EntryPanel->Visible()) << "entry " << n << " after the error";
+    EXPECT_TRUE(Entry(1).entryPanel->Visible()) << "entries before the error are placed";
+    for (int n : {2, 3, 4}) EXPECT_FALSE(Entry(n).entryPanel->Visible()) << "entry " << n << " after the error";
     EXPECT_EQ(w.ClientHeight(), 566) << "the height is not set: the stored one stays";
     ASSERT_TRUE(IsWindow(w.Handle()));
 
@@ -532,9 +532,9 @@ TEST_F(MainWindowTest, ARunTimeErrorInAVisibilityRoutineEndsThePassAndTheWindowL
     w.CBLang->SetFocus();
     testutil::KeyDown(w.CBLang->Handle(), VK_F5);
     EXPECT_EQ(boxes.boxes.size(), 1u) << "the next pass calls the script again and succeeds";
-    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
-    EXPECT_FALSE(Entry(3).EntryPanel->Visible());
-    EXPECT_EQ(Entry(4).EntryPanel->Top(), 136);
+    EXPECT_TRUE(Entry(2).entryPanel->Visible());
+    EXPECT_FALSE(Entry(3).entryPanel->Visible());
+    EXPECT_EQ(Entry(4).entryPanel->Top(), 136);
 }
 
 TEST_F(MainWindowTest, AConfigurationWithoutLanguagesWorksWithTheEmptyKeyAndStoresNothing) {
@@ -546,7 +546,7 @@ TEST_F(MainWindowTest, AConfigurationWithoutLanguagesWorksWithTheEmptyKeyAndStor
     EXPECT_EQ(w.CBLang->ItemIndex(), -1);
     EXPECT_EQ(w.GetCurrentLangKey(), "");
     EXPECT_EQ(w.Caption(), L"No language");
-    EXPECT_EQ(Entry(1).TitleLabel->Caption(), L"Entry");
+    EXPECT_EQ(Entry(1).titleLabel->Caption(), L"Entry");
     w.Show();
     testutil::ClickAt(w.PShowInfo);
     EXPECT_EQ(Messages(boxes), std::vector<std::wstring>{L"[Entry]"});
@@ -563,7 +563,7 @@ TEST_F(MainWindowTest, AFailingStartStepIsShownAndTheLaterStepsStillRun) {
     EXPECT_EQ(boxes.boxes[0].text, L"CustomCode is locked");
     EXPECT_EQ(boxes.boxes[0].caption, L"Titel") << "the texts were applied before the script step";
     EXPECT_FALSE(w.PSScript.ScriptCompiled());
-    EXPECT_TRUE(Entry(1).EntryPanel->Visible()) << "the layout step ran without a script";
+    EXPECT_TRUE(Entry(1).entryPanel->Visible()) << "the layout step ran without a script";
     EXPECT_EQ(w.Height(), 480);
 }
 
@@ -590,18 +590,18 @@ TEST_F(MainWindowTest, WhenTheSystemRefusesAWindowTheEntriesBuiltSoFarWorkAndThe
     ASSERT_EQ(w.ListControls().size(), 2u);
     for (TControl* child : w.PListItems->Controls()) EXPECT_LT(child->Tag, 3) << "no control of entry 3 or later stays";
 
-    EXPECT_EQ(Entry(1).TitleLabel->Caption(), L"Eins");
-    EXPECT_EQ(Entry(1).LinkLabel->Caption(), L"Mehr");
-    EXPECT_EQ(Entry(2).DescriptionLabel->Caption(), L"Zwei\r\nzeilig");
-    EXPECT_EQ(Entry(1).EntryPanel->Top(), 0);
-    EXPECT_EQ(Entry(1).LinkPanel->Top(), 60);
-    EXPECT_EQ(Entry(2).EntryPanel->Top(), 88);
-    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
+    EXPECT_EQ(Entry(1).titleLabel->Caption(), L"Eins");
+    EXPECT_EQ(Entry(1).linkLabel->Caption(), L"Mehr");
+    EXPECT_EQ(Entry(2).descriptionLabel->Caption(), L"Zwei\r\nzeilig");
+    EXPECT_EQ(Entry(1).entryPanel->Top(), 0);
+    EXPECT_EQ(Entry(1).linkPanel->Top(), 60);
+    EXPECT_EQ(Entry(2).entryPanel->Top(), 88);
+    EXPECT_TRUE(Entry(2).entryPanel->Visible());
 
     EXPECT_TRUE(w.PSScript.ScriptCompiled());
     boxes.boxes.clear();
-    testutil::ClickAt(Entry(2).TitleLabel);
-    testutil::ClickAt(Entry(1).LinkLabel);
+    testutil::ClickAt(Entry(2).titleLabel);
+    testutil::ClickAt(Entry(1).linkLabel);
     EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 2", L"link 1"}));
 }
 
@@ -648,12 +648,12 @@ TEST_F(MainWindowTest, ConfigurationLockedAtStartIsSaidSoAndReadAgainOnF5) {
     EXPECT_EQ(boxes.boxes.size(), 2u) << "read: nothing more to say";
     EXPECT_EQ(w.Caption(), L"Locked Menu");
     ASSERT_EQ(w.ListItems().size(), 2u);
-    EXPECT_EQ(Entry(1).TitleLabel->Caption(), L"Eins");
-    EXPECT_TRUE(Entry(2).EntryPanel->Visible());
-    EXPECT_EQ(Entry(2).EntryPanel->Top(), 68);
+    EXPECT_EQ(Entry(1).titleLabel->Caption(), L"Eins");
+    EXPECT_TRUE(Entry(2).entryPanel->Visible());
+    EXPECT_EQ(Entry(2).entryPanel->Top(), 68);
     EXPECT_EQ(w.CBLang->ItemCount(), 1);
     // The script was built from the file now read: a click runs its entry.
-    testutil::ClickAt(Entry(2).TitleLabel);
+    testutil::ClickAt(Entry(2).titleLabel);
     EXPECT_EQ(Messages(boxes).back(), L"click 2");
 }
 
@@ -739,12 +739,12 @@ TEST_F(MainWindowTest, AListLongerThanTheWorkAreaScrollsAndTheBottomBarStaysInTh
     // The entries keep their places in the list, which scrolls.
     ASSERT_TRUE(w.PListItems->VertScrollBarShown());
     EXPECT_EQ(w.PListItems->ScrollRange(), 11 * 88 + 7) << "as high as the entry area of a window with room";
-    EXPECT_EQ(Entry(11).EntryPanel->Top(), 880);
+    EXPECT_EQ(Entry(11).entryPanel->Top(), 880);
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
     EXPECT_EQ(w.PLanguage->Left(), 633 + w.ClientWidth() - 817 - bar) << "the language box makes room for the bar";
-    EXPECT_EQ(Entry(1).EntryPanel->Width(), w.PLanguage->Left() - 58) << "and the entries keep their distance";
-    EXPECT_EQ(Entry(1).LinkPanel->Width(), w.PLanguage->Left() - 89);
-    EXPECT_EQ(Entry(1).DescriptionLabel->Width(), Entry(1).EntryPanel->Width() - 34);
+    EXPECT_EQ(Entry(1).entryPanel->Width(), w.PLanguage->Left() - 58) << "and the entries keep their distance";
+    EXPECT_EQ(Entry(1).linkPanel->Width(), w.PLanguage->Left() - 89);
+    EXPECT_EQ(Entry(1).descriptionLabel->Width(), Entry(1).entryPanel->Width() - 34);
 
     // The exit button works: a click on it closes the window.
     testutil::ClickAt(w.PExit);
@@ -770,29 +770,29 @@ TEST_F(MainWindowTest, KeysTheWheelAndTheFocusScrollTheEntryArea) {
     auto inView = [&](TWinControl* c) { return Inside(ScreenRect(c), view); };
 
     // Tab from the first entry down to the last: each one is scrolled into view as it gets the focus.
-    Entry(1).EntryPanel->SetFocus();
+    Entry(1).entryPanel->SetFocus();
     EXPECT_EQ(list->VertScrollPos(), 0);
     for (int n = 1; n <= 11; ++n) {
         SCOPED_TRACE("entry " + std::to_string(n));
-        ASSERT_EQ(GetFocus(), Entry(n).EntryPanel->Handle());
-        EXPECT_TRUE(inView(Entry(n).EntryPanel));
+        ASSERT_EQ(GetFocus(), Entry(n).entryPanel->Handle());
+        EXPECT_TRUE(inView(Entry(n).entryPanel));
         testutil::KeyDown(GetFocus(), VK_TAB);
-        ASSERT_EQ(GetFocus(), Entry(n).LinkPanel->Handle());
-        EXPECT_TRUE(inView(Entry(n).LinkPanel));
+        ASSERT_EQ(GetFocus(), Entry(n).linkPanel->Handle());
+        EXPECT_TRUE(inView(Entry(n).linkPanel));
         testutil::KeyDown(GetFocus(), VK_TAB);
     }
     EXPECT_EQ(GetFocus(), w.PExit->Handle()) << "the bottom bar is never scrolled away";
     EXPECT_EQ(list->VertScrollPos(), 880 + 60 + 20 + 8 - list->Height()) << "the last link in view, 8 px above the edge";
 
     // The arrow keys move the focus as Tab does, here upwards, and scroll as well.
-    Entry(11).LinkPanel->SetFocus();
+    Entry(11).linkPanel->SetFocus();
     for (int i = 0; i < 21; ++i) testutil::KeyDown(GetFocus(), VK_UP);
-    EXPECT_EQ(GetFocus(), Entry(1).EntryPanel->Handle());
-    EXPECT_TRUE(inView(Entry(1).EntryPanel));
+    EXPECT_EQ(GetFocus(), Entry(1).entryPanel->Handle());
+    EXPECT_TRUE(inView(Entry(1).entryPanel));
     testutil::KeyDown(GetFocus(), VK_LEFT);
     EXPECT_EQ(GetFocus(), w.PShowInfo->Handle());
     testutil::KeyDown(GetFocus(), VK_RIGHT);
-    EXPECT_EQ(GetFocus(), Entry(1).EntryPanel->Handle());
+    EXPECT_EQ(GetFocus(), Entry(1).entryPanel->Handle());
 
     // Page Down and Page Up scroll by a page, also from the language box, which keeps its language.
     list->SetVertScrollPos(0);
@@ -817,10 +817,10 @@ TEST_F(MainWindowTest, KeysTheWheelAndTheFocusScrollTheEntryArea) {
     const int notch = list->VertScrollPos();
     EXPECT_GT(notch, 0);
     EXPECT_EQ(w.CBLang->ItemIndex(), 0) << "the wheel scrolls rather than changing the language";
-    SendMessageW(Entry(1).EntryPanel->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)),
+    SendMessageW(Entry(1).entryPanel->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)),
                  MAKELPARAM(over.x, over.y));
     EXPECT_EQ(list->VertScrollPos(), notch) << "half a notch waits for the other half";
-    SendMessageW(Entry(1).EntryPanel->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)),
+    SendMessageW(Entry(1).entryPanel->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)),
                  MAKELPARAM(over.x, over.y));
     EXPECT_EQ(list->VertScrollPos(), 2 * notch);
     SendMessageW(w.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(10 * WHEEL_DELTA)),
@@ -829,13 +829,13 @@ TEST_F(MainWindowTest, KeysTheWheelAndTheFocusScrollTheEntryArea) {
 
     // A click lands on what is shown under the pointer, whatever the scroll position.
     BoxRecorder boxes;
-    Entry(9).EntryPanel->SetFocus();
-    ASSERT_TRUE(inView(Entry(9).EntryPanel));
-    RECT r = ScreenRect(Entry(9).EntryPanel);
+    Entry(9).entryPanel->SetFocus();
+    ASSERT_TRUE(inView(Entry(9).entryPanel));
+    RECT r = ScreenRect(Entry(9).entryPanel);
     POINT p{r.left + 100, r.top + 30};
     ScreenToClient(list->Handle(), &p);
-    EXPECT_EQ(ChildWindowFromPoint(list->Handle(), p), Entry(9).EntryPanel->Handle());
-    testutil::ClickAt(Entry(9).DescriptionLabel);
+    EXPECT_EQ(ChildWindowFromPoint(list->Handle(), p), Entry(9).entryPanel->Handle());
+    testutil::ClickAt(Entry(9).descriptionLabel);
     EXPECT_EQ(Messages(boxes), std::vector<std::wstring>{L"click 9"});
 }
 
@@ -875,7 +875,7 @@ TEST_F(MainWindowTest, AHundredEntriesPaintNoMoreThanTheVisibleArea) {
 
     ResetLargestBitmap();
     RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    w.ListControls().back().EntryPanel->SetFocus();  // scrolled to the end, painted again
+    w.ListControls().back().entryPanel->SetFocus();  // scrolled to the end, painted again
     RedrawWindow(w.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_GT(LargestBitmapPixels(), 0);
     EXPECT_LE(LargestBitmapPixels(), static_cast<long long>(w.ClientWidth()) * w.ClientHeight());

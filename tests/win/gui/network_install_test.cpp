@@ -509,32 +509,32 @@ TEST_F(ExtractSetupsTest, LinkRoutinesRunInsideTheEntrysRoutineAndTheEntriesAreL
         "[Texts_de]\r\ntxtNetInst=Netzwerk\r\n"
         "[Texts_engb]\r\ntxtNetInst=Network\r\n");
     ASSERT_TRUE(boxes.boxes.empty()) << "the script compiles";
-    ASSERT_FALSE(w.ListControls().at(1).EntryPanel->Visible());
+    ASSERT_FALSE(w.ListControls().at(1).entryPanel->Visible());
 
     WhenTheDialogShows([&] {
         EXPECT_EQ(FNetworkInstall->Caption(), L"Network") << "texts of the selected language";
         EXPECT_TRUE(FNetworkInstall->LExtractCatalog->Visible());
         testutil::ClickAt(FNetworkInstall->LExtractCatalog);
         testutil::ClickAt(FNetworkInstall->LInfo);
-        EXPECT_FALSE(w.ListControls().at(1).EntryPanel->Visible()) << "laid out only when the dialog closes";
+        EXPECT_FALSE(w.ListControls().at(1).entryPanel->Visible()) << "laid out only when the dialog closes";
         testutil::ClickAt(FNetworkInstall->PClose);
     });
-    testutil::ClickAt(w.ListControls().at(0).TitleLabel);
+    testutil::ClickAt(w.ListControls().at(0).titleLabel);
 
     std::vector<std::wstring> shown;
     for (const BoxRequest& r : boxes.boxes) shown.push_back(r.text);
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"before", L"extracted", L"Network", L"after"}));
     EXPECT_EQ(FNetworkInstall, nullptr);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "extracted.txt"));
-    EXPECT_TRUE(w.ListControls().at(1).EntryPanel->Visible());
-    EXPECT_EQ(w.ListControls().at(1).EntryPanel->Top(), 68);
+    EXPECT_TRUE(w.ListControls().at(1).entryPanel->Visible());
+    EXPECT_EQ(w.ListControls().at(1).entryPanel->Top(), 68);
 
     // The next opening is a fresh dialog: the condition now hides the catalogue link.
     WhenTheDialogShows([&] {
         EXPECT_FALSE(FNetworkInstall->LExtractCatalog->Visible());
         SendMessageW(FNetworkInstall->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     });
-    testutil::ClickAt(w.ListControls().at(0).TitleLabel);
+    testutil::ClickAt(w.ListControls().at(0).titleLabel);
     EXPECT_EQ(FNetworkInstall, nullptr);
 }
 
@@ -557,15 +557,15 @@ TEST_F(ExtractSetupsTest, ConditionThatOpensTheDialogOpensItOncePerLayout) {
         "[List_2]\r\nTitle=t2\r\nVisible=FileExists('Setup.ini')\r\n");
     EXPECT_EQ(openings, 1) << "closing the dialog opened it again";
     EXPECT_TRUE(boxes.boxes.empty()) << "no error while the conditions ran";
-    EXPECT_TRUE(w.ListControls().at(0).EntryPanel->Visible());
-    EXPECT_TRUE(w.ListControls().at(1).EntryPanel->Visible()) << "the layout did not complete";
-    EXPECT_EQ(w.ListControls().at(1).EntryPanel->Top(), 68);
+    EXPECT_TRUE(w.ListControls().at(0).entryPanel->Visible());
+    EXPECT_TRUE(w.ListControls().at(1).entryPanel->Visible()) << "the layout did not complete";
+    EXPECT_EQ(w.ListControls().at(1).entryPanel->Top(), 68);
 
     testutil::RunFromTimer(closeEachDialog);
     testutil::KeyDown(w.CBLang->Handle(), VK_F5);
     EXPECT_EQ(openings, 2);
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_TRUE(w.ListControls().at(1).EntryPanel->Visible());
+    EXPECT_TRUE(w.ListControls().at(1).entryPanel->Visible());
     EXPECT_EQ(FNetworkInstall, nullptr);
 }
 
