@@ -48,10 +48,8 @@ TTntStaticText& AsStaticText(TComponent* sender) {
 
 // A hovered link is underlined in the accent colour; the other font styles stay.
 void ShowHover(TTntStaticText& link, bool hovered) {
-    TFont font = link.Font();
-    font.Underline = hovered;
-    font.Color = hovered ? kAccentColor : clBlack;
-    link.SetFont(font);
+    link.SetFontStyle(link.Font().Bold, link.Font().Italic, hovered);
+    link.SetFontColor(hovered ? kAccentColor : clBlack);
 }
 
 }  // namespace
@@ -168,11 +166,7 @@ void TFNetworkInstall::TntFormCreate(TComponent*) {
 
     LHint->SetVisible(!CanWriteToSetupFolder());
     if (LHint->Visible()) {
-        for (TTntStaticText* l : {LExtractCatalog, LExtractCAD}) {
-            TFont font = l->Font();
-            font.Bold = false;
-            l->SetFont(font);
-        }
+        for (TTntStaticText* l : {LExtractCatalog, LExtractCAD}) l->SetFontStyle(false);
     } else {
         // The bottom-anchored controls follow the client area up; nothing else moves.
         SetBounds(Left(), Top(), Width(), Height() - LHint->Height());
