@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "../box_recorder.h"
+#include "box_recorder.h"
 #include "core/error.h"
 #include "win/gui/application.h"
 #include "win/platform/os_error.h"

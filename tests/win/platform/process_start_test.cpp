@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../box_recorder.h"
+#include "box_recorder.h"
 #include "test_support.h"
 #include "win/gui/message_box.h"
 #include "win/gui/platform_feedback.h"

@@ -1,13 +1,9 @@
 // Texts of every script in a face that holds their letters. The languages medium (Japanese, Simplified
 // Chinese, Korean, Greek, Russian, Polish) opens in the main window and the network install dialog on a
 // machine without the faces the windows name; every text is checked glyph by glyph in the very font its
-// control draws it with, for each language in turn. Then the choice of face on its own, and the compile
-// error dialog, whose 8-bit text holds Japanese where the ANSI code page is 932: the program runs a
-// second time under a Japanese locale for it (LANG=ja_JP.UTF-8, see CMakeLists.txt).
-//
-// Glyphs, not pixels: GetGlyphIndicesW with GGI_MARK_NONEXISTING_GLYPHS says whether a font holds a
-// character, where a picture would only show that something was drawn (the missing-glyph box is
-// something too).
+// control draws it with, for each language in turn. Then the compile error dialog, whose 8-bit text
+// holds Japanese where the ANSI code page is 932: the program runs a second time under a Japanese locale
+// for it (LANG=ja_JP.UTF-8, see CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,63 +15,19 @@
 #include "app/compile_error_box.h"
 #include "app/main_window.h"
 #include "app/network_install.h"
-#include "win/gui/font_choice.h"
 #include "win/gui/graphics.h"
+#include "glyphs.h"
 #include "scratch_medium.h"
 #include "window_test_util.h"
 
 using namespace gui;
+using testutil::FaceOf;
+using testutil::KeepsColumns;
+using testutil::MissingGlyphs;
 using testutil::Pump;
+using testutil::Utf8;
 
 namespace {
-
-// The characters of text that the font has no glyph of its own for; control characters never show.
-std::wstring MissingGlyphs(HFONT font, const std::wstring& text) {
-    std::wstring shown;
-    for (wchar_t c : text) {
-        if (c >= 0x20) shown.push_back(c);
-    }
-    if (shown.empty()) return {};
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    std::vector<WORD> glyphs(shown.size());
-    DWORD n = GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
-                               GGI_MARK_NONEXISTING_GLYPHS);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    if (n == GDI_ERROR) return shown;
-    std::wstring missing;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (glyphs[i] == 0xFFFF) missing.push_back(shown[i]);
-    }
-    return missing;
-}
-
-std::wstring FaceOf(HFONT font) {
-    LOGFONTW lf{};
-    GetObjectW(font, sizeof lf, &lf);
-    return lf.lfFaceName;
-}
-
-// Whether the font keeps a script's columns: a narrow and a wide Latin letter are equally wide.
-bool KeepsColumns(HFONT font) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    INT narrow = 0, wide = 0;
-    GetCharWidth32W(dc, L'i', L'i', &narrow);
-    GetCharWidth32W(dc, L'W', L'W', &wide);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return narrow > 0 && narrow == wide;
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 // A text with a letter beyond ASCII: the check of such a text cannot pass by accident of a Latin face.
 bool BeyondAscii(const std::wstring& text) {
@@ -172,54 +124,6 @@ TEST_F(LanguageFacesTest, EveryTextOfBothWindowsIsDrawnInAFaceThatHoldsItsLetter
                 << "selector item \"" << Utf8(description) << "\" in " << Utf8(FaceOf(font));
         }
     }
-}
-
-TEST(FaceChoice, TheNamedFaceStaysWhereItDrawsTheTextAndAnotherTakesOverWhereItDoesNot) {
-    // DejaVu Sans (installed by scripts/install-deps.sh) holds Latin, Greek and Cyrillic letters and no
-    // East Asian ones; "No Such Face" exists nowhere. Whatever the answer, the font made for the text
-    // must hold every letter of it.
-    struct Case {
-        const char* name;
-        std::wstring face;
-        std::wstring text;
-        bool keepsFace;  // the named face itself must be the answer
-    };
-    const Case cases[] = {
-        {"an installed face with its own letters", L"DejaVu Sans", L"Schließen Ελληνικά", true},
-        {"an installed face without Japanese", L"DejaVu Sans", L"閉じる", false},
-        {"a missing face, Western text: the system's own choice stays", L"No Such Face", L"Schließen", true},
-        {"a missing face, no text", L"No Such Face", L"", true},
-        {"a missing face, Japanese", L"No Such Face", L"日本語のテキスト", false},
-        {"a missing face, Korean", L"No Such Face", L"한국어 텍스트", false},
-        {"a missing face, Chinese", L"No Such Face", L"简体中文文本", false},
-        {"a missing face, Greek", L"No Such Face", L"Ελληνικά", false},
-        {"a missing face, Cyrillic", L"No Such Face", L"Русский текст", false},
-        {"a missing face, Polish", L"No Such Face", L"Zażółć gęślą jaźń", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::wstring chosen = FaceFor(c.face, c.text);
-        if (c.keepsFace) {
-            EXPECT_EQ(chosen, c.face);
-        }
-        TFont font;
-        font.Name = c.face;
-        font.Height = -13;
-        HFONT handle = FontHandle(font, c.text);
-        EXPECT_EQ(FaceOf(handle), chosen) << "the font is made in the chosen face";
-        EXPECT_EQ(MissingGlyphs(handle, c.text), L"") << Utf8(chosen);
-        EXPECT_EQ(FaceFor(c.face, c.text), chosen) << "the same answer every time";
-    }
-}
-
-TEST(FaceChoice, AMonospacedFaceIsReplacedByAMonospacedFace) {
-    const std::wstring text = L"RunExe('日本語');";
-    TFont font;
-    font.Name = L"Courier New";
-    font.Height = -13;
-    HFONT handle = FontHandle(font, text);
-    EXPECT_EQ(MissingGlyphs(handle, text), L"") << Utf8(FaceOf(handle));
-    EXPECT_TRUE(KeepsColumns(handle)) << Utf8(FaceOf(handle));
 }
 
 // The dialog's text edits, read from a timer inside its modal loop, then closed with Enter.

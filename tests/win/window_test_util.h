@@ -13,7 +13,7 @@
 #include "win/gui/application.h"
 #include "win/gui/control.h"
 #include "win/gui/message_box.h"
-#include "../box_recorder.h"
+#include "box_recorder.h"
 
 namespace testutil {
 
@@ -30,9 +30,14 @@ inline void Pump() {
 // manager that never answers; this program's windows are made unmanaged (a per-program Wine setting,
 // read when the first window is created). On Windows the key is never looked at.
 inline void UseUnmanagedWineWindows() {
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring program(path);
+    const std::wstring subKey =
+        L"Software\\Wine\\AppDefaults\\" + program.substr(program.find_last_of(L"\\/") + 1) + L"\\X11 Driver";
     HKEY key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\window_tests.exe\\X11 Driver", 0,
-                        nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return;
     RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
     RegCloseKey(key);

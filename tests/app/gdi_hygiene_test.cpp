@@ -1,7 +1,7 @@
-// GDI hygiene: the layer's own count of fonts, brushes, pens, bitmaps and device contexts, the rule
-// that an object is deselected before it is deleted, and the main window driven through thousands of
-// language changes, layouts and openings of the network install dialog with the count back where it
-// started. The system's own count is of no help here: it reads 0 under Wine.
+// GDI hygiene of the program: its pictures, and the main window driven through thousands of language
+// changes, layouts and openings of the network install dialog with the layer's count of fonts, brushes,
+// pens, bitmaps and device contexts back where it started. The system's own count is of no help here:
+// it reads 0 under Wine.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +17,7 @@
 #include "app/pictures.h"
 #include "win/gui/gdi_count.h"
 #include "win/gui/graphics.h"
+#include "gdi_failure_recorder.h"
 #include "scratch_medium.h"
 #include "window_test_util.h"
 
@@ -32,51 +33,8 @@ std::string Describe(const GdiCounts& c) {
     return text + "failed deletions " + std::to_string(c.failedDeletes);
 }
 
-std::vector<std::string>& Failures() {
-    static std::vector<std::string> failures;
-    return failures;
-}
-
-// Records failed deletions instead of the build's own reaction, for as long as it lives.
-class FailureRecorder {
-public:
-    FailureRecorder() : previous_(SetGdiFailureHandler([](const char* what) { Failures().push_back(what); })) {
-        Failures().clear();
-    }
-    ~FailureRecorder() { SetGdiFailureHandler(previous_); }
-
-private:
-    GdiFailureHandler previous_;
-};
-
-TEST(GdiCount, AnObjectStillSelectedIsNotDeletedAndCountsAsAFailure) {
-    FailureRecorder recorder;
-    const GdiCounts before = CountedGdiObjects();
-    {
-        MemoryDC dc;
-        HBRUSH brush = CreateCountedBrush(RGB(1, 2, 3));
-        ASSERT_TRUE(brush);
-        EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Brush), before.Live(GdiKind::Brush) + 1);
-        EXPECT_EQ(CountedGdiObjects().Live(GdiKind::MemoryDC), before.Live(GdiKind::MemoryDC) + 1);
-        HGDIOBJ old = SelectObject(dc.Get(), brush);
-        EXPECT_FALSE(DeleteCountedObject(brush)) << "Windows refuses to delete a selected object";
-        ASSERT_EQ(Failures().size(), 1u);
-        EXPECT_EQ(CountedGdiObjects().failedDeletes, before.failedDeletes + 1);
-        EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Brush), before.Live(GdiKind::Brush) + 1) << "still counted: leaked";
-        SelectObject(dc.Get(), old);
-
-        // The same done in the right order: deselected first, then deleted.
-        { SelectedObject pen(dc.Get(), CreateCountedPen(PS_SOLID, 1, RGB(4, 5, 6))); }
-        EXPECT_EQ(Failures().size(), 1u);
-        EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Pen), before.Live(GdiKind::Pen));
-    }
-    EXPECT_EQ(CountedGdiObjects().Live(GdiKind::MemoryDC), before.Live(GdiKind::MemoryDC));
-    // The leaked brush stays on the count (it may or may not still exist, depending on the system).
-    EXPECT_EQ(CountedGdiObjects().Live(GdiKind::Brush), before.Live(GdiKind::Brush) + 1);
-}
-
 TEST(GdiCount, DrawnPicturesLeaveNothingBehind) {
-    FailureRecorder recorder;
+    testutil::GdiFailureRecorder recorder;
     const GdiCounts before = CountedGdiObjects();
     for (int i = 0; i < 3; ++i) {
         app::LogoPicture();
@@ -86,7 +44,7 @@ TEST(GdiCount, DrawnPicturesLeaveNothingBehind) {
     }
     const GdiCounts after = CountedGdiObjects();
     EXPECT_EQ(after.live, before.live) << Describe(before) << " / " << Describe(after);
-    EXPECT_TRUE(Failures().empty()) << Failures().front();
+    EXPECT_TRUE(recorder.Failures().empty()) << recorder.Failures().front();
 }
 
 class GdiHygieneTest : public testutil::ScratchMediumTest {
@@ -108,7 +66,7 @@ void CALLBACK CloseTheDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
 void CloseTheDialogOnceShown() { SetTimer(nullptr, 0, 1, CloseTheDialogTimer); }
 
 TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhereItStarted) {
-    FailureRecorder recorder;
+    testutil::GdiFailureRecorder recorder;
     std::ofstream(dir_ / "Setup.ini", std::ios::binary)
         << "[Langs]\r\nLangKey1=de\r\nLangKey2=engb\r\n"
            "[List_1]\r\nTitle=t1\r\nDescription=d1\r\nInfoLinkTitle=l1\r\nOnClick=ExtractSetups\r\n"
@@ -167,7 +125,7 @@ TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhere
     const GdiCounts end = CountedGdiObjects();
     EXPECT_EQ(end.live, start.live) << "start: " << Describe(start) << "\nend:   " << Describe(end);
     EXPECT_EQ(end.failedDeletes, start.failedDeletes);
-    EXPECT_TRUE(Failures().empty()) << Failures().front();
+    EXPECT_TRUE(recorder.Failures().empty()) << recorder.Failures().front();
 
     window.reset();
     Pump();
