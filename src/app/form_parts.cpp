@@ -20,9 +20,8 @@ TFont MakeFont(int height, TColor color, bool bold, const wchar_t* name) {
 
 void ClickOnKey(TComponent* sender, char key) {
     if (key != ' ' && key != '\r') return;
-    TNotifyEvent click;
-    if (auto* panel = dynamic_cast<TTntPanel*>(sender)) click = panel->OnClick;
-    else if (auto* text = dynamic_cast<TTntStaticText*>(sender)) click = text->OnClick;
+    // Key presses come from windowed controls only: the sender is the control itself.
+    const TNotifyEvent& click = static_cast<TControl*>(sender)->OnClick;
     if (click) click(sender);
 }
 

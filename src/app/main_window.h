@@ -109,6 +109,8 @@ public:
     void PanelKeyPress(gui::TComponent* sender, char& key);
     void ItemMouseEnter(gui::TComponent* sender);
     void ItemMouseLeave(gui::TComponent* sender);
+    // The texts of the entry or information link whose panel `sender` is take `color`.
+    void ColourEntryTexts(gui::TComponent* sender, gui::TColor color);
 
     // Languages and texts.
     void LoadLanguages();

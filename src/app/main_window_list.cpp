@@ -172,19 +172,22 @@ void TFMain::InfoLinkClick(TComponent* sender) { RunScriptProc(setup::InfoLinkOn
 
 void TFMain::PanelKeyPress(TComponent* sender, char& key) { ClickOnKey(sender, key); }
 
-namespace {
-
-void ColourLabels(TComponent* sender, TColor color) {
-    auto& panel = dynamic_cast<TTntPanel&>(*sender);  // attached to focus-aware panels only
-    for (TControl* child : panel.Controls()) {
-        if (auto* label = dynamic_cast<TTntLabel*>(child)) label->SetFontColor(color);
+void TFMain::ColourEntryTexts(TComponent* sender, TColor color) {
+    for (const ListItemControls& c : listControls_) {
+        if (sender == c.entryPanel) {
+            c.titleLabel->SetFontColor(color);
+            c.descriptionLabel->SetFontColor(color);
+            return;
+        }
+        if (sender == c.linkPanel) {
+            c.linkLabel->SetFontColor(color);
+            return;
+        }
     }
 }
 
-}  // namespace
+void TFMain::ItemMouseEnter(TComponent* sender) { ColourEntryTexts(sender, clBlack); }
 
-void TFMain::ItemMouseEnter(TComponent* sender) { ColourLabels(sender, clBlack); }
-
-void TFMain::ItemMouseLeave(TComponent* sender) { ColourLabels(sender, clGray); }
+void TFMain::ItemMouseLeave(TComponent* sender) { ColourEntryTexts(sender, clGray); }
 
 }  // namespace app

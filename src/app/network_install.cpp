@@ -1,7 +1,6 @@
 #include "app/network_install.h"
 
 #include <memory>
-#include <typeinfo>
 #include <utility>
 
 #include "app/form_parts.h"
@@ -38,16 +37,10 @@ TBitmap BulletPicture() {
     return bitmap;
 }
 
-// Hover and keyboard handlers are attached only to the dialog's links and button; anything else is
-// a programming error, reported like a failed checked conversion.
-TTntStaticText& AsStaticText(TComponent* sender) {
-    auto* link = dynamic_cast<TTntStaticText*>(sender);
-    if (!link) throw std::bad_cast();
-    return *link;
-}
-
-// A hovered link is underlined in the accent colour; the other font styles stay.
-void ShowHover(TTntStaticText& link, bool hovered) {
+// A hovered link is underlined in the accent colour; the other font styles stay. The pointer's
+// notifications come from controls only: the sender is the link itself.
+void ShowHover(TComponent* sender, bool hovered) {
+    TControl& link = *static_cast<TControl*>(sender);
     link.SetFontStyle(link.Font().Bold, link.Font().Italic, hovered);
     link.SetFontColor(hovered ? kAccentColor : clBlack);
 }
@@ -195,9 +188,9 @@ void TFNetworkInstall::LExtractCADClick(TComponent*) { script_.RunScriptProc("EX
 
 void TFNetworkInstall::LInfoClick(TComponent*) { script_.RunScriptProc("NETINSTINFO"); }
 
-void TFNetworkInstall::LinkMouseEnter(TComponent* sender) { ShowHover(AsStaticText(sender), true); }
+void TFNetworkInstall::LinkMouseEnter(TComponent* sender) { ShowHover(sender, true); }
 
-void TFNetworkInstall::LinkMouseLeave(TComponent* sender) { ShowHover(AsStaticText(sender), false); }
+void TFNetworkInstall::LinkMouseLeave(TComponent* sender) { ShowHover(sender, false); }
 
 void TFNetworkInstall::LinkKeyPress(TComponent* sender, char& key) { ClickOnKey(sender, key); }
 

@@ -203,7 +203,7 @@ TEST_F(NetworkInstallTest, StoredComponentsKeepTheirPlacesFontsAndTabStops) {
             EXPECT_EQ(c.control->Font(), c.font);
         }
         EXPECT_EQ(c.control->Cursor() == TCursor::crHandPoint, c.hand);
-        auto* windowed = dynamic_cast<TWinControl*>(c.control);
+        auto* windowed = c.control->IsWinControl() ? static_cast<TWinControl*>(c.control) : nullptr;
         const bool tabStop = windowed && windowed->TabStop();
         EXPECT_EQ(tabStop, c.tabOrder >= 0);
         if (tabStop) {
