@@ -58,7 +58,9 @@ struct Expr {
     std::string upper;  // upper-case name
     ExprPtr a, b;
     std::vector<ExprPtr> args;
-    std::vector<bool> byRef;  // bound calls: argument passed as a reference
+    // Bound calls: argument passed as a reference. A byte a flag: the packed std::vector<bool> costs the
+    // release program code of its own.
+    std::vector<char> byRef;
     const Type* type = nullptr;
     std::int32_t index = 0;
     bool isRef = false;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/error.h"
 #include "win/gui/font_choice.h"
@@ -22,22 +22,21 @@ struct FontKey {
     std::wstring name;
     int height;
     bool bold, italic, underline;
-    bool operator<(const FontKey& o) const {
-        return std::tie(name, height, bold, italic, underline) <
-               std::tie(o.name, o.height, o.bold, o.italic, o.underline);
-    }
+    bool operator==(const FontKey&) const = default;
 };
 
-// Fonts live as long as the process; the cache owns them.
+// Fonts live as long as the process; the cache owns them. A plain list: a window uses a dozen fonts,
+// and a tree map would bring the library's balancing code into the program for them.
 class FontCache {
 public:
     ~FontCache() {
-        for (auto& entry : fonts_) DeleteCountedObject(entry.second);
+        for (auto& [key, font] : fonts_) DeleteCountedObject(font);
     }
     HFONT Get(const TFont& f, std::wstring_view text) {
         FontKey key{FaceFor(f.Name, text), f.Height, f.Bold, f.Italic, f.Underline};
-        auto it = fonts_.find(key);
-        if (it != fonts_.end()) return it->second;
+        for (auto& [known, font] : fonts_) {
+            if (known == key) return font;
+        }
         LOGFONTW lf{};
         lf.lfHeight = f.Height;
         lf.lfWeight = f.Bold ? FW_BOLD : FW_NORMAL;
@@ -52,12 +51,12 @@ public:
         HFONT font = CreateCountedFont(lf);
         // A stock font is the system's: used, never cached (the cache deletes what it holds).
         if (!font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        fonts_.emplace(key, font);
+        fonts_.emplace_back(std::move(key), font);
         return font;
     }
 
 private:
-    std::map<FontKey, HFONT> fonts_;
+    std::vector<std::pair<FontKey, HFONT>> fonts_;
 };
 
 }  // namespace
