@@ -11,8 +11,17 @@ if(NOT WIN32)
 endif()
 
 add_compile_options(-ffunction-sections -fdata-sections)
+# No run-time type information: the type names and descriptions of every class with virtual functions,
+# every lambda kept in a std::function among them, and the library's cast routines would weigh about
+# 10 KB. Exceptions still carry their types; the code asks a control what it is (IsWinControl, IsForm)
+# where it would cast.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
 add_link_options(-Wl,--gc-sections)
 add_compile_options($<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-threadsafe-statics>)
+# -Oz rather than CMake's -Os: the size build picks the shorter instruction where the two differ (about
+# 2 KB of the release program); its scripts are a menu's conditions and clicks, not loops.
+add_compile_options($<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:C,CXX>>:-Oz>)
+add_link_options($<$<CONFIG:MinSizeRel>:-Oz>)
 # Link-time optimisation of the program (setup_link_time_optimise): the objects carry the compiler's
 # intermediate form beside their code (fat, so that the test programs link the code as it is, quickly), and
 # the program's link optimises the whole. Only there do unused functions go: the linker itself keeps
@@ -25,9 +34,9 @@ add_link_options(-fno-lto)
 # and debug symbols would triple it.
 add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
-# The most that the stripped 32-bit program may weigh: 440 KiB (see docs/release-size.md for why it is no
-# longer 400 KiB and what would bring it back).
-set(SETUP_RELEASE_SIZE_LIMIT 450560)
+# The most that the stripped 32-bit program may weigh: 408 KiB, just above what it weighs (see
+# docs/release-size.md for the way back to the aim of 400 KiB).
+set(SETUP_RELEASE_SIZE_LIMIT 417792)
 
 function(setup_link_time_optimise target)
   target_link_options(${target} PRIVATE -flto -flto-partition=one)
