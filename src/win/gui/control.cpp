@@ -711,10 +711,18 @@ bool TWinControl::HandleSetCursor(HWND target, LPARAM lp) {
 void TWinControl::OnPaintMessage() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
-    // The buffer covers only what is to be painted, never more than the visible client area.
     RECT client, area;
     GetClientRect(hwnd_, &client);
-    if (IntersectRect(&area, &client, &ps.rcPaint)) {
+    if (!painted_) {
+        // A window's first paint goes straight to it: nothing of the window shows yet that could
+        // flicker, and a buffer per window was half of the first paint of the main window's dozen
+        // windows at start-up.
+        painted_ = true;
+        TCanvas canvas(dc);
+        PaintWindow(canvas);
+    } else if (IntersectRect(&area, &client, &ps.rcPaint)) {
+        // Later paints through a buffer, which covers only what is to be painted, never more than the
+        // visible client area.
         int w = area.right - area.left, h = area.bottom - area.top;
         MemoryDC mem;
         UniqueBitmap buffer(CreateCountedCompatibleBitmap(dc, w, h));

@@ -333,6 +333,7 @@ private:
     int scrollPos_ = 0;
     int alignDisabled_ = 0;
     bool deferringPlacement_ = false;  // while the last EnableAlign decides the scroll bar
+    bool painted_ = false;  // the first paint done
     bool placementPending_ = false;    // bounds or visibility changed while the parent held placement
     int wheelRemainder_ = 0;
 
