@@ -11,8 +11,15 @@ cd "$(dirname "$0")/.."
 runs="${1:-15}"
 build="${2:-build/win64}"
 medium=$(scripts/stage-demo.sh "$build")
-bare="$build/tools/bench-startup/BareWindow.exe"
-controls="$build/tools/bench-startup/BareWindowControls.exe"
+# Every program is timed stripped, as a medium ships it: Wine reads the debug records of a program
+# built with them at every start (about 17 ms of the x86-64 Setup.exe's 5 MB).
+case "$build" in *win32*) strip=i686-w64-mingw32-strip ;; *) strip=x86_64-w64-mingw32-strip ;; esac
+stripped="$build/bench-startup-stripped"
+rm -rf "$stripped" && mkdir -p "$stripped"
+"$strip" "$medium/Setup.exe"
+for p in BareWindow BareWindowControls; do "$strip" -o "$stripped/$p.exe" "$build/tools/bench-startup/$p.exe"; done
+bare="$stripped/BareWindow.exe"
+controls="$stripped/BareWindowControls.exe"
 timer="$build/tools/bench-startup/StartupTimer.exe"
 winpath() { "$build/wine-run" winepath -w "$PWD/$1" | tr -d '\r'; }
 echo "bench-startup: $runs alternating runs each, after one warm-up run (Wine, $(basename "$build"))"
