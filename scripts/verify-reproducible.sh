@@ -5,8 +5,8 @@
 # file's SHA-256 per build; exit code 0 when they are equal, 1 when any differs (the clones are then
 # kept for a look).
 #
-# The compiler cache is off, so that each build compiles everything itself (on a busy 2-core machine
-# each build takes an hour). REPRODUCIBLE_CCACHE=1 is the quick check: both builds take their objects
+# The compiler cache is off, so that each build compiles everything itself (both builds took 10 minutes
+# on a quiet 2-core machine; on a busy one each took an hour). REPRODUCIBLE_CCACHE=1 is the quick check: both builds take their objects
 # from the shared compiler cache (each clone as its base folder, so the entries of other trees of
 # the same sources serve), and only the links, the stripping, the signing-free release steps and the
 # kit run twice; a build path in an object is then not seen here, but the test suite's check that
