@@ -80,9 +80,11 @@ void Machine::PopFrame() {
             s->o = nullptr;
         }
     }
-    if (handlers_.size() != f.handlers) handlers_.resize(f.handlers);
-    if (handled_.size() != f.handled) handled_.resize(f.handled);
-    if (pending_.size() != f.pending) pending_.resize(f.pending);
+    // Only ever shrink: unwinding may already have taken the caller's handler off the stack, and
+    // growing back to the entry size would invent an empty handler that points nowhere.
+    if (handlers_.size() > f.handlers) handlers_.resize(f.handlers);
+    if (handled_.size() > f.handled) handled_.resize(f.handled);
+    if (pending_.size() > f.pending) pending_.resize(f.pending);
     frames_.pop_back();
 }
 
@@ -159,8 +161,8 @@ bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
     // A spent step budget ends the whole call: no handler of the script may run on.
     while (stepsLeft_ >= 0 && !handlers_.empty() && handlers_.back().frame >= entry) {
         Handler h = handlers_.back();
-        handlers_.pop_back();
         while (frames_.size() - 1 > h.frame) PopFrame();
+        handlers_.pop_back();
         Frame& f = frames_.back();
         for (Slot* s = h.sp; s < f.top; ++s) {
             if (s->o) {
