@@ -537,6 +537,34 @@ TEST_F(MainWindowTest, ARunTimeErrorInAVisibilityRoutineEndsThePassAndTheWindowL
     EXPECT_EQ(Entry(4).entryPanel->Top(), 136);
 }
 
+// Clean-up in a finally around a routine that fails: the finally runs, the error is shown, and the
+// menu goes on; also when the error is raised again from an except two calls up.
+TEST_F(MainWindowTest, AnErrorLeavingARoutineThroughTheCallersFinallyIsShownAndTheMenuStays) {
+    const std::string code =
+        "procedure Inner; begin RaiseException(erCustomError, 'inner failed'); end;\r\n"
+        "procedure Cleaned; begin try Inner; finally ShowMessage('cleanup'); end; end;\r\n"
+        "procedure Again; begin try Cleaned; except ShowMessage('seen'); RaiseLastException; end; end;\r\n";
+    BoxRecorder boxes;
+    TFMain& w = Open(kLangs + "[List_1]\r\nTitle=t1\r\nOnClick=Cleaned\r\n" +
+                     "[List_2]\r\nTitle=t2\r\nOnClick=Again\r\n" + Section(3), code);
+    w.Show();
+    for (int n : {1, 2, 3, 1}) testutil::ClickAt(Entry(n).titleLabel);
+    std::vector<BoxKind> kinds;
+    for (const BoxRequest& r : boxes.boxes) kinds.push_back(r.kind);
+    ASSERT_EQ(kinds, (std::vector<BoxKind>{BoxKind::MessageDialog, BoxKind::ErrorBox, BoxKind::MessageDialog,
+                                           BoxKind::MessageDialog, BoxKind::ErrorBox, BoxKind::MessageDialog,
+                                           BoxKind::MessageDialog, BoxKind::ErrorBox}));
+    std::vector<std::wstring> texts = Messages(boxes);
+    EXPECT_EQ(texts[0], L"cleanup");
+    EXPECT_NE(texts[1].find(L"inner failed"), std::wstring::npos) << Narrow(texts[1]);
+    EXPECT_EQ(texts[2], L"cleanup");
+    EXPECT_EQ(texts[3], L"seen");
+    EXPECT_NE(texts[4].find(L"inner failed"), std::wstring::npos) << Narrow(texts[4]);
+    EXPECT_EQ(texts[5], L"click 3");
+    EXPECT_EQ(texts[6], L"cleanup");
+    EXPECT_TRUE(IsWindowVisible(w.Handle()));
+}
+
 TEST_F(MainWindowTest, AConfigurationWithoutLanguagesWorksWithTheEmptyKeyAndStoresNothing) {
     BoxRecorder boxes;
     TFMain& w = Open("[Texts_]\r\ntxtTitle=No language\r\nt1=Entry\r\n" + Section(1) +

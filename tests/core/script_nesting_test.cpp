@@ -142,6 +142,79 @@ TEST(ScriptNesting, StepLimitChargesGrowingStringsAndArrays) {
     EXPECT_EQ(e.printed, (std::vector<std::string>{"729"}));
 }
 
+// Every way out of a called routine (raise, re-raise from its own handler, a run-time error, Exit)
+// through every kind of try in its callers (finally, except that raises again, except that swallows),
+// one to three call levels deep, each level holding a string of its own. What each level prints and
+// how the outermost call ends follow from Pascal's rules; the engine is used again after each chain.
+TEST(ScriptNesting, EveryWayOutPassesEveryCallersTry) {
+    struct Way {
+        const char* name;
+        const char* body;
+        const char* error;  // the message that leaves the innermost routine, or nullptr
+    };
+    const Way ways[] = {
+        {"raise", "RaiseException(erCustomError, 'boom');", "boom"},
+        {"reraise", "try\n    RaiseException(erCustomError, 'boom');\n  except\n    RaiseLastException;\n  end;", "boom"},
+        {"runtime", "Z := 1 div Z;", "Division by zero"},
+        {"exit", "Exit;\n  Print('not reached');", nullptr},
+    };
+    enum Kind { Finally, Reraise, Swallow };
+    const char* kindNames[] = {"finally", "reraise", "swallow"};
+    for (int levels = 1; levels <= 3; ++levels) {
+        int chains = 1;
+        for (int i = 0; i < levels; ++i) chains *= 3;
+        for (int chain = 0; chain < chains; ++chain) {
+            std::vector<Kind> kinds;
+            for (int i = 0, c = chain; i < levels; ++i, c /= 3) kinds.push_back(static_cast<Kind>(c % 3));
+            for (const Way& way : ways) {
+                std::string source = std::string("procedure L0;\nvar Z: Integer; S: String;\nbegin\n  S := 'zero';\n  ") +
+                                     way.body + "\nend;\n";
+                std::vector<std::string> expected;
+                const char* error = way.error;
+                std::string trace = way.name;
+                for (int k = 1; k <= levels; ++k) {
+                    std::string n = std::to_string(k);
+                    std::string call = "L" + std::to_string(k - 1) + ";";
+                    std::string body;
+                    switch (kinds[k - 1]) {
+                        case Finally:
+                            body = "try\n    " + call + "\n  finally\n    Print('fin " + n + " ' + S);\n  end;";
+                            expected.push_back("fin " + n + " s" + n);
+                            break;
+                        case Reraise:
+                            body = "try\n    " + call + "\n  except\n    Print('exc " + n + " ' + S);\n    RaiseLastException;\n  end;";
+                            if (error) expected.push_back("exc " + n + " s" + n);
+                            break;
+                        case Swallow:
+                            body = "try\n    " + call + "\n  except\n    Print('caught " + n + " ' + ExceptionParam);\n  end;";
+                            if (error) expected.push_back("caught " + n + " " + error);
+                            error = nullptr;
+                            break;
+                    }
+                    if (!error) expected.push_back("after " + n);
+                    source += "procedure L" + n + ";\nvar S: String;\nbegin\n  S := 's' + IntToStr(" + n + ");\n  " + body +
+                              "\n  Print('after " + n + "');\nend;\n";
+                    trace += std::string(" / ") + kindNames[kinds[k - 1]];
+                }
+                source += "procedure Healthy;\nbegin\n  Print('healthy');\nend;\n";
+                Engine e;
+                ASSERT_TRUE(e.Compile(source)) << trace << "\n" << e.FirstMessage();
+                try {
+                    e.Call("L" + std::to_string(levels));
+                    EXPECT_EQ(error, nullptr) << trace << ": returned";
+                } catch (const script::RuntimeError& err) {
+                    EXPECT_NE(error, nullptr) << trace << ": " << err.Message();
+                    if (error) EXPECT_EQ(err.Message(), error) << trace;
+                }
+                EXPECT_EQ(e.printed, expected) << trace;
+                e.printed.clear();
+                e.Call("Healthy");
+                EXPECT_EQ(e.printed, std::vector<std::string>{"healthy"}) << trace;
+            }
+        }
+    }
+}
+
 std::string Repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
