@@ -3,6 +3,11 @@
 // endless loop ends in an ordinary run-time error instead of counting as a finding. Compiler messages
 // must be formatted for every failure; a run-time error is the script's business, anything else that
 // leaves a call (another exception, a crash, a sanitizer report) is a finding.
+//
+// Each such routine is then called once more from generated callers: under a try ... finally, itself
+// under a try ... except that raises again. Whatever the routine raises then unwinds through frames of
+// two other routines. Mutation alone seldom writes a second routine that calls the first under a try
+// (it takes three edits that agree on a name), and the unwinding across frames is where a crash hid.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +49,30 @@ std::set<std::string> DeclaredNames(std::string_view source) {
     return names;
 }
 
+void CallQuietly(script::TPSScript& engine, const script::Routine& routine, std::string& out) {
+    try {
+        engine.Call(routine);
+    } catch (const script::RuntimeError&) {
+        // The script's own failure, reported with a position: not a finding.
+    }
+    if (out.size() > (1u << 20)) out.clear();
+}
+
+// The text with, for each routine named, a caller that runs it under finally and one that runs that
+// caller under an except that raises again. The callers' names cannot clash with script names.
+std::string WithCallers(std::string_view source, const std::vector<std::string>& names) {
+    std::string text(source);
+    text += "\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string n = std::to_string(i);
+        text += "procedure FuzzFinally" + n + ";\nvar S: String;\nbegin\n  S := 'f';\n  try\n    " + names[i] +
+                ";\n  finally\n    S := S + 'g';\n  end;\nend;\n";
+        text += "procedure FuzzReraise" + n + ";\nbegin\n  try\n    FuzzFinally" + n +
+                ";\n  except\n    RaiseLastException;\n  end;\nend;\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,15 +90,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     engine.SetStepLimit(kStepsPerCall);
+    std::vector<std::string> callable;
     for (const std::string& name : DeclaredNames(source)) {
         const script::Routine* routine = engine.FindRoutine(name);
         if (!routine || routine->ParamCount != 0) continue;
-        try {
-            engine.Call(*routine);
-        } catch (const script::RuntimeError&) {
-            // The script's own failure, reported with a position: not a finding.
+        CallQuietly(engine, *routine, out);
+        // A function's result may not be dropped everywhere; procedures are enough to carry an error out.
+        if (routine->Result == script::ResultKind::None) callable.push_back(routine->Name);
+    }
+    if (callable.empty()) return 0;
+    script::TPSScript wrapped(text::Windows1252());
+    wrapped.Script = psrun::SplitLines(WithCallers(source, callable));
+    wrapped.OnCompile = [&out](script::TPSScript& e) { psrun::RegisterHostRoutines(e, out); };
+    // Where the text cannot take the callers (a name clash, text after a main block), nothing is added.
+    if (!wrapped.Compile()) return 0;
+    wrapped.SetStepLimit(kStepsPerCall);
+    for (std::size_t i = 0; i < callable.size(); ++i) {
+        if (const script::Routine* caller = wrapped.FindRoutine("FuzzReraise" + std::to_string(i))) {
+            CallQuietly(wrapped, *caller, out);
         }
-        if (out.size() > (1u << 20)) out.clear();
     }
     return 0;
 }
