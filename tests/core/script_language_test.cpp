@@ -96,3 +96,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptLanguage, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A String variable compared with a literal takes a shorter path than two variables: both must agree
+// with the byte order of the strings for every relation, the empty literal and a shared value included.
+TEST(ScriptStringCompare, AVariableAgainstALiteralAgreesWithTwoVariables) {
+    const std::vector<std::string> values = {"", "DE", "DF", "D", "DEX", "de", "\xC4"};
+    const std::vector<std::string> literals = {"", "DE", "D", "\xC4"};
+    const char* relations[] = {"=", "<>", "<", "<=", ">", ">="};
+    std::string source = "procedure Run;\nvar S, T: String;\nbegin\n";
+    std::vector<std::string> expected;
+    for (const std::string& v : values) {
+        for (const std::string& k : literals) {
+            source += "  S := '" + v + "';\n  T := '" + k + "';\n";
+            // S := the literal itself shares the constant: the same object on both sides.
+            if (v == k) source += "  S := '" + k + "';\n";
+            for (int r = 0; r < 6; ++r) {
+                int c = v.compare(k);
+                bool holds = r == 0 ? c == 0 : r == 1 ? c != 0 : r == 2 ? c < 0 : r == 3 ? c <= 0 : r == 4 ? c > 0 : c >= 0;
+                std::string rel = relations[r];
+                source += "  if S " + rel + " '" + k + "' then Print('1') else Print('0');\n";
+                source += "  if S " + rel + " T then Print('1') else Print('0');\n";
+                expected.push_back(holds ? "1" : "0");
+                expected.push_back(holds ? "1" : "0");
+            }
+        }
+    }
+    source += "end;\n";
+    script_test::Engine e;
+    ASSERT_TRUE(e.Compile(source)) << e.FirstMessage();
+    e.Call("Run");
+    EXPECT_EQ(e.printed, expected);
+}
+
+}  // namespace

@@ -84,6 +84,7 @@ namespace script {
     X(Gt, 0, -1, "a > b")                                                                      \
     X(Ge, 0, -1, "a >= b")                                                                     \
     X(CmpS, 1, -1, "compare Strings a and b with relation n (Tok), push the Boolean")          \
+    X(CmpSLK, 3, 1, "push L n1 rel n3 K n2 for Strings (n2 = -1: the empty string), uncounted")  \
     X(CmpW, 1, -1, "compare WideStrings a and b with relation n")                              \
     X(AddS, 0, -1, "a + b, Strings")                                                           \
     X(AddW, 0, -1, "a + b, WideStrings")                                                       \

@@ -122,6 +122,27 @@ bool Emitter::FuseConstantOperand(Op op) {
     return true;
 }
 
+// [LoadLO a] [PushConst k | PushNull] [CmpS rel]  ->  [CmpSLK a k rel]: a String variable against a
+// literal, the commonest comparison of snippets, without taking and dropping two references.
+bool Emitter::FuseStringCompare(Tok rel) {
+    std::size_t n = starts_.size();
+    if (n < 2) return false;
+    std::size_t s0 = starts_[n - 2], s1 = starts_[n - 1];
+    auto& c = *code_;
+    if (label_ > s0 || static_cast<Op>(c[s0]) != Op::LoadLO) return false;
+    std::int32_t k;
+    if (static_cast<Op>(c[s1]) == Op::PushConst && s1 + 2 == Here()) k = c[s1 + 1];
+    else if (static_cast<Op>(c[s1]) == Op::PushNull && s1 + 1 == Here()) k = -1;
+    else return false;
+    std::int32_t a = c[s0 + 1];
+    c.resize(s0);
+    DropPositionsAfter(s0);
+    starts_.resize(n - 2);
+    depth_ -= 2;
+    Emit(Op::CmpSLK, a, k, static_cast<std::int32_t>(rel));
+    return true;
+}
+
 // [LoadL a] [PushInt k] [Add32 | Sub32]  ->  [AddLK32 a +-k]
 bool Emitter::FuseAddConstant(Op op) {
     std::size_t n = starts_.size();
@@ -674,7 +695,9 @@ void Emitter::EmitBinary(const Expr& e) {
     }
     switch (op) {
         case Tok::Eq: case Tok::Ne: case Tok::Lt: case Tok::Le: case Tok::Gt: case Tok::Ge:
-            if (ta->kind == TypeKind::String) Emit(Op::CmpS, static_cast<std::int32_t>(op));
+            if (ta->kind == TypeKind::String) {
+                if (!FuseStringCompare(op)) Emit(Op::CmpS, static_cast<std::int32_t>(op));
+            }
             else if (ta->kind == TypeKind::WideString) Emit(Op::CmpW, static_cast<std::int32_t>(op));
             else {
                 Op o = op == Tok::Eq ? Op::Eq : op == Tok::Ne ? Op::Ne : op == Tok::Lt ? Op::Lt

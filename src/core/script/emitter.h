@@ -56,6 +56,7 @@ private:
     bool FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue);
     bool FuseAddConstant(Op op);
     bool FuseConstantOperand(Op op);
+    bool FuseStringCompare(Tok rel);
     void Mark(Pos pos);
     void DropPositionsAfter(std::size_t pc);
 

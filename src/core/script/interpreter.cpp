@@ -352,6 +352,25 @@ Slot Machine::Execute(std::size_t entry) {
                 --sp;
                 NEXT;
             }
+            CASE(CmpSLK): {
+                const Slot& xs = L[ip[0]];
+                Slot ys;
+                if (ip[1] >= 0) ys.o = program_.constants[ip[1]];
+                auto rel = static_cast<Tok>(ip[2]);
+                ip += 3;
+                const std::string& x = StrOf(xs);
+                const std::string& y = StrOf(ys);
+                int c;
+                if (xs.o == ys.o) c = 0;
+                else if ((rel == Tok::Eq || rel == Tok::Ne) && x.size() != y.size()) c = 1;
+                else {
+                    CHARGE_WORK(std::min(x.size(), y.size()));
+                    c = CompareStrings(x, y);
+                }
+                sp->i = RelationHolds(rel, c);
+                ++sp;
+                NEXT;
+            }
             CASE(CmpW): {
                 CHARGE_WORK(std::min(WStrOf(sp[-2]).size(), WStrOf(sp[-1]).size()));
                 bool r = RelationHolds(static_cast<Tok>(*ip++), CompareStrings(WStrOf(sp[-2]), WStrOf(sp[-1])));
