@@ -12,6 +12,7 @@ scripts/make-kit.py twice, in two time zones, and unpacks it into an empty folde
   - every Markdown file of the kit names only what the kit holds: its links and pictures lead to files
     of the kit (and to headings that exist), the paths and file names in its code lead to kit files,
     and every command it shows starts a kit program or one of the few system commands below.
+Before that, the guide check and the program check are shown faults of each kind that they must find.
 Only the files are read; nothing is run, so the check needs no Wine and no 32-bit kernel.
 """
 import hashlib
@@ -32,12 +33,11 @@ NOT_KIT_FILES = {
 }
 
 # Commands that are not the kit's: the system's, which the guide tells authors to use.
-SYSTEM_COMMANDS = {"wine", "reg", "sha256sum", "certutil", "fc-list", "mkdir", "md", "cp", "copy", "cd",
-                   "apt-get", "sudo", "unzip", "chmod"}
+SYSTEM_COMMANDS = {"wine", "sudo", "sha256sum", "certutil", "fc-list", "mkdir", "md", "cp", "copy", "cd"}
 
-# Words that open script code in the guide's code spans, which are not commands.
-SCRIPT_WORDS = {"and", "or", "not", "xor", "if", "case", "try", "var", "const", "type", "procedure",
-                "function", "begin", "end", "array", "for", "while", "with", "record", "in", "of"}
+# Words that open script code in the guide's code spans (`try ... except ... end`), which are not
+# commands; script code with parentheses or semicolons is never taken for a command anyway.
+SCRIPT_WORDS = {"try", "array", "case", "if", "not", "var"}
 
 FILE_NAME = re.compile(r"^[\w.-]+\.(exe|ini|md|sh|txt|pas|reg|png|jpg|gif|svg|zip|py|iso|html|pdf)$", re.I)
 COMMAND_WORD = re.compile(r"^[a-z][a-z0-9_.-]*$")
@@ -66,7 +66,8 @@ def kit_list(source):
 
 def make_kit(source, win32, native, work, stamp):
     stage = os.path.join(work, "stage")
-    subprocess.run(["sh", os.path.join(source, "scripts", "stage-kit.sh"), stage, win32, native], check=True)
+    if subprocess.run(["sh", os.path.join(source, "scripts", "stage-kit.sh"), stage, win32, native]).returncode:
+        sys.exit("FAIL: the kit could not be laid out (the native and win32 trees need their programs built)")
     names = [name for name, _ in kit_list(source)]
     zips = []
     for zone in ("UTC", "Pacific/Kiritimati"):
@@ -130,12 +131,23 @@ def check_program(path, name, kind):
             fail(f"{name}: not a Windows program (.exe, MZ)")
             return
         pe = struct.unpack_from("<I", data, 0x3C)[0]
-        machine, _, _, symbols = struct.unpack_from("<HHII", data, pe + 4)
+        machine, sections, _, symbol_table, symbols, optional_size = struct.unpack_from("<HHIIIH", data, pe + 4)
         magic = struct.unpack_from("<H", data, pe + 24)[0]
         if data[pe:pe + 4] != b"PE\0\0" or machine != 0x14C or magic != 0x10B:
             fail(f"{name}: not a 32-bit x86 Windows program (machine {machine:#x}, optional header {magic:#x})")
-        if symbols != 0:
-            fail(f"{name}: not stripped (it has a symbol table)")
+        # Names longer than eight characters (.debug_info, .eh_frame) stand in the string table, after
+        # the symbols, and the section table says "/offset".
+        first = pe + 24 + optional_size
+        strings = symbol_table + 18 * symbols
+        section_names = []
+        for i in range(sections):
+            short = data[first + 40 * i:first + 40 * i + 8].rstrip(b"\0")
+            if short.startswith(b"/") and symbol_table:
+                at = strings + int(short[1:])
+                short = data[at:data.index(b"\0", at)]
+            section_names.append(short)
+        if symbols != 0 or any(n.startswith(b".debug") for n in section_names):
+            fail(f"{name}: not stripped (it has symbols or debug records)")
     else:
         if name.endswith(".exe") or data[:4] != b"\x7fELF":
             fail(f"{name}: not a Linux program (ELF)")
@@ -344,6 +356,24 @@ def check_guide_check(work):
     failures.extend(found_wrongly)
 
 
+def check_program_check(win32, native):
+    """The program check knows a program of the wrong kind or not stripped: the build trees' own
+    programs, before the kit strips them, or named as the other kind."""
+    cases = [
+        (os.path.join(native, "tools", "psrun", "psrun"), "psrun", "native", "not stripped"),
+        (os.path.join(native, "tools", "psrun", "psrun"), "psrun.exe", "win32", "not a Windows program"),
+        (os.path.join(win32, "tools", "psrun", "psrun.exe"), "psrun", "native", "not a Linux program"),
+    ]
+    found_wrongly = []
+    for path, name, kind, expected in cases:
+        before = len(failures)
+        check_program(path, name, kind)
+        if not any(expected in message for message in failures[before:]):
+            found_wrongly.append(f"the program check missed that {path} as {name} is {expected}: {failures[before:]}")
+        del failures[before:]
+    failures.extend(found_wrongly)
+
+
 def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
@@ -354,6 +384,7 @@ def main():
     os.makedirs(work)
     check_guide_check(work)
     zips = make_kit(source, win32, native, work, stamp)
+    check_program_check(win32, native)
     check_zip(zips, entries, stamp)
 
     unpacked = os.path.join(work, "unpacked")
