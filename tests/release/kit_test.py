@@ -94,14 +94,16 @@ def check_zip(zips, entries, stamp):
     for extra in sorted(set(names) - expected):
         fail(f"the zip holds {extra}, which scripts/kit-files.txt does not list")
     kinds = dict(entries)
-    for info in infos:
-        name = info.filename.split("/", 1)[1]
-        if info.date_time != tuple(time.gmtime(stamp)[:6]):
-            fail(f"{name} is dated {info.date_time}, not SOURCE_DATE_EPOCH")
-        program = kinds.get(name) in ("win32", "native")
-        mode = (info.external_attr >> 16) & 0o777
-        if mode != (0o755 if program else 0o644):
-            fail(f"{name} has mode {mode:o}")
+    with zipfile.ZipFile(zips[0]) as kit:
+        for info in infos:
+            name = info.filename.split("/", 1)[1]
+            if info.date_time != tuple(time.gmtime(stamp)[:6]):
+                fail(f"{name} is dated {info.date_time}, not SOURCE_DATE_EPOCH")
+            # Programs and scripts (such as a shell script for authors) must run once unpacked.
+            runs = kinds.get(name) in ("win32", "native") or kit.read(info).startswith(b"#!")
+            mode = (info.external_attr >> 16) & 0o777
+            if mode != (0o755 if runs else 0o644):
+                fail(f"{name} has mode {mode:o}")
 
 
 def check_sums(kit):
