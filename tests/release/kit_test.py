@@ -244,7 +244,7 @@ def path_like(token):
     """Whether a word of the guide names a file or folder of the kit: a relative path with forward
     slashes, or a file name with an extension. Windows paths (backslashes) and absolute, home-relative
     or placeholder paths name the author's machine or medium, not the kit."""
-    token = token.strip("\"'").rstrip(",;:.)")
+    token = re.sub(r"(:\d+)+$", "", token.strip("\"'").rstrip(",;:.)"))  # a report's FILE:LINE:COLUMN
     if not token or re.search(r"[\\%<>*=(\[$'\"|]|://", token) or re.match(r"^([/~\-]|[A-Za-z]:|\.\.)", token):
         return None
     if "/" in token or FILE_NAME.match(token):
@@ -337,6 +337,8 @@ GUIDE_CASES = [
     ("Copy it to `D:\\Medium\\Setup.ini` or `~/medium/Setup.exe`.", False),
     ("    > D:\\Kit\\psrun --lang de try.pas Run", False),
     ("The checker says `pl needs 1250 (Central European)`.", False),
+    ("    docs/guide.md:5:1: note: a finding at a file of the kit", False),
+    ("    docs/other.md:5:1: note: a finding at a file the kit lacks", True),
     ("A span that goes on in the next line, `make\ndemo`, is one span.", True),
 ]
 
