@@ -170,6 +170,13 @@ def elf_section_names(data):
     return {data[strings + h[0]:data.index(b"\0", strings + h[0])].decode() for h in headers}
 
 
+def is_script(path):
+    if not os.path.isfile(path):
+        return False
+    with open(path, "rb") as f:
+        return f.read(2) == b"#!"
+
+
 def slug(heading, seen):
     """The anchor that a Markdown renderer gives a heading (GitHub's rule)."""
     text = re.sub(r"[^\w\- ]", "", heading.strip().lower().replace("`", ""))
@@ -223,12 +230,13 @@ def headings_of(path):
 
 
 class KitNames:
+    """What an unpacked kit holds: its files, their folders, and what runs (programs and scripts)."""
+
     def __init__(self, kit, entries):
-        self.kit = kit
         self.files = {name for name, _ in entries} | {"SHA256SUMS"}
         self.base_names = {n.rsplit("/", 1)[-1] for n in self.files}
         self.folders = {n.rsplit("/", i)[0] for n in self.files for i in range(1, n.count("/") + 1)}
-        self.programs = {n for n, kind in entries if kind in ("win32", "native")}
+        self.programs = {n for n, kind in entries if kind in ("win32", "native") or is_script(os.path.join(kit, n))}
 
     def has_path(self, path):
         path = path[2:] if path.startswith("./") else path
