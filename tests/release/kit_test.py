@@ -261,6 +261,13 @@ def path_like(token):
 
 
 def check_word(names, where, token):
+    # A Windows path is the medium's, except one that starts in a folder of the kit (a command run in
+    # the kit's folder on Windows): that one must lead to a kit file.
+    windows = re.match(r"^([\w.-]+)((\\[\w.-]+)+)\\?[,;:.)]*$", token)
+    if windows and windows.group(1) in names.folders:
+        if not names.has_path((windows.group(1) + windows.group(2)).replace("\\", "/")):
+            fail(f"{where}: names {token}, which the kit lacks")
+        return
     path = path_like(token)
     if path is None:
         return
@@ -344,6 +351,9 @@ GUIDE_CASES = [
     ("`wine reg add \"HKCU\\Software\\Wine\\Fonts\\Replacements\" /f`", False),
     ("Copy it to `D:\\Medium\\Setup.ini` or `~/medium/Setup.exe`.", False),
     ("    > D:\\Kit\\psrun --lang de try.pas Run", False),
+    ("    > copy docs\\guide.md D:\\Medium", False),
+    ("    > copy docs\\screenshot.png D:\\Medium", True),
+    ("A click starts `CAD\\Setup.exe` on the medium.", False),
     ("The checker says `pl needs 1250 (Central European)`.", False),
     ("    docs/guide.md:5:1: note: a finding at a file of the kit", False),
     ("    docs/other.md:5:1: note: a finding at a file the kit lacks", True),
