@@ -37,8 +37,9 @@ test-native: native
 test-win64: win64
 	scripts/with-display.sh scripts/run-wine-tests.sh win64
 
-# The release program's size check always runs; its Wine tests only where 32-bit programs run.
-test-win32: win32
+# The release program's size check and the authors' kit check always run (the kit takes the native
+# tree's Linux tools too); its Wine tests only where 32-bit programs run.
+test-win32: native win32
 	scripts/with-display.sh scripts/run-wine-tests.sh win32
 
 fuzz: deps
@@ -64,14 +65,18 @@ bench-startup: deps
 	cmake --build --preset win64 --target Setup DemoInstaller BareWindow BareWindowControls StartupTimer
 	scripts/with-display.sh scripts/bench-startup.sh
 
+# The programs of the authors' kit, as the build trees' files that scripts/kit-files.txt names (Ninja
+# builds a file by its path in the tree).
+kit_programs = $(shell sed -n 's/^[^\#][^ ]* *$(1):\([^ ]*\).*/\1/p' scripts/kit-files.txt)
+
 # SIGN_PFX=file.pfx SIGN_PASSWORD_FILE=file [SIGN_TIMESTAMP_URL=url] signs the programs.
 release: deps
 	@test -f build/win32/build.ninja || cmake --preset win32 >/dev/null
-	cmake --build --preset win32 --target Setup setupcheck
+	cmake --build --preset win32 --target $(call kit_programs,win32)
 	@test -f build/win64/build.ninja || cmake --preset win64 >/dev/null
 	cmake --build --preset win64 --target Setup
 	@test -f build/native/build.ninja || cmake --preset native >/dev/null
-	cmake --build --preset native --target setupcheck
+	cmake --build --preset native --target $(call kit_programs,native)
 	scripts/make-release.sh
 
 # Two release builds of HEAD in fresh clones under /tmp, compared byte for byte; REPRODUCIBLE_CCACHE=1

@@ -3,10 +3,10 @@
 # under the 32-bit wine. Prints the summed case counts, then stops the prefix's wineserver so that
 # nothing outlives the run. Usage: run-wine-tests.sh [win64|win32]
 #
-# The 32-bit tree first checks its release program file (size and signing, no Wine needed; label
-# "nowine"), then runs a tiny 32-bit program: a machine whose kernel runs no 32-bit code, or that
-# lacks the 32-bit wine, gets one line saying that the 32-bit tests were skipped and why, and the run
-# goes on. Where 32-bit programs run only through emulation (scripts/emulate-i386.sh), the tests are
+# The 32-bit tree first checks its release program file and the authors' kit (size, signing, the kit's
+# files; no Wine needed; label "nowine"), then runs a tiny 32-bit program: a machine whose kernel runs
+# no 32-bit code, or that lacks the 32-bit wine, gets one line saying that the 32-bit tests were
+# skipped and why, and the run goes on. Where 32-bit programs run only through emulation (scripts/emulate-i386.sh), the tests are
 # skipped the same way unless SETUP_WIN32_EMULATED=1 asks for them: they then take far longer, and
 # each program may run an hour.
 # What became of the suite (ran, or skipped and why) is left in build/<preset>/suite-status, from
