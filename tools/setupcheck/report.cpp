@@ -51,6 +51,12 @@ std::string FormatHuman(const Report& report) {
             if (f.severity != severity) continue;
             Place place = f.place;
             if (place.file == report.iniName && !report.iniPath.empty()) place.file = report.iniPath;
+            if (place.inFolder && report.folderPath.empty()) {
+                if (place.file.empty()) place.file = ".";
+            } else if (place.inFolder) {
+                const std::string& folder = report.folderPath;
+                place.file = place.file.empty() ? folder : folder + (folder.back() == '/' ? "" : "/") + place.file;
+            }
             std::string entry = FormatEntry(place);
             out += FormatPlace(place) + ": " + SeverityName(severity) + ": " + (entry.empty() ? "" : entry + ": ") +
                    f.message + "\n";
