@@ -5,7 +5,7 @@ Usage: make-kit.py OUTPUT.zip FOLDER NAME=PATH...
 
 Each PATH goes into the zip as FOLDER/NAME, together with FOLDER/SHA256SUMS over all of them. The
 entries are in sorted order, dated SOURCE_DATE_EPOCH (the commit's time), with fixed permissions
-(0755 for programs, 0644 otherwise) and one compression level, so that the same files
+(0755 for programs and scripts, 0644 otherwise) and one compression level, so that the same files
 give the same zip on any machine and at any time.
 """
 import hashlib
@@ -47,7 +47,7 @@ def main():
     with zipfile.ZipFile(output, "w") as kit:
         for name in sorted(files):
             data = files[name]
-            executable = name.endswith(".exe") or data.startswith(b"\x7fELF")
+            executable = name.endswith(".exe") or data.startswith(b"\x7fELF") or data.startswith(b"#!")
             kit.writestr(entry(f"{folder}/{name}", stamp, executable), data, compresslevel=9)
 
 

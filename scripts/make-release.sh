@@ -44,8 +44,10 @@ python3 scripts/make-kit.py "dist/$kit.zip" "$kit" \
   Setup.exe=dist/Setup.exe \
   setupcheck.exe=dist/setupcheck.exe \
   setupcheck=dist/setupcheck \
+  make-disc-image.sh=scripts/make-disc-image.sh \
   docs/medium-authors.md=docs/medium-authors.md \
   examples/template/Setup.ini=examples/template/Setup.ini \
+  examples/template/autorun.inf=examples/template/autorun.inf \
   examples/template/README.md=examples/template/README.md
 rm dist/setupcheck dist/setupcheck.exe
 (cd dist && sha256sum "$kit.zip" >> SHA256SUMS)
