@@ -1,7 +1,8 @@
 #!/bin/sh
-# scripts/make-disc-image.sh on the template medium (with stand-ins for the files its snippets start):
-# the image lists every file under its own name (Joliet), carries the label, gives the same bytes
-# again, whatever the files' times, and none is made from a medium with an error.
+# scripts/make-disc-image.sh on the template medium (with stand-ins for the files its snippets start,
+# and the longest name and path the checker lets pass): the image lists every file under its own name
+# (Joliet), carries the label, gives the same bytes again, whatever the files' times, and none is made
+# from a medium with an error.
 # Usage: disc_image_test.sh SOURCE_DIR SETUPCHECK WORK_DIR. Exit code 77: skipped (no xorriso).
 set -u
 src=$1
@@ -30,6 +31,11 @@ for f in Product/Setup.exe Product/x64/Setup.exe CAD/Setup.exe Docs/readme-engb.
   mkdir -p "$medium/$(dirname "$f")"
   printf 'stand-in for %s\n' "$f" > "$medium/$f"
 done
+
+# A name of 64 characters in a path of 120, the most that Joliet holds and the checker lets pass.
+longest="Deep/$(printf '%050d' 0)/$(printf '%060d' 0).txt"
+mkdir -p "$medium/$(dirname "$longest")"
+printf 'longest\n' > "$medium/$longest"
 
 # The files as the image lists them (Joliet names, as Windows reads them) against the folder's.
 listing() {

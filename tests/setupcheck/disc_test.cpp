@@ -120,7 +120,6 @@ std::string Repeat(char c, size_t n) { return std::string(n, c); }
 TEST(SetupCheckDisc, EveryTrapGivesItsFinding) {
     const Severity E = Severity::Error, W = Severity::Warning, N = Severity::Note;
     const std::string folder50 = Repeat('f', 50);
-    const std::string longPath = folder50 + "/" + folder50 + "/" + folder50 + "/" + folder50 + "/" + folder50;
     const std::string onClickLine = "OnClick=ShellExec(ExpandEnvVars('%MYDIR%\\Docs\\Manual.pdf'), '', WAIT_NONE);";
     auto withOnClick = [&](const std::string& onClick) {
         std::string ini = kIni;
@@ -133,10 +132,13 @@ TEST(SetupCheckDisc, EveryTrapGivesItsFinding) {
          {{"docs/" + Repeat('n', 60) + ".pdf", ""}, {"docs/" + Repeat('l', 61) + ".pdf", ""}},
          {},
          {{E, "docs/" + Repeat('l', 61) + ".pdf", "the name has 65 characters: a disc's Joliet names hold 64"}}},
-        {"a path of more than 240 characters, reported where it grows too long",
-         {{longPath + "/file.txt", ""}, {Repeat('f', 50) + "/short.txt", ""}},
+        {"paths of 120 and 121 characters, and one reported where it grows too long",
+         {{folder50 + "/" + folder50 + "/" + Repeat('n', 18), ""},
+          {folder50 + "/" + folder50 + "/" + Repeat('m', 19), ""},
+          {folder50 + "/" + folder50 + "/" + Repeat('d', 30) + "/file.txt", ""}},
          {},
-         {{E, longPath, "has 254 characters: Joliet paths hold 240"}}},
+         {{E, folder50 + "/" + folder50 + "/" + Repeat('m', 19), "has 121 characters: Joliet paths hold 240 bytes, 120"},
+          {E, folder50 + "/" + folder50 + "/" + Repeat('d', 30), "has 132 characters"}}},
         {"nine folder levels",
          {{"a/b/c/d/e/f/g/eight.txt", ""}, {"a/b/c/d/e/f/g/h/nine.txt", ""}, {"a/b/c/d/e/f/g/h/i/ten.txt", ""}},
          {},

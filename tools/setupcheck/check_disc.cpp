@@ -1,5 +1,6 @@
 // The medium's folder as it will be burnt or copied: an ISO 9660 + Joliet image (what Windows reads
-// from a disc) holds names of at most 64 UTF-16 units, paths of at most 240 and files below 4 GiB;
+// from a disc) holds names of at most 64 UTF-16 units, paths of at most 240 bytes (120 units; image
+// makers leave a longer one out) and files below 4 GiB;
 // plain ISO 9660 holds 8 folder levels; Windows refuses device names and some characters and keeps
 // one of two names that differ only by case; a DVD holds 4.7 or 8.5 GB. Windows offers to run the
 // menu only through autorun.inf, and the menu needs its program beside the configuration.
@@ -24,7 +25,7 @@ namespace {
 
 constexpr const char* kCheck = "disc";
 constexpr std::size_t kJolietNameUnits = 64;
-constexpr std::size_t kJolietPathUnits = 240;
+constexpr std::size_t kJolietPathUnits = 120;  // 240 bytes of UCS-2, separators counted
 constexpr int kIsoFolderLevels = 8;  // the root is the first
 constexpr std::uintmax_t kIsoFileLimit = std::uintmax_t{4} * 1024 * 1024 * 1024;
 constexpr std::uintmax_t kSectorBytes = 2048;
@@ -144,15 +145,15 @@ private:
         if (name.size() > kJolietNameUnits) {
             Add(Severity::Error, path,
                 "the name has " + std::to_string(name.size()) + " characters: a disc's Joliet names hold " +
-                    std::to_string(kJolietNameUnits) + ", so Windows reads \"" + Utf8(name.substr(0, kJolietNameUnits)) +
-                    "\" and a snippet that names the file finds nothing");
+                    std::to_string(kJolietNameUnits) + ", so the image cuts it and a snippet that names the file "
+                    "finds nothing");
         }
         // Only where the path grows too long: the entries below share the fault of their folder.
         if (windows.size() > kJolietPathUnits && parent.size() <= kJolietPathUnits) {
             Add(Severity::Error, path,
                 "the path \"" + Utf8(windows) + "\" has " + std::to_string(windows.size()) +
-                    " characters: Joliet paths hold " + std::to_string(kJolietPathUnits) +
-                    ", so the image cannot hold it; shorten the names of its folders");
+                    " characters: Joliet paths hold 240 bytes, " + std::to_string(kJolietPathUnits) +
+                    " characters, so the image leaves it out; shorten the names of its folders");
         }
         std::string refused = RefusedByWindows(name);
         if (!refused.empty()) Add(Severity::Error, path, "the name " + refused);
