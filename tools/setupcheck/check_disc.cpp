@@ -1,9 +1,9 @@
 // The medium's folder as it will be burnt or copied: an ISO 9660 + Joliet image (what Windows reads
 // from a disc) holds names of at most 64 UTF-16 units, paths of at most 240 bytes (120 units; image
-// makers leave a longer one out) and files below 4 GiB;
-// plain ISO 9660 holds 8 folder levels; Windows refuses device names and some characters and keeps
-// one of two names that differ only by case; a DVD holds 4.7 or 8.5 GB. Windows offers to run the
-// menu only through autorun.inf, and the menu needs its program beside the configuration.
+// makers leave a longer one out) and files below 4 GiB; plain ISO 9660 holds 8 folder levels; Windows
+// refuses device names and some characters and keeps one of two names that differ only by case; a DVD
+// holds 4.7 or 8.5 GB. Windows offers to run the menu only through autorun.inf, and the menu needs its
+// program beside the configuration.
 //
 // Errors are what breaks on every disc (a name cut, a file lost); warnings what breaks only for some
 // customers or some media (readers of plain ISO 9660, a single-layer DVD, a missing autorun.inf).
@@ -108,7 +108,7 @@ public:
                     Add(Severity::Warning, path,
                         "is folder level " + std::to_string(level + 2) + " of the disc (the root is level 1): plain "
                         "ISO 9660 holds " + std::to_string(kIsoFolderLevels) + " levels, so a system that reads "
-                        "only ISO 9660 names does not find what lies here (Windows reads the Joliet names and does)");
+                        "only ISO 9660 names may not find what lies here (Windows reads the Joliet names and does)");
                 }
                 ancestors_.push_back(canonical);
                 Walk(entry.path(), windows, path, level + 1);
