@@ -71,6 +71,14 @@ cmp -s "$work/d.iso" "$work/e.iso" || fail "two runs on the same folder gave oth
 strings "$work/d.iso" | grep -q "20210304050607" || fail "the volume is not dated by the newest file"
 if strings "$work/d.iso" | grep -q "$(date -u +%Y%m%d)"; then fail "the image carries today's date"; fi
 
+# From the authors' kit: the checker beside the script is the one it takes.
+mkdir -p "$work/kit"
+cp "$script" "$SETUPCHECK" "$work/kit/"
+out=$(env -u SETUPCHECK PATH=/usr/bin:/bin sh "$work/kit/make-disc-image.sh" "$medium" "$work/kit.iso" 2>&1) ||
+  fail "the kit's script failed: $out"
+echo "$out" | grep -q "checking $medium with $work/kit/setupcheck\$" || fail "the kit's script took another checker: $out"
+cmp -s "$work/d.iso" "$work/kit.iso" || fail "the kit's script gave other bytes"
+
 # The argument's label wins over autorun.inf's.
 sh "$script" "$medium" "$work/f.iso" "CUSTOM LABEL" > /dev/null 2>&1 || fail "run f"
 xorriso -indev "$work/f.iso" -pvd_info 2>/dev/null | grep -q "^Volume Id *: CUSTOM LABEL\$" ||
