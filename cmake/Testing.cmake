@@ -43,3 +43,10 @@ function(setup_add_test name)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# setup_add_script_test(NAME SCRIPT ARGS...): a shell script as one CTest test. Exit code 77 marks it
+# skipped, for a script whose tool is missing (it says which and how to install it).
+function(setup_add_script_test name script)
+  add_test(NAME ${name} COMMAND sh ${script} ${ARGN})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()

@@ -5,8 +5,9 @@
 # package and the sources for the cross builds), Google Benchmark, ccache, the X tools that
 # end-to-end checks and screenshots use, clang 14 with libFuzzer for the fuzz targets (their short
 # run is part of `make test`), Lua 5.4, the yardstick of `make bench-peers`, osslsigncode with openssl for
-# signing the release and its test, and git for the commit whose time the release carries. Quiet, and a
-# no-op when everything is present.
+# signing the release and its test, git for the commit whose time the release carries, and xorriso for
+# the disc images of scripts/make-disc-image.sh and its test. Quiet, and a no-op when everything is
+# present.
 # Fonts: fontconfig and DejaVu (Latin, Greek, Cyrillic) and WenQuanYi Micro Hei, the smallest free face
 # that holds Japanese, Chinese and Korean (about 5 MB installed; the Noto CJK set is about 90 MB), so
 # that the Windows tests see real glyphs for every script a medium may carry. No face of the names the
@@ -19,7 +20,7 @@ PACKAGES="cmake ninja-build make g++ python3 ccache \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   clang-14 libfuzzer-14-dev libclang-rt-14-dev lua5.4 \
   fontconfig fonts-dejavu-core fonts-wqy-microhei \
-  osslsigncode openssl git"
+  osslsigncode openssl git xorriso"
 # The 32-bit wine comes from the i386 architecture of a 64-bit x86 system.
 if [ "$(dpkg --print-architecture)" = amd64 ]; then
   PACKAGES="$PACKAGES wine32:i386"

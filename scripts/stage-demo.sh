@@ -30,6 +30,7 @@ touch "$out/.staged-demo-medium"
 cp "$setup" "$out/Setup.exe"
 # The configuration is named after the program file.
 cp examples/demo-medium/Setup.ini "$out/Setup.ini"
+cp examples/demo-medium/autorun.inf "$out/autorun.inf"
 cp -R examples/demo-medium/Docs "$out/Docs"
 cp "$installer" "$out/Installers/DemoInstaller.exe"
 echo "$out"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -552,6 +553,25 @@ TEST_F(SetupEndToEnd, DemoMediumPreparesANetworkSetupThroughTheDialog) {
     EXPECT_TRUE(WaitUntil([&] { return ClientHeight(window) == withoutEntry3 + 68; }, kStepTimeoutMs))
         << "the entries were not laid out again after the dialog closed";
     EXPECT_TRUE(VisibleWindowsTitled(L"Prepare Network Install", setup.Pid()).empty());
+    setup.CloseWindowAndExpectExitZero(window);
+}
+
+// The demo medium as a customer gets it on a disc: tests/e2e/disc_e2e_test.sh makes its image with
+// make-disc-image.sh, lays the image's files out as the CD-ROM drive that E2E_DISC_DRIVE names, runs
+// this case alone and checks afterwards that nothing on the drive changed. Started from the drive,
+// Setup.exe shows the menu without a box and ends cleanly.
+TEST_F(SetupEndToEnd, StartsFromTheDiscImageOnACdRomDrive) {
+    const char* drive = std::getenv("E2E_DISC_DRIVE");
+    if (!drive || !*drive) GTEST_SKIP() << "run by disc_e2e_test.sh, which lays the disc out as a drive";
+    const fs::path root = fs::path(std::string(drive) + "\\");
+    ASSERT_EQ(GetDriveTypeW(root.c_str()), static_cast<UINT>(DRIVE_CDROM)) << "the drive is no CD-ROM drive";
+    ASSERT_TRUE(fs::exists(root / "autorun.inf"));
+
+    SetupProcess setup;
+    ASSERT_TRUE(setup.Start(root / "Setup.exe"));
+    HWND window = setup.WaitForWindow(L"Welcome to the Quendra demo medium");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(DescribeBoxes(setup.Pid()), L"");
     setup.CloseWindowAndExpectExitZero(window);
 }
 

@@ -347,7 +347,8 @@ std::pair<int, std::string> RunProgram(const std::string& args) {
 
 TEST(SetupCheckProgram, ExitCodesAndOutputForms) {
     std::string media = SETUPCHECK_MEDIA;
-    auto [good, goodOut] = RunProgram("\"" + media + "/good\"");
+    // The good medium has its autorun.inf; its program is copied in before it is burnt.
+    auto [good, goodOut] = RunProgram("--files Setup.exe \"" + media + "/good\"");
     EXPECT_EQ(good, 0) << goodOut;
     EXPECT_NE(goodOut.find("Setup.ini: no errors, no warnings"), std::string::npos) << goodOut;
 

@@ -81,6 +81,7 @@ Report CheckMedium(const fs::path& path, const Options& options) {
     Report report;
     report.iniName = medium.IniName();
     report.iniPath = PathUtf8(medium.IniPath());
+    report.folderPath = PathUtf8(medium.IniPath().parent_path());
     for (const config::TLangInfo& lang : medium.Langs()) report.languages.push_back(AnsiUtf8(medium, lang.Key));
     Findings findings(medium, report);
 
@@ -92,8 +93,10 @@ Report CheckMedium(const fs::path& path, const Options& options) {
     CheckCodePages(medium, findings);
     CheckFonts(medium, findings);
     CheckLayout(medium, findings);
-    CheckTexts(medium, SnippetsOf(script), findings);
+    const std::vector<Snippet> snippets = SnippetsOf(script);
+    CheckTexts(medium, snippets, findings);
     CheckScript(medium, options, script, findings);
+    if (options.disc) CheckDisc(medium, options, snippets, findings);
 
     std::error_code ec;
     if (!options.customCodeFile && fs::exists(medium.Folder() / "CustomCode.txt", ec)) {

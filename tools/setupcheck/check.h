@@ -28,6 +28,9 @@ struct Place {
     std::string key;
     int line = 0;         // 0: the file has no line to point at
     int column = 0;
+    // The file is a path inside the medium's folder ("Docs/Manual.pdf", "" for the folder itself): the
+    // text report puts the folder as the caller named it in front.
+    bool inFolder = false;
 };
 
 struct Finding {
@@ -47,6 +50,9 @@ struct Options {
     std::u16string myDir;
     // What the machine answers (--windows, --env, --registry); what it was not told depends on it.
     setup::SimulatedMachine machine;
+    // Also check the folder as it will be burnt: names, paths, sizes, autorun.inf and the program beside
+    // the configuration (the program turns it on unless told --no-disc).
+    bool disc = false;
 };
 
 // The medium could not be read at all (no such file or folder, no configuration file in it).
@@ -57,6 +63,7 @@ struct UnreadableMedium {
 struct Report {
     std::string iniName;                 // the configuration file's name, for places
     std::string iniPath;                 // the configuration file as the caller named it, for the text report
+    std::string folderPath;              // the medium's folder as the caller named it ("" for the current one)
     std::vector<Finding> findings;       // in the order found
     std::vector<std::string> script;     // the assembled script as Setup.exe compiles it, in UTF-8
     std::vector<std::string> languages;  // the language keys in order, in UTF-8

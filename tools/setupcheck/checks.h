@@ -68,5 +68,10 @@ void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Find
 // files that the snippets start or test.
 void CheckScript(const Medium& medium, const Options& options, const setup::AssembledScript& script,
                  Findings& findings);
+// The folder as a disc or stick: names and paths that ISO 9660 and Joliet cannot hold or Windows
+// refuses, files too large for them, a medium too large for a DVD, autorun.inf, the program beside the
+// configuration, and files that the snippets name outside the medium.
+void CheckDisc(const Medium& medium, const Options& options, const std::vector<Snippet>& snippets,
+               Findings& findings);
 
 }  // namespace setupcheck

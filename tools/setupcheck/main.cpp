@@ -34,6 +34,8 @@ const char kUsage[] =
     "  --registry FILE      the machine's registry keys and values, a .reg file or lines \"[HKLM\\Key]\" and\n"
     "                       \"Name=Text\", for RegKeyExists, RegValueExists and RegQueryStringValue\n"
     "  --custom-code FILE   check with this custom code instead of the code built into Setup.exe\n"
+    "  --no-disc            check the configuration only, not the folder as a disc (names, paths, sizes,\n"
+    "                       autorun.inf, the program beside the configuration)\n"
     "\n"
     "What the machine options do not tell, a snippet's question is tried both ways: an entry whose\n"
     "condition depends on it is listed as \"depends on the machine (...)\", not as hidden.\n"
@@ -64,6 +66,7 @@ std::optional<std::string> ReadFile(const std::string& name) {
 
 int Run(const std::vector<std::string>& args) {
     setupcheck::Options options;
+    options.disc = true;
     bool json = false;
     bool script = false;
     std::optional<std::string> simulate;
@@ -83,6 +86,8 @@ int Run(const std::vector<std::string>& args) {
             json = true;
         } else if (a == "--script") {
             script = true;
+        } else if (a == "--no-disc") {
+            options.disc = false;
         } else if (a == "--simulate" || a == "--files" || a == "--mydir" || a == "--custom-code") {
             std::optional<std::string> v = value();
             if (!v) return Usage(a + " needs a value");

@@ -151,6 +151,17 @@ std::optional<std::u16string> Medium::InsideMedium(std::u16string_view windowsPa
     return Normalise(path);
 }
 
+bool Medium::ClimbsOut(std::u16string_view windowsPath) const {
+    std::u16string path = WindowsForm(std::u16string(windowsPath));
+    std::u16string folded = FoldPath(path);
+    std::u16string dir = FoldPath(myDir_);
+    if (!dir.empty() && folded.compare(0, dir.size(), dir) == 0 &&
+        (folded.size() == dir.size() || folded[dir.size()] == u'\\' || dir.back() == u'\\')) {
+        return !Normalise(std::u16string_view(path).substr(dir.size()));
+    }
+    return !IsAbsoluteWindowsPath(path) && !Normalise(path);
+}
+
 bool Medium::FileExists(std::u16string_view windowsPath) const {
     std::optional<std::u16string> inside = InsideMedium(windowsPath);
     if (!inside) {

@@ -70,6 +70,10 @@ public:
     // Whether the path lies outside the medium, so that its existence depends on the machine.
     bool IsOutside(std::u16string_view windowsPath) const { return !InsideMedium(windowsPath).has_value(); }
 
+    // Whether a path relative to the medium (or below MyDir()) leaves it through "..": on a disc it then
+    // names whatever lies beside the drive's root, which is nothing.
+    bool ClimbsOut(std::u16string_view windowsPath) const;
+
 private:
     std::filesystem::path folder_;
     std::string iniName_;

@@ -28,6 +28,23 @@ std::string Json(const std::string& s) {
     return out + "\"";
 }
 
+// A path below the medium's folder ("Docs/Manual.pdf") after the folder as the caller named it, with
+// the system's separator, so that an editor opens it.
+std::string InFolder(const std::string& folder, std::string path) {
+#ifdef _WIN32
+    const char separator = '\\';
+    for (char& c : path) {
+        if (c == '/') c = separator;
+    }
+#else
+    const char separator = '/';
+#endif
+    if (folder.empty()) return path.empty() ? "." : path;
+    if (path.empty()) return folder;
+    const bool ends = folder.back() == '/' || folder.back() == separator;
+    return folder + (ends ? "" : std::string(1, separator)) + path;
+}
+
 }  // namespace
 
 std::string FormatPlace(const Place& place) {
@@ -51,6 +68,7 @@ std::string FormatHuman(const Report& report) {
             if (f.severity != severity) continue;
             Place place = f.place;
             if (place.file == report.iniName && !report.iniPath.empty()) place.file = report.iniPath;
+            if (place.inFolder) place.file = InFolder(report.folderPath, place.file);
             std::string entry = FormatEntry(place);
             out += FormatPlace(place) + ": " + SeverityName(severity) + ": " + (entry.empty() ? "" : entry + ": ") +
                    f.message + "\n";
