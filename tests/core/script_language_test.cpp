@@ -113,6 +113,13 @@ const Case kCases[] = {
      "  try U := V / E; S := S + ' no'; except S := S + ' error'; end;\n"
      "  try U := V div E; S := S + ' no'; except S := S + ' error'; end;\n  Print(S);\nend;\n",
      {"0.5 0 0 error error"}},
+    {"SinAndCosOfHugeArguments",
+     "procedure Run;\nvar D: Double;\nbegin\n  D := 1E22; Print(FloatToStr(Sin(D)) + ' ' + FloatToStr(Cos(D)));\n"
+     "  D := 1E10; Print(FloatToStr(Sin(D)) + ' ' + FloatToStr(Cos(D)));\n"
+     "  D := -1E300; Print(FloatToStr(Sin(D)) + ' ' + FloatToStr(Cos(D)));\n"
+     "  D := 3; Print(FloatToStr(Sin(D)) + ' ' + FloatToStr(Cos(D)));\nend;\n",
+     {"-0.852200849767189 0.523214785395139", "-0.487506025087511 0.873119622676856",
+      "0.817881912115909 -0.575386111957549", "0.141120008059867 -0.989992496600445"}},
     {"ScriptRoutineNamedLikeABuiltinIsCalled",
      "function Succ(X: Integer): Integer;\nbegin\n  Result := X + 100;\nend;\n"
      "procedure Run;\nbegin\n  Print(IntToStr(Succ(1)) + ' ' + IntToStr(Pred(1)));\nend;\n",
