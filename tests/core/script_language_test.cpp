@@ -74,6 +74,56 @@ const Case kCases[] = {
      "procedure Run;\nvar R: TRec; Q: TAlias; X: TArr; Y: array of Integer;\nbegin\n  R.A := 5;\n  Q := R;\n"
      "  SetArrayLength(X, 2);\n  Y := X;\n  Print(IntToStr(Q.A) + IntToStr(Length(Y)));\nend;\n",
      {"52"}},
+    // Where the reference engine errs (tests/conformance/cases/README.md), what a Pascal programmer expects.
+    {"ForFinalValueIsEvaluatedOnce",
+     "function Limit(var Calls: Integer): Integer;\nbegin\n  Calls := Calls + 1;\n  Result := 3;\nend;\n"
+     "procedure Run;\nvar N, I, K, Calls: Integer;\nbegin\n  N := 5; K := 0;\n  for I := 1 to N do begin N := N - 1; K := K + 1; end;\n"
+     "  Calls := 0;\n  for I := 10 downto Limit(Calls) do K := K + 1;\n"
+     "  Print(IntToStr(K) + ' ' + IntToStr(N) + ' ' + IntToStr(Calls));\nend;\n",
+     {"13 0 1"}},
+    {"CharactersAndCastsAboveTheAsciiRange",
+     "procedure Run;\nvar I: Integer; S: String; C: Char;\nbegin\n  I := 200; S := Chr(I) + #233;\n"
+     "  Print(IntToStr(Ord(Chr(I))) + ' ' + IntToStr(Length(S)) + ' ' + IntToStr(Ord(S[2])) + ' ' + IntToStr(Ord(Chr(233))));\n"
+     "  I := 300; Print(IntToStr(Byte(I)) + ' ' + IntToStr(Byte(300)));\n"
+     "  I := -1; Print(IntToStr(Cardinal(I)) + ' ' + IntToStr(Cardinal(-1)));\n"
+     "  I := 65; C := Char(I); Print(C + Char(66) + ' ' + IntToStr(Integer(C)) + ' ' + IntToStr(Integer('A')));\nend;\n",
+     {"200 2 233 233", "44 44", "4294967295 4294967295", "AB 65 65"}},
+    {"BreakAndContinueInAnExceptHandlerLeaveTheLoop",
+     "procedure Run;\nvar I, K: Integer; S: String;\nbegin\n  S := '';\n  for I := 1 to 10 do\n  begin\n    try\n"
+     "      RaiseException(erCustomError, 'x');\n    except\n      S := S + IntToStr(I);\n      if I = 3 then Break;\n"
+     "      Continue;\n    end;\n    S := S + 'never';\n  end;\n  K := 0;\n  while K < 10 do\n  begin\n    K := K + 1;\n"
+     "    try\n      RaiseException(erCustomError, 'y');\n    except\n      if K = 2 then Break;\n    end;\n  end;\n"
+     "  Print(S + ' ' + IntToStr(I) + ' ' + IntToStr(K));\nend;\n",
+     {"123 3 2"}},
+    {"DeepRecursionKeepsItsLocals",
+     "function Sum(N: Integer): Integer;\nvar L: Integer; S: String;\nbegin\n  L := N; S := IntToStr(N);\n"
+     "  if N = 0 then Result := 0 else Result := Sum(N - 1) + L;\n  if S <> IntToStr(L) then Result := -1;\nend;\n"
+     "procedure Run;\nbegin\n  Print(IntToStr(Sum(100)) + ' ' + IntToStr(Sum(3000)));\nend;\n",
+     {"5050 4501500"}},
+    {"ARaisingFunctionLeavesItsTargetAlone",
+     "var G: String;\nfunction Raiser: Integer;\nbegin\n  Result := 42;\n  RaiseException(erCustomError, 'boom');\nend;\n"
+     "function RaiserS: String;\nbegin\n  Result := 'partial';\n  RaiseException(erCustomError, 'boom');\nend;\n"
+     "procedure Run;\nvar X: Integer; A: array of Integer;\nbegin\n  X := 5; G := 'kept'; SetArrayLength(A, 1); A[0] := 7;\n"
+     "  try X := Raiser; except end;\n  try G := RaiserS; except end;\n  try A[0] := Raiser; except end;\n"
+     "  Print(IntToStr(X) + ' ' + G + ' ' + IntToStr(A[0]));\nend;\n",
+     {"5 kept 7"}},
+    {"VariantDivisionWithUnassigned",
+     "procedure Run;\nvar V, E, U: Variant; S: String;\nbegin\n  V := 1; S := '';\n  U := V / 2; S := S + FloatToStr(U);\n"
+     "  U := E / V; S := S + ' ' + FloatToStr(U);\n  U := E div V; S := S + ' ' + IntToStr(U);\n"
+     "  try U := V / E; S := S + ' no'; except S := S + ' error'; end;\n"
+     "  try U := V div E; S := S + ' no'; except S := S + ' error'; end;\n  Print(S);\nend;\n",
+     {"0.5 0 0 error error"}},
+    {"SinAndCosOfHugeArguments",
+     "procedure Run;\nvar D: Double;\nbegin\n  D := 1E22; Print(FloatToStr(Sin(D)) + ' ' + FloatToStr(Cos(D)));\n"
+     "  D := 1E10; Print(FloatToStr(Sin(D)) + ' ' + FloatToStr(Cos(D)));\n"
+     "  D := -1E300; Print(FloatToStr(Sin(D)) + ' ' + FloatToStr(Cos(D)));\n"
+     "  D := 3; Print(FloatToStr(Sin(D)) + ' ' + FloatToStr(Cos(D)));\nend;\n",
+     {"-0.852200849767189 0.523214785395139", "-0.487506025087511 0.873119622676856",
+      "0.817881912115909 -0.575386111957549", "0.141120008059867 -0.989992496600445"}},
+    {"ScriptRoutineNamedLikeABuiltinIsCalled",
+     "function Succ(X: Integer): Integer;\nbegin\n  Result := X + 100;\nend;\n"
+     "procedure Run;\nbegin\n  Print(IntToStr(Succ(1)) + ' ' + IntToStr(Pred(1)));\nend;\n",
+     {"101 0"}},
     {"LocalConstAndForwardDeclaration",
      "function Twice(N: Integer): Integer; forward;\nprocedure Run;\nconst K = 21;\nbegin\n  Print(IntToStr(Twice(K)));\nend;\n"
      "function Twice(N: Integer): Integer;\nbegin\n  Result := N * 2;\nend;\n",

@@ -101,7 +101,8 @@ const Case kSingles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Singles, ScriptValues, ::testing::ValuesIn(kSingles), CaseName);
 
-// Currency is fixed point with four decimals: every conversion and every operation rounds half to even.
+// Currency is fixed point with four decimals: every conversion and every operation rounds half to even;
+// a Double converts as the decimal number it stands for, so 0.00015 (a double just below it) is a tie.
 const Case kCurrencies[] = {
     {"RoundsEveryOperationToFourDecimals",
      "procedure Run;\n"
@@ -110,10 +111,11 @@ const Case kCurrencies[] = {
      "  C := 0.00005; K := 0.00015; Print(FloatToStr(C) + ' ' + FloatToStr(K) + ' ' + FloatToStr(-K));\n"
      "  C := 2; K := 3; Print(FloatToStr(C / K * 3) + ' ' + FloatToStr(C / K * K));\n"
      "  C := 10; I := 3; Print(FloatToStr(C * I) + ' ' + FloatToStr(C / I) + ' ' + FloatToStr(I / C));\n"
-     "  C := 0.0001; Print(FloatToStr(C * C) + ' ' + FloatToStr(C * 0.5) + ' ' + FloatToStr(C * 1.5));\n"
+     "  C := 0.0001; K := 0.5; Print(FloatToStr(C * C) + ' ' + FloatToStr(C * K));\n"
+     "  K := 1.5; Print(FloatToStr(C * K) + ' ' + FloatToStr(C * 1.5));\n"  // the second in Double
      "  C := 900000000000000.5; Print(IntToStr(Trunc(C)));\n"
      "end;\n",
-     {"0.0001 0.0001 -0.0001", "2.0001 2.0001", "30 3.3333 0.3", "0 0 0.0002", "900000000000000"}},
+     {"0 0.0002 -0.0002", "2.0001 2.0001", "30 3.3333 0.3", "0 0", "0.0002 0.00015", "900000000000000"}},
     {"ComparesAndConvertsExactly",
      "type TR = record C: Currency; end;\n"
      "procedure Run;\n"
@@ -123,9 +125,10 @@ const Case kCurrencies[] = {
      "  C := 2.5; Print(IntToStr(Round(C)) + ' ' + IntToStr(Trunc(C)));\n"
      "  C := -C; Print(FloatToStr(C) + ' ' + FloatToStr(Abs(C)));\n"
      "  R.C := 1.23456; V := R.C; C := V; Print(FloatToStr(C) + ' ' + IntToStr(VarType(V)));\n"
-     "  V := 0.33335; C := V; D := C; Print(FloatToStr(D));\n"  // the double is just below the half
+     "  V := 0.33335; C := V; D := C; Print(FloatToStr(D));\n"  // the double just below it reads as a tie
+     "  V := 0.33334999; C := V; D := C; Print(FloatToStr(D));\n"
      "end;\n",
-     {"compared", "2 2", "-2.5 2.5", "1.2346 6", "0.3333"}},
+     {"compared", "2 2", "-2.5 2.5", "1.2346 6", "0.3334", "0.3333"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Currencies, ScriptValues, ::testing::ValuesIn(kCurrencies), CaseName);
@@ -252,13 +255,16 @@ const Case kVariants[] = {
      "  if (N >= M) and (N <= M) and not (N < M) then S := S + 'a';\n"
      "  if (N < X) and (N <= X) and not (N > X) and (X > N) and (X <> N) then S := S + 'b';\n"
      "  if (N < E) and (E > N) then S := S + 'c';\n"
-     "  X := ''; if (E = X) and (X = E) then S := S + 'd';\n"
+     "  X := ''; if (E <> X) and (E < X) and (X > E) then S := S + 'd';\n"  // Unassigned is below every value
      "  X := 'a'; if (E < X) and not (E = X) then S := S + 'e';\n"
-     "  X := 0; if (E = X) and not (E < X) then S := S + 'f';\n"
+     "  X := 0; if (E <> X) and (E < X) and (X >= E) then S := S + 'f';\n"
+     "  X := -1000; if (E < X) and (E <= X) and not (E >= X) then S := S + 'g';\n"
+     "  X := False; if (E < X) and (E <> X) then S := S + 'h';\n"
+     "  X := Unassigned; if (E = X) and (E <= X) and (E >= X) then S := S + 'i';\n"
      "  if E = M then S := S + 'x';\n"
      "  Print(S);\n"
      "end;\n",
-     {"abcdef"}},
+     {"abcdefghi"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, ScriptValues, ::testing::ValuesIn(kVariants), CaseName);
@@ -292,6 +298,20 @@ const Case kNames[] = {
      "  Print(S);\n"
      "end;\n",
      {"hello14689"}},
+    // A parameter may be named like a built-in constant and hides it in its routine; elsewhere the
+    // constant keeps its meaning. A variable may not take such a name (see the rejected names).
+    {"BuiltinConstantsAsParameters",
+     "function Pick(True: Integer; varInteger: String; erCustomError: Boolean): String;\n"
+     "begin\n"
+     "  if erCustomError then Result := IntToStr(True) + varInteger else Result := 'no';\n"
+     "end;\n"
+     "procedure MaxIntToo(const MaxInt: Double); begin Print(FloatToStr(MaxInt / 2)); end;\n"
+     "procedure Run;\n"
+     "begin\n"
+     "  Print(Pick(3, 'x', True) + ' ' + IntToStr(varInteger) + ' ' + IntToStr(erCustomError));\n"
+     "  MaxIntToo(5); Print(IntToStr(MaxInt));\n"
+     "end;\n",
+     {"3x 3 24", "2.5", "2147483647"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, ScriptValues, ::testing::ValuesIn(kNames), CaseName);
@@ -307,7 +327,6 @@ void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
 
 const Rejected kRejectedNames[] = {
     {"BuiltinConstantAsGlobal", "var\n  X: Integer;\n  True: Integer;\n", 3},
-    {"BuiltinConstantAsParameter", "procedure P(A: Integer;\n  varInteger: Integer);\nbegin\nend;\n", 2},
     {"BuiltinConstantAsLocalConstant", "procedure P;\nconst\n  MaxInt = 5;\nbegin\nend;\n", 3},
     {"BuiltinConstantAsRoutine", "procedure Run;\nbegin\nend;\nfunction erException: Integer;\nbegin\nend;\n", 4},
     {"NilAsGlobal", "var\n  A: Integer;\n  Nil: Integer;\n", 3},

@@ -56,7 +56,8 @@ std::string FormatFloat(double v) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
     if (v == 0) return "0";
-    text::DecimalDigits significant = text::SignificantDigits(v, 15);
+    // 15 significant digits, a value halfway between two of them rounded away from zero.
+    text::DecimalDigits significant = text::SignificantDigits(v, 15, text::Ties::AwayFromZero);
     const bool negative = v < 0;
     const int exponent = significant.exponent;
     std::string digits = std::move(significant.digits);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/script/builtin_bodies.h"
+#include "core/script/trig.h"
 
 namespace script {
 namespace {
@@ -34,7 +35,7 @@ Slot builtin::Trunc(Machine&, std::int32_t, Slot* a) { return ToInteger(std::tru
 Slot builtin::Round(Machine&, std::int32_t, Slot* a) { return ToInteger(std::nearbyint(FloatOf(a[0]))); }
 Slot builtin::Int(Machine&, std::int32_t, Slot* a) { return FloatSlot(std::trunc(FloatOf(a[0]))); }
 Slot builtin::Sqrt(Machine&, std::int32_t, Slot* a) { return FloatSlot(std::sqrt(FloatOf(a[0]))); }
-Slot builtin::Sin(Machine&, std::int32_t, Slot* a) { return FloatSlot(std::sin(FloatOf(a[0]))); }
-Slot builtin::Cos(Machine&, std::int32_t, Slot* a) { return FloatSlot(std::cos(FloatOf(a[0]))); }
+Slot builtin::Sin(Machine&, std::int32_t, Slot* a) { return FloatSlot(Sine(FloatOf(a[0]))); }
+Slot builtin::Cos(Machine&, std::int32_t, Slot* a) { return FloatSlot(Cosine(FloatOf(a[0]))); }
 
 }  // namespace script

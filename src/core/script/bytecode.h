@@ -5,7 +5,7 @@
 // Slot* in `i`, or a counted aggregate in `o` with the element index in `i`). L n is slot n of the frame,
 // G n global n, K n constant n of the program. Jump targets are absolute word offsets in the routine.
 // Instructions are typed by the checker, so none of them inspects a value's type at run time, except the
-// Variant instructions (ToVar, FromVar, VarOp, VarNeg), whose operands carry their type with them.
+// Variant instructions (ToVar, FromVar, VarOp, VarNeg, VarNot), whose operands carry their type with them.
 #pragma once
 
 #include <cstdint>
@@ -63,17 +63,18 @@ namespace script {
     X(Mul64, 0, -1, "a * b, 64-bit")                                                           \
     X(Div64, 0, -1, "a div b, 64-bit")                                                         \
     X(Mod64, 0, -1, "a mod b, 64-bit")                                                         \
-    X(Shl32, 0, -1, "a shl b, 32-bit")                                                         \
-    X(Shr32, 0, -1, "a shr b, 32-bit logical")                                                 \
+    X(Shl32, 0, -1, "a shl b, 32-bit (b mod 32)")                                              \
+    X(Shr32, 0, -1, "a shr b, 32-bit logical, the result an Integer (b mod 32)")               \
     X(ShlU, 0, -1, "a shl b, 32-bit unsigned")                                                 \
-    X(Shl64, 0, -1, "a shl b, 64-bit")                                                         \
-    X(Shr64, 0, -1, "a shr b, 64-bit logical")                                                 \
+    X(ShrU, 0, -1, "a shr b, 32-bit unsigned")                                                 \
+    X(Shl64, 0, -1, "a shl b, 64-bit (b mod 64)")                                              \
+    X(Shr64, 0, -1, "a shr b, 64-bit logical (b mod 64)")                                      \
     X(BitAnd, 0, -1, "a and b (integers or Booleans)")                                         \
     X(BitOr, 0, -1, "a or b")                                                                  \
     X(BitXor, 0, -1, "a xor b")                                                                \
     X(Neg32, 0, 0, "-a, 32-bit")                                                               \
     X(Neg64, 0, 0, "-a, 64-bit")                                                               \
-    X(BitNot, 0, 0, "not a, signed integers")                                                  \
+    X(BitNot, 0, 0, "not a, signed integers (Byte and Word: a Norm follows)")                  \
     X(BitNotU, 0, 0, "not a, 32-bit unsigned")                                                 \
     X(BoolNot, 0, 0, "not a, Boolean")                                                         \
     X(Norm, 1, 0, "truncate the top to integer kind n")                                        \
@@ -127,6 +128,7 @@ namespace script {
     X(FromVar, 1, 0, "the Variant on top as type kind n; Null or a bad value is an error")   \
     X(VarOp, 1, -1, "a op b for Variants, op n (Tok); relations give a Boolean")             \
     X(VarNeg, 0, 0, "-a, Variant")                                                           \
+    X(VarNot, 0, 0, "not a, Variant: logical on a Boolean, bitwise on an integer")           \
     X(Jmp, 1, 0, "jump to n; counts a step")                                                   \
     X(Step, 0, 0, "count a step of a loop against the budget")                                 \
     X(Jz, 1, -1, "pop; jump to n when zero")                                                   \

@@ -82,8 +82,9 @@ private:
     };
 
     const Symbol* Find(const std::string& upper) const;
-    // A variable may take the name of a built-in type or routine (it hides it); no name may be a built-in
-    // constant's.
+    // A variable may take the name of a built-in type or routine (it hides it); no declared name may be a
+    // built-in constant's. Parameters are not declared here: a parameter may take any name but another
+    // parameter's, and hides what it is named like (a built-in constant such as True too).
     void CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local,
                            bool variable = false) const;
     ExprPtr BindName(ExprPtr e, Pos after);

@@ -99,15 +99,23 @@ std::int64_t ApplyCurrency(Tok op, std::int64_t a, std::int64_t b, Pos at) {
     return r;
 }
 
-// The type in which two numbers meet when either is not an integer: Currency when either is one (but a
-// comparison with a Float compares Floats), Single when no Double takes part in arithmetic, else Double.
+// The kind of a shift's result, whose width also takes the count modulo 32 or 64: the left operand's
+// own for Cardinal and Int64, Integer for the other integers (a Byte or Word shifts as an Integer, so
+// `B shl 8` keeps its bits).
+TypeKind ShiftKind(TypeKind left) {
+    return left == TypeKind::Int64 || left == TypeKind::Cardinal ? left : TypeKind::Integer;
+}
+
+// The type in which two numbers meet when either is not an integer: a Double or Single with anything
+// but a Single computes in Double (so a Currency meeting a Double or Single loses none of their
+// digits), two Singles or a Single and an integer in Single, a Currency with an integer in Currency.
+// Comparisons never use Single.
+// Two integers divided by "/" meet in Double.
 const Type* RealMeeting(const Type* a, const Type* b, bool relation) {
-    if (a->kind == TypeKind::Currency || b->kind == TypeKind::Currency) {
-        if (relation && (a->IsFloat() || b->IsFloat())) return BuiltinType(TypeKind::Float);
-        return BuiltinType(TypeKind::Currency);
-    }
-    bool single = (a->kind == TypeKind::Single || b->kind == TypeKind::Single) && a->kind != TypeKind::Float &&
-                  b->kind != TypeKind::Float;
+    bool currency = a->kind == TypeKind::Currency || b->kind == TypeKind::Currency;
+    if (currency && !a->IsFloat() && !b->IsFloat()) return BuiltinType(TypeKind::Currency);
+    bool single = !currency && (a->kind == TypeKind::Single || b->kind == TypeKind::Single) &&
+                  a->kind != TypeKind::Float && b->kind != TypeKind::Float;
     return BuiltinType(single && !relation ? TypeKind::Single : TypeKind::Float);
 }
 
@@ -223,9 +231,13 @@ ExprPtr Checker::BindUnary(ExprPtr e, Pos after) {
     e->a = Check(std::move(e->a), after);
     const Type* t = e->a->type;
     if (e->op == Tok::Not) {
-        if (t->kind == TypeKind::Boolean) e->type = t;
-        else if (t->IsInteger()) e->type = BuiltinType(ArithKind(t->kind, TypeKind::Integer));
-        else Mismatch(after);
+        // On an integer the result has the operand's type: not of a Cardinal 0 is 4294967295, of a Byte
+        // 0 is 255.
+        if (t->kind == TypeKind::Boolean || t->IsInteger()) e->type = t;
+        else if (t->kind == TypeKind::Variant) {
+            e->type = t;
+            return e;
+        } else Mismatch(after);
     } else if (t->IsFloat() || t->kind == TypeKind::Variant) {
         e->type = t;
         if (e->op == Tok::Plus) return std::move(e->a);
@@ -259,7 +271,6 @@ ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
     if (ta->kind == TypeKind::Set || tb->kind == TypeKind::Set) return BindSetOp(std::move(e), after);
     if (ta->kind == TypeKind::Variant || tb->kind == TypeKind::Variant) {
         // Variant operators decide at run time; the other operand becomes a Variant.
-        if (op == Tok::And || op == Tok::Or || op == Tok::Xor || op == Tok::Shl || op == Tok::Shr) Mismatch(after);
         const Type* tv = BuiltinType(TypeKind::Variant);
         e->a = Coerce(std::move(e->a), tv, after);
         e->b = Coerce(std::move(e->b), tv, after);
@@ -322,7 +333,7 @@ ExprPtr Checker::BindBinary(ExprPtr e, Pos after) {
             break;
         case Tok::Shl: case Tok::Shr:
             if (!ta->IsInteger() || !tb->IsInteger()) Mismatch(after);
-            e->type = BuiltinType(ArithKind(ta->kind, TypeKind::Integer));
+            e->type = BuiltinType(ShiftKind(ta->kind));
             return Fold(std::move(e), after);
         default:
             Mismatch(after);

@@ -1,6 +1,9 @@
 #include "core/script/currency.h"
 
 #include <cmath>
+#include <string>
+
+#include "core/text/float_text.h"
 
 namespace script {
 namespace {
@@ -39,28 +42,6 @@ U128 DivRound(U128 n, std::uint64_t d) {
     return q;
 }
 
-U128 Shr(U128 n, int k) {  // 0 <= k < 128
-    if (k == 0) return n;
-    if (k >= 64) return U128{0, n.hi >> (k - 64)};
-    return U128{n.hi >> k, (n.lo >> k) | (n.hi << (64 - k))};
-}
-
-U128 LowBits(U128 n, int k) {  // 0 < k < 128
-    if (k >= 64) return U128{k == 64 ? 0 : n.hi & ((std::uint64_t(1) << (k - 64)) - 1), n.lo};
-    return U128{0, n.lo & ((std::uint64_t(1) << k) - 1)};
-}
-
-U128 Bit(int k) { return k >= 64 ? U128{std::uint64_t(1) << (k - 64), 0} : U128{0, std::uint64_t(1) << k}; }
-
-// n / 2^k rounded half to even, 0 < k < 128.
-U128 ShiftRound(U128 n, int k) {
-    U128 q = Shr(n, k), rem = LowBits(n, k), half = Bit(k - 1);
-    bool above = rem.hi != half.hi ? rem.hi > half.hi : rem.lo > half.lo;
-    bool tie = rem.hi == half.hi && rem.lo == half.lo;
-    if (above || (tie && (q.lo & 1))) q = Increment(q);
-    return q;
-}
-
 std::uint64_t Magnitude(std::int64_t v) { return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v); }
 
 // Applies the sign to a magnitude; false when it leaves the Int64 range.
@@ -89,15 +70,30 @@ bool CurrencyFromDouble(double v, std::int64_t* out) {
         *out = 0;
         return true;
     }
-    // |v| = m * 2^shift exactly, m an integer of 53 bits.
-    int e;
-    double f = std::frexp(std::fabs(v), &e);
-    auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-    int shift = e - 53;
-    if (shift >= 0) return false;  // |v| >= 2^52: far beyond the range
-    U128 scaled = Mul64(m, static_cast<std::uint64_t>(kCurrencyScale));  // below 2^67
-    U128 q = -shift >= 128 ? U128{} : ShiftRound(scaled, -shift);
-    return Signed(q, v < 0, out);
+    if (std::fabs(v) >= 0x1p63 / kCurrencyScale) return false;  // far beyond the range
+    // The product in double is within |p| * 2^-52 of the decimal's (half a step of v, times 10000, and
+    // the product's own rounding): away from a half, it rounds the same way.
+    double p = v * static_cast<double>(kCurrencyScale);
+    double below = std::floor(p);
+    if (std::fabs(p) < 0x1p50 && std::fabs(p - below - 0.5) > std::fabs(p) * 0x1p-50) {
+        *out = static_cast<std::int64_t>(std::nearbyint(p));  // the default rounding: half to even
+        return true;
+    }
+    // Near a half: the decimal's digits decide, d1.d2d3... * 10^exponent, times 10000.
+    text::DecimalDigits d = text::ShortestDigits(v);
+    int whole = d.exponent + 5;  // digits before the point of the scaled value
+    if (whole > 19) return false;
+    std::uint64_t m = 0;
+    for (int i = 0; i < whole; ++i) {
+        m = m * 10 + static_cast<std::uint64_t>(i < static_cast<int>(d.digits.size()) ? d.digits[i] - '0' : 0);
+    }
+    if (whole >= 0 && whole < static_cast<int>(d.digits.size())) {
+        std::string rest = d.digits.substr(static_cast<std::size_t>(whole));
+        bool above = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+        bool tie = rest[0] == '5' && !above;
+        if (above || (tie && (m & 1))) ++m;
+    }  // else below a tenth of a step: 0
+    return Signed(U128{0, m}, v < 0, out);
 }
 
 double CurrencyToDouble(std::int64_t c) { return static_cast<double>(c) / static_cast<double>(kCurrencyScale); }

@@ -13,7 +13,9 @@ namespace script {
 constexpr std::int64_t kCurrencyScale = 10000;
 
 bool CurrencyFromInt(std::int64_t v, std::int64_t* out);
-// Rounds v * 10000 half to even; false when v is not finite or out of range.
+// Rounds v * 10000 half to even, v taken as the decimal number that the double stands for (the shortest
+// that reads back as it): 0.00015, a double a little below that decimal, is a tie and gives 0.0002, as
+// its text promises. False when v is not finite or out of range.
 bool CurrencyFromDouble(double v, std::int64_t* out);
 double CurrencyToDouble(std::int64_t c);
 bool CurrencyAdd(std::int64_t a, std::int64_t b, std::int64_t* out);

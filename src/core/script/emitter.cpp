@@ -591,8 +591,15 @@ void Emitter::EmitExpr(const Expr& e) {
         case EK::Unary:
             EmitExpr(*e.a);
             if (e.op == Tok::Not) {
-                Emit(e.type->kind == TypeKind::Boolean ? Op::BoolNot
-                     : e.type->kind == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot);
+                TypeKind k = e.type->kind;
+                if (k == TypeKind::Variant) {
+                    Mark(e.pos);
+                    Emit(Op::VarNot);
+                } else {
+                    Emit(k == TypeKind::Boolean ? Op::BoolNot : k == TypeKind::Cardinal ? Op::BitNotU : Op::BitNot);
+                    // The signed kinds stay in their range; the unsigned small ones are cut back to theirs.
+                    if (k == TypeKind::Byte || k == TypeKind::Word) Emit(Op::Norm, static_cast<std::int32_t>(k));
+                }
             } else if (e.type->IsFloat()) {
                 Emit(Op::NegF);
             } else if (e.type->kind == TypeKind::Variant) {
@@ -717,7 +724,7 @@ void Emitter::EmitBinary(const Expr& e) {
     static const Op kDiv[] = {Op::Div32, Op::DivU, Op::Div64};
     static const Op kMod[] = {Op::Mod32, Op::ModU, Op::Mod64};
     static const Op kShl[] = {Op::Shl32, Op::ShlU, Op::Shl64};
-    static const Op kShr[] = {Op::Shr32, Op::Shr32, Op::Shr64};
+    static const Op kShr[] = {Op::Shr32, Op::ShrU, Op::Shr64};
     switch (op) {
         case Tok::Plus:
             if (w != 0 || !(FuseAddConstant(Op::Add32) || FuseConstantOperand(Op::Add32))) Emit(kAdd[w]);

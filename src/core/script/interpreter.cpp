@@ -298,8 +298,9 @@ Slot Machine::Execute(std::size_t entry) {
             BINOP(Sub64, static_cast<std::int64_t>(ua - ub))
             BINOP(Mul64, static_cast<std::int64_t>(ua * ub))
             BINOP(Shl32, Wrap32(static_cast<std::uint32_t>(ua) << (b & 31)))
-            BINOP(Shr32, static_cast<std::int64_t>(static_cast<std::uint32_t>(ua) >> (b & 31)))
+            BINOP(Shr32, Wrap32(static_cast<std::uint32_t>(ua) >> (b & 31)))
             BINOP(ShlU, static_cast<std::uint32_t>(static_cast<std::uint32_t>(ua) << (b & 31)))
+            BINOP(ShrU, static_cast<std::uint32_t>(static_cast<std::uint32_t>(ua) >> (b & 31)))
             BINOP(Shl64, static_cast<std::int64_t>(ua << (b & 63)))
             BINOP(Shr64, static_cast<std::int64_t>(ua >> (b & 63)))
             BINOP(BitAnd, a & b)
@@ -603,9 +604,10 @@ Slot Machine::Execute(std::size_t entry) {
                 CHARGE_WORK(VariantTextSize(r.o));
                 NEXT;
             }
-            CASE(VarNeg): {
+            CASE(VarNeg):
+            CASE(VarNot): {
                 fr->ip = ip;
-                Slot r = VariantNegate(sp[-1], codePage_);
+                Slot r = op == Op::VarNeg ? VariantNegate(sp[-1], codePage_) : VariantNot(sp[-1], codePage_);
                 Release(sp[-1].o);
                 sp[-1] = r;
                 NEXT;

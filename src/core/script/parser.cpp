@@ -255,7 +255,6 @@ Signature Parser::ParseHeader(bool isFunction) {
                 Pos pos = tok_.pos;
                 std::string n = ExpectIdent();
                 std::string upper = AsciiUpper(n);
-                if (Checker::IsBuiltinConstant(upper)) throw CompileError{pos, "Duplicate identifier '" + n + "'"};
                 for (const Param& p : sig.params) {
                     if (AsciiUpper(p.name) == upper) throw CompileError{pos, "Duplicate identifier '" + n + "'"};
                 }

@@ -55,8 +55,10 @@ const char* TypeText(TypeKind k) {
           std::string("Could not convert variant of type (") + VarTypeText(vt) + ") into type (" + TypeText(to) + ")");
 }
 
-VarObj* NewInteger(std::int64_t v) {
-    auto* r = NewVar(v >= INT32_MIN && v <= INT32_MAX ? kVarInteger : kVarInt64);
+// An integer result: an Int64 when `int64` (an operand was one), else the narrowest of Integer and
+// Int64 that holds it.
+VarObj* NewInteger(std::int64_t v, bool int64 = false) {
+    auto* r = NewVar(!int64 && v >= INT32_MIN && v <= INT32_MAX ? kVarInteger : kVarInt64);
     r->i = v;
     return r;
 }
@@ -93,6 +95,69 @@ Number NumberOf(const Slot& v, TypeKind want, bool textAsDouble = false) {
 }
 
 double AsDouble(const Number& n) { return n.isFloat ? n.d : static_cast<double>(n.i); }
+
+// A number as an integer, for div, mod, the logical operators and the shifts: a float is rounded half
+// to even, as a conversion to an integer type rounds it.
+std::int64_t IntegerOf(const Number& n) {
+    if (!n.isFloat) return n.i;
+    double d = std::nearbyint(n.d);
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) Fault(ErrorCode::CustomError, "Invalid variant operation");
+    return static_cast<std::int64_t>(d);
+}
+
+// The Boolean a Variant holds for the logical operators: a Boolean, or the text True or False (in any
+// case). False when it holds none.
+bool LogicalOf(const Slot& v, bool* out) {
+    std::int32_t vt = VarTypeOf(v);
+    if (vt == kVarBoolean) {
+        *out = static_cast<const VarObj*>(v.o)->i != 0;
+        return true;
+    }
+    if (!IsText(vt)) return false;
+    std::string s = AsciiUpper(static_cast<const VarObj*>(v.o)->s);
+    if (s != "TRUE" && s != "FALSE") return false;
+    *out = s == "TRUE";
+    return true;
+}
+
+// and, or, xor, shl, shr: Booleans (or True/False texts, an Unassigned side being False) combine
+// logically into a Boolean, anything else as integers (True is -1, a float is rounded) bitwise. A shift
+// works on the left operand's width: 64 bits for an Int64, else 32 (unsigned for a LongWord), the count
+// taken modulo the width.
+Slot BitwiseBinary(Tok op, const Slot& a, const Slot& b) {
+    Slot r;
+    std::int32_t ta = VarTypeOf(a), tb = VarTypeOf(b);
+    bool p = false, q = false;
+    bool logical = op != Tok::Shl && op != Tok::Shr && (ta != kVarEmpty || tb != kVarEmpty) &&
+                   (ta == kVarEmpty || LogicalOf(a, &p)) && (tb == kVarEmpty || LogicalOf(b, &q));
+    if (logical) {
+        auto* o = NewVar(kVarBoolean);
+        o->i = op == Tok::And ? (p && q) : op == Tok::Or ? (p || q) : (p != q);
+        r.o = o;
+        return r;
+    }
+    std::int64_t x = IntegerOf(NumberOf(a, TypeKind::Integer)), y = IntegerOf(NumberOf(b, TypeKind::Integer));
+    auto ux = static_cast<std::uint64_t>(x);
+    if (op == Tok::Shl || op == Tok::Shr) {
+        if (ta == kVarInt64) {
+            r.o = NewInteger(static_cast<std::int64_t>(op == Tok::Shl ? ux << (y & 63) : ux >> (y & 63)), true);
+            return r;
+        }
+        auto u = static_cast<std::uint32_t>(ux);
+        std::uint32_t v = op == Tok::Shl ? u << (y & 31) : u >> (y & 31);
+        if (ta == kVarLongWord) {
+            auto* o = NewVar(kVarLongWord);
+            o->i = v;
+            r.o = o;
+        } else {
+            r.o = NewInteger(static_cast<std::int32_t>(v));
+        }
+        return r;
+    }
+    std::int64_t v = op == Tok::And ? (x & y) : op == Tok::Or ? (x | y) : (x ^ y);
+    r.o = NewInteger(v, ta == kVarInt64 || tb == kVarInt64);
+    return r;
+}
 
 std::string TextOf(const Slot& v) {
     if (!v.o) return std::string();
@@ -236,11 +301,17 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         r.i = RelationHolds(op, (ta == kVarNull ? 0 : 1) - (tb == kVarNull ? 0 : 1));
         return r;
     }
-    bool texts = (IsText(ta) || ta == kVarEmpty) && (IsText(tb) || tb == kVarEmpty) && ta != tb;
-    if ((IsText(ta) && IsText(tb)) || (relation && texts)) {
-        static const std::string kEmpty;
-        const std::string& x = ta == kVarEmpty ? kEmpty : static_cast<VarObj*>(a.o)->s;
-        const std::string& y = tb == kVarEmpty ? kEmpty : static_cast<VarObj*>(b.o)->s;
+    if (relation && (ta == kVarEmpty || tb == kVarEmpty)) {
+        // Unassigned equals only Unassigned and is below every other value (Null aside).
+        r.i = RelationHolds(op, (ta == kVarEmpty ? 0 : 1) - (tb == kVarEmpty ? 0 : 1));
+        return r;
+    }
+    if (op == Tok::And || op == Tok::Or || op == Tok::Xor || op == Tok::Shl || op == Tok::Shr) {
+        return BitwiseBinary(op, a, b);
+    }
+    if (IsText(ta) && IsText(tb)) {
+        const std::string& x = static_cast<VarObj*>(a.o)->s;
+        const std::string& y = static_cast<VarObj*>(b.o)->s;
         if (op == Tok::Plus) {
             if (x.size() + y.size() > kMaxStringLength) Fault(ErrorCode::OutOfMemory, "Out of memory: string too long");
             EnsureMemory(sizeof(VarObj) + x.size() + y.size());
@@ -270,18 +341,24 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
         r.i = RelationHolds(op, c);
         return r;
     }
+    // An integer result stays an Int64 when an operand is one, whatever its value.
+    bool int64 = ta == kVarInt64 || tb == kVarInt64;
     if (op == Tok::Div || op == Tok::Mod) {
-        if (x.isFloat || y.isFloat) Fault(ErrorCode::CustomError, "Invalid variant operation");
-        if (y.i == 0) Fault(ErrorCode::DivideByZero, "Division by zero");
-        std::int64_t q = y.i == -1 ? (op == Tok::Div ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(x.i)) : 0)
-                                   : (op == Tok::Div ? x.i / y.i : x.i % y.i);
-        r.o = NewInteger(q);
+        // Floats are rounded to integers first.
+        std::int64_t p = IntegerOf(x), q = IntegerOf(y);
+        if (q == 0) Fault(ErrorCode::DivideByZero, "Division by zero");
+        std::int64_t v = q == -1 ? (op == Tok::Div ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(p)) : 0)
+                                 : (op == Tok::Div ? p / q : p % q);
+        r.o = NewInteger(v, int64);
         return r;
     }
     if (x.isFloat || y.isFloat || op == Tok::Slash) {
         double p = AsDouble(x), q = AsDouble(y);
         double v = op == Tok::Plus ? p + q : op == Tok::Minus ? p - q : op == Tok::Star ? p * q : p / q;
-        if (!std::isfinite(v)) Fault(ErrorCode::MathError, "Invalid floating point operation");
+        if (!std::isfinite(v)) {
+            Fault(ErrorCode::MathError, op == Tok::Slash && q == 0 ? "Floating point division by zero"
+                                                                  : "Invalid floating point operation");
+        }
         auto* o = NewVar(kVarDouble);
         o->d = v == 0 ? 0.0 : v;
         r.o = o;
@@ -289,7 +366,28 @@ Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& c
     }
     auto ux = static_cast<std::uint64_t>(x.i), uy = static_cast<std::uint64_t>(y.i);
     std::uint64_t v = op == Tok::Plus ? ux + uy : op == Tok::Minus ? ux - uy : ux * uy;
-    r.o = NewInteger(static_cast<std::int64_t>(v));
+    r.o = NewInteger(static_cast<std::int64_t>(v), int64);
+    return r;
+}
+
+Slot VariantNot(const Slot& a, const text::CodePage& codePage) {
+    (void)codePage;
+    Slot r;
+    std::int32_t vt = VarTypeOf(a);
+    bool p;
+    if (vt == kVarNull) {
+        r.o = NewVar(kVarNull);
+    } else if (LogicalOf(a, &p)) {
+        auto* o = NewVar(kVarBoolean);
+        o->i = !p;
+        r.o = o;
+    } else if (vt == kVarLongWord) {
+        auto* o = NewVar(kVarLongWord);
+        o->i = static_cast<std::uint32_t>(~static_cast<VarObj*>(a.o)->i);
+        r.o = o;
+    } else {
+        r.o = NewInteger(~IntegerOf(NumberOf(a, TypeKind::Integer)), vt == kVarInt64);
+    }
     return r;
 }
 

@@ -5,10 +5,14 @@
 // variant type (the VarType codes of the run-time library: varNull 1, varInteger 3, varSingle 4,
 // varDouble 5, varCurrency 6, varOleStr 8, varBoolean 11, varLongWord 19, varInt64 20, varString 256)
 // and its value. As a number, True is -1. Arithmetic on two numbers stays integer unless one is a Float
-// or the operator is "/"; "+" on two strings joins them; a string meeting a number in arithmetic is read
-// as a Double (div and mod read integer text as an integer). Null in arithmetic gives Null; in a
-// comparison Null equals only Null and is below every other value. Unassigned counts as 0, or as the
-// empty string beside a string. Converting Null, or text that is no number, is a run-time error.
+// or the operator is "/"; an integer result is an Int64 when an operand is one, else the narrowest of
+// Integer and Int64 that holds it. div and mod round floats to integers first. "+" on two strings joins
+// them; a string meeting a number in arithmetic is read as a Double (div and mod read integer text as an
+// integer). and, or, xor and not are logical on Booleans (and the texts True and False), bitwise on
+// integers; shl and shr shift integers. Null in arithmetic gives Null; in a comparison Null equals only
+// Null and is below every other value. Unassigned in a comparison equals only Unassigned and is below
+// every other value but Null; in arithmetic it counts as 0, or as the empty string beside a string.
+// Converting Null, or text that is no number, is a run-time error.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +49,11 @@ inline std::size_t VariantTextSize(const Obj* o) { return o ? static_cast<const 
 Obj* ToVariant(TypeKind from, const Slot& value, const text::CodePage& codePage);
 // The value of a Variant as type `to` (a slot of that type, owning its object); throws ScriptFault.
 Slot FromVariant(TypeKind to, const Slot& value, const text::CodePage& codePage);
-// a op b for two Variants (+ - * / div mod, and the relations, which give a Boolean slot).
+// a op b for two Variants (+ - * / div mod and or xor shl shr, and the relations, which give a Boolean
+// slot).
 Slot VariantBinary(Tok op, const Slot& a, const Slot& b, const text::CodePage& codePage);
 Slot VariantNegate(const Slot& a, const text::CodePage& codePage);
+Slot VariantNot(const Slot& a, const text::CodePage& codePage);
 // Looks up the VarType constants (varEmpty, varInteger, ...) by upper-case name.
 bool FindVarTypeConstant(const std::string& upper, std::int32_t* value);
 

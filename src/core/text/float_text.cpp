@@ -122,7 +122,11 @@ int CompareExact(const Big& digits, long exp10, std::uint64_t m, long exp2) {
 
 }  // namespace
 
-DecimalDigits SignificantDigits(double value, int digits) {
+namespace {
+
+// All the decimal digits of a finite, non-zero |value| (exact: a double is a finite binary fraction),
+// and the decimal exponent of the first one.
+DecimalDigits ExactDigits(double value) {
     std::uint64_t m;
     long e;
     Decompose(BitsOf(value) & ~(std::uint64_t{1} << 63), &m, &e);
@@ -137,6 +141,13 @@ DecimalDigits SignificantDigits(double value, int digits) {
     }
     std::string s = n.Digits();
     int exponent = static_cast<int>(static_cast<long>(s.size()) - 1 + q);
+    return {std::move(s), exponent};
+}
+
+// The exact digits rounded to `digits` significant ones.
+DecimalDigits RoundDigits(const DecimalDigits& exact, int digits, Ties ties) {
+    std::string s = exact.digits;
+    int exponent = exact.exponent;
     const auto wanted = static_cast<std::size_t>(digits);
     if (s.size() <= wanted) {
         s.append(wanted - s.size(), '0');
@@ -144,7 +155,7 @@ DecimalDigits SignificantDigits(double value, int digits) {
     }
     const char next = s[wanted];
     bool up = next > '5' || (next == '5' && (s.find_first_not_of('0', wanted + 1) != std::string::npos ||
-                                             (s[wanted - 1] - '0') % 2 == 1));
+                                             ties == Ties::AwayFromZero || (s[wanted - 1] - '0') % 2 == 1));
     s.resize(wanted);
     if (up) {
         std::size_t i = wanted;
@@ -158,6 +169,28 @@ DecimalDigits SignificantDigits(double value, int digits) {
         }
     }
     return {s, exponent};
+}
+
+}  // namespace
+
+DecimalDigits SignificantDigits(double value, int digits, Ties ties) {
+    return RoundDigits(ExactDigits(value), digits, ties);
+}
+
+DecimalDigits ShortestDigits(double value) {
+    const double magnitude = value < 0 ? -value : value;
+    const DecimalDigits exact = ExactDigits(magnitude);
+    // The shortest digits that read back, padded with zeros to 15, are the 15 nearest: a double's
+    // neighbours lie closer together than steps of 15 digits. So 15, 16 or 17 digits decide.
+    DecimalDigits d;
+    for (int digits = 15; digits <= 17; ++digits) {
+        d = RoundDigits(exact, digits, Ties::ToEven);
+        double back = 0;
+        ParseDecimal(d.digits + "e" + std::to_string(d.exponent - digits + 1), &back);
+        if (back == magnitude) break;
+    }
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    return d;
 }
 
 bool ParseDecimal(std::string_view text, double* out) {

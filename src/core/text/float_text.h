@@ -11,12 +11,18 @@ namespace text {
 
 // The first `digits` significant decimal digits of a finite, non-zero |value|, correctly rounded, and
 // the decimal exponent of the first one: value ~ 0.d1d2... * 10^(exponent + 1), i.e. d1.d2d3... *
-// 10^exponent. `digits` is 1 to 40; the digits come without sign or point.
+// 10^exponent. `digits` is 1 to 40; the digits come without sign or point. A value exactly halfway
+// between two such numbers goes to the even one, as printf rounds, or away from zero (FloatToStr).
 struct DecimalDigits {
     std::string digits;
     int exponent = 0;
 };
-DecimalDigits SignificantDigits(double value, int digits);
+enum class Ties { ToEven, AwayFromZero };
+DecimalDigits SignificantDigits(double value, int digits, Ties ties = Ties::ToEven);
+
+// The fewest significant digits (at most 17) that read back as the same double, for a finite,
+// non-zero |value|: the decimal number that the double stands for.
+DecimalDigits ShortestDigits(double value);
 
 // The double nearest to a decimal number written as [+|-]digits[.digits][(e|E)[+|-]digits] (at least
 // one digit before or after the point), ties to even; beyond the largest double it is infinity, below
