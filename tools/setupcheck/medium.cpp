@@ -121,7 +121,7 @@ Medium::Medium(const fs::path& path, const Options& options) {
     items_ = menu::ReadListItems(*ini_, Ansi());
     langs_ = config::ReadLanguages(*ini_, Ansi());
 
-    myDir_ = options.myDir.empty() ? WindowsForm(text::Utf8ToWide(PathUtf8(folder_))) : WindowsForm(options.myDir);
+    myDir_ = options.myDir.empty() ? std::u16string(kDefaultMyDir) : WindowsForm(options.myDir);
     while (myDir_.size() > 1 && myDir_.back() == u'\\' && myDir_[myDir_.size() - 2] != u':') myDir_.pop_back();
 
     for (auto it = fs::recursive_directory_iterator(folder_, fs::directory_options::skip_permission_denied, ec);
@@ -149,6 +149,25 @@ std::optional<std::u16string> Medium::InsideMedium(std::u16string_view windowsPa
     }
     if (IsAbsoluteWindowsPath(path)) return std::nullopt;
     return Normalise(path);
+}
+
+std::size_t Medium::InsideStart(std::u16string_view windowsPath) const {
+    std::u16string folded = FoldPath(WindowsForm(std::u16string(windowsPath)));
+    std::u16string dir = FoldPath(myDir_);
+    size_t start = 0;
+    if (!dir.empty() && folded.compare(0, dir.size(), dir) == 0 &&
+        (folded.size() == dir.size() || folded[dir.size()] == u'\\' || dir.back() == u'\\')) {
+        start = dir.size();
+    }
+    for (;;) {
+        if (start < folded.size() && folded[start] == u'\\') {
+            ++start;
+        } else if (folded.compare(start, 2, u".\\") == 0) {
+            start += 2;
+        } else {
+            return start;
+        }
+    }
 }
 
 bool Medium::FileExists(std::u16string_view windowsPath) const {
