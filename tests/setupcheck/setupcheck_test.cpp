@@ -80,13 +80,17 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
           {E, "Setup.ini:16:96", "[List_2] OnClick", "String error"}}},
         {"quotes_stripped", {{W, "Setup.ini:29:1", "[Texts_engb] txtA", "removes the quotation marks"}}},
         {"missing_file",
-         {{E, "Setup.ini:11:16", "[List_1] OnClick", "RunExe starts \"Setup\\setup.exe\", which is not on the medium"}}},
+         {{E, "Setup.ini:11:45", "[List_1] OnClick", "RunExe starts \"Setup\\setup.exe\", which is not on the medium"}}},
         {"missing_file_one_language",
-         {{E, "Setup.ini:16:33", "[List_2] OnClick", "\"Docs\\manual-de.txt\", which is not on the medium (language de)"}}},
+         {{E, "Setup.ini:16:42", "[List_2] OnClick", "\"Docs\\manual-de.txt\", which is not on the medium (language de)"}}},
         {"unquoted_blanks",
-         {{E, "Setup.ini:11:16", "[List_1] OnClick", "\"Setup\\My Setup.exe\" has blanks and is not in quotation marks"}}},
-        {"placeholder_not_expanded", {{E, "Setup.ini:16:19", "[List_2] OnClick", "does not expand placeholders"}}},
-        {"mydir_not_quoted", {{W, "Setup.ini:11:30", "[List_1] OnClick", "not in quotation marks"}}},
+         {{E, "Setup.ini:11:17", "[List_1] OnClick", "\"Setup\\My Setup.exe\" has blanks and is not in quotation marks"}}},
+        {"placeholder_not_expanded", {{E, "Setup.ini:16:20", "[List_2] OnClick", "does not expand placeholders"}}},
+        {"mydir_not_quoted", {{W, "Setup.ini:11:31", "[List_1] OnClick", "not in quotation marks"}}},
+        // A manual opened only where FileExists found it, with the English one as the fallback: notes only.
+        {"manual_with_fallback", {}},
+        {"file_in_else_of_its_test",
+         {{E, "Setup.ini:11:136", "[List_1] OnClick", "ShellExec opens \"Docs\\manual_de.pdf\", which is not on the medium (language de)"}}},
     };
     for (const MediumCase& c : cases) {
         SCOPED_TRACE(c.medium);
@@ -334,6 +338,51 @@ TEST(SnippetScan, TextArgumentsOfTheHostRoutines) {
     EXPECT_FALSE(setupcheck::UsesIdentifier("ShowMessage('ExtractSetups') { ExtractSetups }", "ExtractSetups"));
 }
 
+// Which FileExists and DirExists tests hold True wherever a call runs: the then branch of a test, the
+// else branch of a negated one, through blocks and nested ifs; not its own else, nor after the if.
+TEST(SnippetScan, TestsThatGuardEachCall) {
+    struct Case {
+        const char* snippet;
+        std::vector<std::string> guardsOfShellExec;  // the texts of the tests over each ShellExec, in order
+    };
+    const Case cases[] = {
+        {"if FileExists('a') then ShellExec('a', '', 0)", {"a"}},
+        {"if FileExists('a') then ShellExec('a', '', 0) else ShellExec('b', '', 0)", {"a", ""}},
+        {"if not FileExists('a') then ShellExec('b', '', 0) else ShellExec('a', '', 0)", {"", "a"}},
+        {"if not (FileExists('a')) then else begin ShowMessage('x'); ShellExec('a', '', 0); end", {"a"}},
+        {"if FileExists('a') then begin if DirExists('d') then ShellExec('a', '', 0); ShellExec('c', '', 0) end; "
+         "ShellExec('a', '', 0)",
+         {"a d", "a", ""}},
+        {"if (FileExists('a')) and IsWin64 then ShellExec('a', '', 0)", {"a"}},
+        {"if not FileExists('a') or not FileExists('b') then Exit else ShellExec('a', '', 0)", {"a b"}},
+        // What a True condition does not prove.
+        {"if FileExists('a') or IsWin64 then ShellExec('a', '', 0)", {""}},
+        {"if FileExists('a') and IsWin64 = False then ShellExec('a', '', 0)", {""}},
+        {"if not FileExists('a') then ShellExec('a', '', 0)", {""}},
+        {"if FileExists('a') then; ShellExec('a', '', 0)", {""}},
+        {"while FileExists('a') do ShellExec('a', '', 0)", {""}},
+        // Statements around and inside other statements.
+        {"try if FileExists('a') then ShellExec('a', '', 0) except ShellExec('b', '', 0) end", {"a", ""}},
+        {"case 1 of 1: if FileExists('a') then ShellExec('a', '', 0); else ShellExec('b', '', 0) end", {"a", ""}},
+        {"if FileExists('a') then if FileExists('b') then ShellExec('b', '', 0) else ShellExec('c', '', 0)",
+         {"a b", "a"}},
+        // A snippet the compiler rejects is read somehow, never in a loop.
+        {"end else ShellExec('a', '', 0) until then", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snippet);
+        const std::vector<setupcheck::TextArgument> found = setupcheck::ScanTextArguments(c.snippet);
+        std::vector<std::string> guards;
+        for (const setupcheck::TextArgument& arg : found) {
+            if (arg.routine != "ShellExec") continue;
+            std::string texts;
+            for (size_t g : arg.guards) texts += (texts.empty() ? "" : " ") + found.at(g).text;
+            guards.push_back(texts);
+        }
+        EXPECT_EQ(guards, c.guardsOfShellExec);
+    }
+}
+
 // The program: exit codes 0, 1 and 2, and JSON for build scripts.
 std::pair<int, std::string> RunProgram(const std::string& args) {
     std::string command = std::string("\"") + SETUPCHECK_PROGRAM + "\" " + args + " 2>&1";
@@ -363,12 +412,19 @@ TEST(SetupCheckProgram, ExitCodesAndOutputForms) {
     EXPECT_EQ(json, 1) << jsonOut;
     EXPECT_NE(jsonOut.find("\"errors\": 1,"), std::string::npos) << jsonOut;
     EXPECT_NE(jsonOut.find("{\"severity\": \"error\", \"check\": \"files\", \"file\": \"Setup.ini\", \"section\": "
-                           "\"List_1\", \"key\": \"OnClick\", \"line\": 11, \"column\": 16"),
+                           "\"List_1\", \"key\": \"OnClick\", \"line\": 11, \"column\": 45"),
               std::string::npos) << jsonOut;
     EXPECT_NE(jsonOut.find("\"script\": [\"const\", "), std::string::npos) << jsonOut;
 
     auto [warned, warnedOut] = RunProgram("\"" + media + "/quotes_stripped\"");
     EXPECT_EQ(warned, 0) << warnedOut;
+
+    // A file opened only where a test of the same snippet found it is a note, and the medium passes.
+    auto [fallback, fallbackOut] = RunProgram("\"" + media + "/manual_with_fallback\"");
+    EXPECT_EQ(fallback, 0) << fallbackOut;
+    EXPECT_NE(fallbackOut.find("Setup.ini:13:102: note: [List_1] OnClick: ShellExec opens \"Docs\\manual_ja.pdf\", which "
+                               "is not on the medium (language ja); the FileExists of the if around it decides"),
+              std::string::npos) << fallbackOut;
 
     auto [missing, missingOut] = RunProgram("\"" + media + "/no-such-medium\"");
     EXPECT_EQ(missing, 2) << missingOut;
