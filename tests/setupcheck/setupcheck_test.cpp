@@ -206,6 +206,26 @@ TEST(SetupCheck, SimulatedMenu) {
     EXPECT_NE(endless.find("2 of 2 entries shown"), std::string::npos) << endless;
 }
 
+// The simulated menu opens what the check lets pass: the manual of the language where it exists, the
+// English one elsewhere. %MYDIR% is a disc's root unless --mydir says otherwise, as it is on a customer's
+// machine, and keeps its backslash there as Setup.exe's does.
+TEST(SetupCheck, SimulationOfAGuardedFileAndTheDefaultMyDir) {
+    const fs::path medium = fs::path(SETUPCHECK_MEDIA) / "manual_with_fallback";
+    const std::string ja = setupcheck::SimulateMenu(medium, "ja", {});
+    EXPECT_NE(ja.find(", %MYDIR% = D:\\\n"), std::string::npos) << ja;
+    EXPECT_NE(ja.find("click:\n      ShellExec D:\\\\Docs\\manual_engb.pdf   (no wait)\n"), std::string::npos) << ja;
+    const std::string de = setupcheck::SimulateMenu(medium, "de", {});
+    EXPECT_NE(de.find("click:\n      ShellExec D:\\\\Docs\\manual_de.pdf   (no wait)\n"), std::string::npos) << de;
+
+    setupcheck::Options options;
+    options.myDir = u"E:\\Product DVD\\";
+    const std::string elsewhere = setupcheck::SimulateMenu(medium, "de", options);
+    EXPECT_NE(elsewhere.find(", %MYDIR% = E:\\Product DVD\n"), std::string::npos) << elsewhere;
+    EXPECT_NE(elsewhere.find("ShellExec E:\\Product DVD\\Docs\\manual_de.pdf"), std::string::npos) << elsewhere;
+    // The check finds the files under either folder.
+    EXPECT_EQ(setupcheck::CheckMedium(medium, options).Count(Severity::Error), 0u);
+}
+
 // A run-time error in one condition ends Setup.exe's layout pass: the simulated menu says which
 // entries that hides.
 TEST(SetupCheck, SimulatedMenuShowsTheEntriesThatAFailingConditionHides) {
@@ -251,7 +271,8 @@ TEST(SetupCheck, SimulatedMachine) {
         const char* name;
         setupcheck::Options options;
         std::vector<std::string> present, absent;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"64-bit",
          options(true, true),
          {"  1. Install the 64-bit edition\n", "entry 2 is hidden", "  3. Install the CAD add-on\n", "  4. Berlin tools\n",
@@ -280,6 +301,15 @@ TEST(SetupCheck, SimulatedMachine) {
           "1 of 5 entries shown, 4 depending on the machine"},
          {"hidden (Visible is False)"}},
     };
+    // A 32-bit program's key, written as HKLM32: on a 32-bit Windows HKLM reads the same keys, on a 64-bit
+    // one only HKLM32 does, and the CAD entry asks HKLM.
+    auto only32 = [&](bool win64) {
+        setupcheck::Options o = options(win64, false);
+        o.machine.LoadRegistry("[HKLM32\\SOFTWARE\\Vendor\\CAD]\n", text::Windows1252());
+        return o;
+    };
+    cases.push_back({"32-bit view on 32-bit Windows", only32(false), {"  3. Install the CAD add-on\n"}, {"entry 3 is hidden"}});
+    cases.push_back({"32-bit view on 64-bit Windows", only32(true), {"entry 3 is hidden"}, {"  3. Install the CAD add-on\n"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string menu = setupcheck::SimulateMenu(medium, "engb", c.options);
