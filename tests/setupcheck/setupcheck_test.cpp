@@ -71,6 +71,7 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
         {"description_too_long", {{W, "Setup.ini:30:1", "[Texts_engb] txtADesc", "the entry's description box"}}},
         {"ansi_lost", {{E, "Setup.ini:16:22", "[List_2] OnClick", "U+0141"}}},
         {"utf8_without_bom", {{E, "Setup.ini:45:10", "", "UTF-8 without a byte-order mark"}}},
+        {"utf8_without_bom_languages", {{E, "Setup.ini:6:11", "", "UTF-8 without a byte-order mark"}}},
         {"utf16_big_endian",
          {{E, "Setup.ini:1:1", "", "UTF-16 big-endian"},
           {E, "Setup.ini:1:1", "[Langs]", "no language"},
@@ -114,6 +115,17 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
             EXPECT_TRUE(matched[i]) << "missing: " << c.expected[i].place << ": " << c.expected[i].message << "\n"
                                     << Describe(report);
         }
+    }
+}
+
+// A file that Setup.exe reads in the wrong encoding is one fault: what the wrong reading makes of its
+// letters (lengths, the faces and code pages they need) is not reported besides, not even as a note.
+TEST(SetupCheck, AMisreadFileGivesOneFinding) {
+    for (const char* medium : {"utf8_without_bom", "utf8_without_bom_languages"}) {
+        SCOPED_TRACE(medium);
+        setupcheck::Report report = setupcheck::CheckMedium(fs::path(SETUPCHECK_MEDIA) / medium, {});
+        ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
+        EXPECT_EQ(report.findings[0].check, "encoding");
     }
 }
 

@@ -51,6 +51,10 @@ std::string AnsiUtf8(const Medium& medium, std::string_view ansi);
 
 // Whether bytes without a byte-order mark are UTF-8 holding more than ASCII.
 bool LooksLikeUtf8(std::string_view bytes);
+// Whether Setup.exe reads the file's texts in another encoding than they were written in (UTF-8 without
+// its byte-order mark, read as ANSI): the encoding error says so once, and the checks that read letters
+// and lengths of the texts say nothing of what the wrong reading makes of them.
+bool TextsMisread(const Medium& medium);
 
 // The layout of the configuration: numbering, empty and repeated sections and keys.
 void CheckLayout(const Medium& medium, Findings& findings);
