@@ -88,6 +88,15 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
          {{E, "Setup.ini:11:17", "[List_1] OnClick", "\"Setup\\My Setup.exe\" has blanks and is not in quotation marks"}}},
         {"placeholder_not_expanded", {{E, "Setup.ini:16:20", "[List_2] OnClick", "does not expand placeholders"}}},
         {"mydir_not_quoted", {{W, "Setup.ini:11:31", "[List_1] OnClick", "not in quotation marks"}}},
+        {"registry_root_in_key_path",
+         {{E, "Setup.ini:13:29", "[List_2] Visible",
+           "the key path starts with the root \"HKLM\\\": Windows looks for a key of that name below the root of the "
+           "first argument, finds none, and RegKeyExists gives False; name the root once, as the first argument: write "
+           "RegKeyExists(HKLM, 'SOFTWARE\\ExampleCAD\\2025')"}}},
+        {"registry_root_as_text",
+         {{E, "Setup.ini:13:25", "[List_2] Visible",
+           "Type mismatch; the root is a constant, not a text: write RegValueExists(HKLM, 'SOFTWARE\\ExampleCAD\\2025', "
+           "'InstallDir')"}}},
         // A manual opened only where FileExists found it, with the English one as the fallback: notes only.
         {"manual_with_fallback", {}},
         {"file_in_else_of_its_test",
@@ -127,6 +136,60 @@ TEST(SetupCheck, AMisreadFileGivesOneFinding) {
         ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
         EXPECT_EQ(report.findings[0].check, "encoding");
     }
+}
+
+// A root written where the registry routines do not take it: inside the key path (the call compiles
+// and is always False), as a text or after the key path (the call does not compile). One error each, at
+// the string, with the call as it should be written.
+TEST(SetupCheck, RegistryRootsWhereTheSnippetWritesThem) {
+    const struct {
+        const char* visible;
+        int column;           // in the value, from 1
+        const char* message;  // a part of the message; empty: no finding
+    } cases[] = {
+        {"RegKeyExists(HKLM, 'HKLM\\SOFTWARE\\X')", 21, "write RegKeyExists(HKLM, 'SOFTWARE\\X')"},
+        {"RegValueExists(HKLM, 'HKEY_LOCAL_MACHINE\\SOFTWARE\\X', 'Dir')", 23,
+         "write RegValueExists(HKEY_LOCAL_MACHINE, 'SOFTWARE\\X', 'Dir')"},
+        {"RegKeyExists(HKCU, 'hkcu\\Software\\X')", 21, "the root \"hkcu\\\""},
+        {"RegKeyExists(HKLM32, 'HKLM32\\SOFTWARE\\' + 'X')", 23, "write RegKeyExists(HKLM32, 'SOFTWARE\\' + 'X')"},
+        {"RegKeyExists(HKLM, 'Computer\\HKEY_LOCAL_MACHINE\\SOFTWARE\\X')", 21,
+         "write RegKeyExists(HKEY_LOCAL_MACHINE, 'SOFTWARE\\X')"},
+        {"RegKeyExists(HKLM, 'HKCR\\.pdf')", 21, "write RegKeyExists(HKLM, 'SOFTWARE\\Classes\\.pdf')"},
+        {"RegKeyExists(HKLM, 'HKU\\S-1-5-18')", 21, "read only HKEY_LOCAL_MACHINE (HKLM, HKLM32, HKLM64) and HKEY_CURRENT_USER"},
+        {"RegKeyExists('HKCU', 'Software\\X')", 15, "Type mismatch; the root is a constant, not a text: write "
+                                                     "RegKeyExists(HKCU, 'Software\\X')"},
+        {"RegKeyExists('SOFTWARE\\X', HKLM64)", 15, "the root comes first, then the key path: write "
+                                                     "RegKeyExists(HKLM64, 'SOFTWARE\\X')"},
+        {"RegValueExists('HKLM\\SOFTWARE\\X', 'Dir')", 17,
+         "Invalid number of parameters; the root is an argument of its own, before the key path: write "
+         "RegValueExists(HKLM, 'SOFTWARE\\X', 'Dir')"},
+        // Names that only look like roots.
+        {"RegKeyExists(HKLM, 'SOFTWARE\\HKLM\\X')", 0, ""},
+        {"RegKeyExists(HKLM, 'HKLMTools\\X')", 0, ""},
+    };
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-registry-" + std::to_string(getpid()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visible);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "Setup.ini", std::ios::binary)
+            << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\ntxtLang=L\r\ntxtInfo=I\r\ntxtInfoLong=I\r\n"
+               "txtShow=S\r\ntxtExit=E\r\nt=Entry\r\n[List_1]\r\nTitle=t\r\nVisible=" << c.visible << "\r\n";
+        const setupcheck::Report report = setupcheck::CheckMedium(dir, {});
+        std::vector<const Finding*> errors;
+        for (const Finding& f : report.findings) {
+            if (f.severity == Severity::Error) errors.push_back(&f);
+        }
+        if (!*c.message) {
+            EXPECT_TRUE(errors.empty()) << Describe(report);
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << Describe(report);
+        EXPECT_EQ(setupcheck::FormatPlace(errors[0]->place), "Setup.ini:13:" + std::to_string(8 + c.column));
+        EXPECT_NE(errors[0]->message.find(c.message), std::string::npos) << errors[0]->message;
+        EXPECT_EQ(errors[0]->message.find("(at the end of the value)"), std::string::npos) << errors[0]->message;
+    }
+    fs::remove_all(dir);
 }
 
 // Every finding of every test medium, notes included, points into its file: at the line that holds its
