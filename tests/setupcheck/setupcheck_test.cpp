@@ -127,6 +127,24 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
     }
 }
 
+// ShellExec opens a folder as a double click does: a folder on the medium is no missing file.
+TEST(SetupCheck, ShellExecOfAFolder) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-folder-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Tools");
+    std::ofstream(dir / "Tools" / "a.txt") << "a";
+    std::ofstream(dir / "Setup.ini", std::ios::binary)
+        << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\ntxtLang=L\r\ntxtInfo=I\r\ntxtInfoLong=I\r\n"
+           "txtShow=S\r\ntxtExit=E\r\nt=Entry\r\n[List_1]\r\nTitle=t\r\n"
+           "OnClick=ShellExec(ExpandEnvVars('%MYDIR%\\Tools'), '', 0); ShellExec(ExpandEnvVars('%MYDIR%\\Tool'), '', 0)\r\n";
+    const setupcheck::Report report = setupcheck::CheckMedium(dir, {});
+    fs::remove_all(dir);
+    ASSERT_EQ(report.Count(Severity::Error), 1u) << Describe(report);
+    EXPECT_NE(Describe(report).find("Setup.ini:13:92: error: [List_1] OnClick: ShellExec opens \"Tool\", which is not on "
+                                    "the medium"),
+              std::string::npos) << Describe(report);
+}
+
 // A file that Setup.exe reads in the wrong encoding is one fault: what the wrong reading makes of its
 // letters (lengths, the faces and code pages they need) is not reported besides, not even as a note.
 TEST(SetupCheck, AMisreadFileGivesOneFinding) {
@@ -163,6 +181,8 @@ TEST(SetupCheck, RegistryRootsWhereTheSnippetWritesThem) {
         {"RegValueExists('HKLM\\SOFTWARE\\X', 'Dir')", 17,
          "Invalid number of parameters; the root is an argument of its own, before the key path: write "
          "RegValueExists(HKLM, 'SOFTWARE\\X', 'Dir')"},
+        {"RegKeyExists('Computer\\HKEY_CURRENT_USER\\Software\\X')", 15,
+         "write RegKeyExists(HKEY_CURRENT_USER, 'Software\\X')"},
         // Names that only look like roots.
         {"RegKeyExists(HKLM, 'SOFTWARE\\HKLM\\X')", 0, ""},
         {"RegKeyExists(HKLM, 'HKLMTools\\X')", 0, ""},

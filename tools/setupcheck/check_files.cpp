@@ -142,7 +142,9 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
                 continue;
             }
             bool perLanguage = false;
-            for (const TextPiece& piece : arg.pieces) perLanguage = perLanguage || (piece.expanded && Contains(piece.text, "%LANG%"));
+            for (const TextPiece& piece : arg.pieces) {
+                perLanguage = perLanguage || (piece.expanded && Contains(piece.text, "%LANG%"));
+            }
             bool runExe = arg.routine == "RunExe";
             if (runExe && !arg.pieces.empty() && arg.pieces.front().expanded &&
                 text::AsciiUpper(arg.pieces.front().text).rfind("%MYDIR%", 0) == 0) {
@@ -197,10 +199,8 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
                     if (blanksReported) continue;
                 }
                 // ShellExec opens a folder as well as a file.
-                if (arg.routine == "DirExists" ? medium.DirExists(path)
-                                               : medium.FileExists(path) || (arg.routine == "ShellExec" && medium.DirExists(path))) {
-                    continue;
-                }
+                const bool folder = arg.routine == "DirExists" || arg.routine == "ShellExec";
+                if ((arg.routine != "DirExists" && medium.FileExists(path)) || (folder && medium.DirExists(path))) continue;
                 const std::u16string folded = FoldPath(*inside);
                 const TextArgument* test = arg.routine == "FileExists" || arg.routine == "DirExists"
                                                ? nullptr

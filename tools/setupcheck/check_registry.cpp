@@ -2,6 +2,7 @@
 // as written, below the root of the first argument: a path that names its root again ("HKLM\SOFTWARE\...")
 // is a key nobody has, and the condition is silently False. A root written as text, or after the key
 // path, does not compile; the compiler's "Type mismatch" gets the same fix beside it.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -35,13 +36,14 @@ constexpr RootName kRoots[] = {
     {"HKEY_PERFORMANCE_DATA", nullptr},
 };
 
-bool IsClassesRoot(const RootName& root) { return std::strcmp(root.name, "HKCR") == 0 || std::strcmp(root.name, "HKEY_CLASSES_ROOT") == 0; }
+bool IsClassesRoot(const RootName& root) {
+    return std::strcmp(root.name, "HKCR") == 0 || std::strcmp(root.name, "HKEY_CLASSES_ROOT") == 0;
+}
 
 // A root at the start of a text, "HKLM\SOFTWARE\..." or "HKLM" alone, also behind the "Computer\" that the
 // registry editor's address bar shows.
 struct WrittenRoot {
     const RootName* root;
-    size_t at;      // where its name starts in the text
     size_t length;  // of everything before the key path: the name and the "\" after it
 };
 
@@ -54,7 +56,7 @@ std::optional<WrittenRoot> RootAtStart(std::string_view text) {
         size_t end = at + n;
         if (end < upper.size() && upper[end] != '\\') continue;
         while (end < upper.size() && upper[end] == '\\') ++end;
-        return WrittenRoot{&root, at, end};
+        return WrittenRoot{&root, end};
     }
     return std::nullopt;
 }
@@ -89,7 +91,9 @@ std::string Written(const RegistryCall& call, const std::string& root, const std
 // How to name a root that was written as text, in a fix: its constant, or for the classes root the
 // machine's classes; empty for a root the snippets cannot read.
 std::string FixFor(const RegistryCall& call, size_t index, const TextArgument& arg, const WrittenRoot& written) {
-    if (written.root->constant) return Written(call, written.root->constant, KeyWithout(call, index, arg, written.length), index + 1);
+    if (written.root->constant) {
+        return Written(call, written.root->constant, KeyWithout(call, index, arg, written.length), index + 1);
+    }
     if (IsClassesRoot(*written.root)) {
         return Written(call, "HKLM", Quoted("SOFTWARE\\Classes\\" + arg.text.substr(written.length)), index + 1);
     }
@@ -110,7 +114,7 @@ std::string Unreadable(const WrittenRoot& written, const std::string& fix) {
 std::string OrderFix(const RegistryCall& call) {
     const TextArgument& first = call.root;
     if (first.routine.empty()) return {};
-    if (std::optional<WrittenRoot> root = RootAtStart(first.text); root && root->at == 0) {
+    if (std::optional<WrittenRoot> root = RootAtStart(first.text)) {
         if (root->length == first.text.size() && first.complete && call.arguments.size() > 1) {
             if (!root->root->constant) return Unreadable(*root, "");
             return "the root is a constant, not a text: write " + Written(call, root->root->constant, call.arguments[1], 2);

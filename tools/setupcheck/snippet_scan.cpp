@@ -1,6 +1,7 @@
 #include "snippet_scan.h"
 
 #include <cctype>
+#include <utility>
 
 #include "core/text/wide.h"
 
