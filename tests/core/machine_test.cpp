@@ -95,11 +95,11 @@ TEST(SimulatedMachine, RegistryFileErrorsNameTheLine) {
 }
 
 // The 32-bit view of a 64-bit machine keeps the 32-bit programs' keys below SOFTWARE\WOW6432Node; a
-// 32-bit machine has one view, and no 64-bit one.
+// 32-bit machine has one view, whether a file names its keys HKLM or HKLM32, and no 64-bit one.
 TEST(SimulatedMachine, RegistryViews) {
     const std::string file =
         "[HKLM\\SOFTWARE\\Vendor\\CAD]\nBits=64\n[HKLM\\SOFTWARE\\WOW6432Node\\Vendor\\CAD]\nBits=32\n"
-        "[HKLM32\\SYSTEM\\Only32]\n[HKLM\\SYSTEM\\Shared]\n";
+        "[HKLM32\\SYSTEM\\Only32]\nBits=one view\n[HKLM\\SYSTEM\\Shared]\n";
     struct Case {
         bool win64;
         std::int32_t root;
@@ -115,6 +115,11 @@ TEST(SimulatedMachine, RegistryViews) {
         {false, HKLM, u"SOFTWARE\\Vendor\\CAD", u"64"},  // the file describes this machine's only view
         {false, HKLM32, u"SOFTWARE\\Vendor\\CAD", u"64"},
         {false, HKLM64, u"SOFTWARE\\Vendor\\CAD", std::nullopt},
+        // A 32-bit machine's keys written as HKLM32 are its only view's keys.
+        {false, HKLM, u"SYSTEM\\Only32", u"one view"},
+        {false, HKLM32, u"SYSTEM\\Only32", u"one view"},
+        {false, HKLM64, u"SYSTEM\\Only32", std::nullopt},
+        {false, HKLM32, u"SYSTEM\\Shared", u""},
     };
     for (const Case& c : cases) {
         SimulatedMachine m;
@@ -123,7 +128,9 @@ TEST(SimulatedMachine, RegistryViews) {
         SCOPED_TRACE(std::to_string(c.win64) + " " + std::to_string(c.root) + " " +
                      std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key)));
         EXPECT_EQ(m.RegKeyExists(c.root, c.key), c.bits.has_value());
-        if (c.bits && !c.bits->empty()) EXPECT_EQ(m.RegQueryStringValue(c.root, c.key, u"Bits"), c.bits);
+        if (c.bits && !c.bits->empty()) {
+            EXPECT_EQ(m.RegQueryStringValue(c.root, c.key, u"Bits"), c.bits);
+        }
     }
 }
 

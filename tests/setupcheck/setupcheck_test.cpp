@@ -71,6 +71,7 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
         {"description_too_long", {{W, "Setup.ini:30:1", "[Texts_engb] txtADesc", "the entry's description box"}}},
         {"ansi_lost", {{E, "Setup.ini:16:22", "[List_2] OnClick", "U+0141"}}},
         {"utf8_without_bom", {{E, "Setup.ini:45:10", "", "UTF-8 without a byte-order mark"}}},
+        {"utf8_without_bom_languages", {{E, "Setup.ini:6:11", "", "UTF-8 without a byte-order mark"}}},
         {"utf16_big_endian",
          {{E, "Setup.ini:1:1", "", "UTF-16 big-endian"},
           {E, "Setup.ini:1:1", "[Langs]", "no language"},
@@ -80,13 +81,26 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
           {E, "Setup.ini:16:96", "[List_2] OnClick", "String error"}}},
         {"quotes_stripped", {{W, "Setup.ini:29:1", "[Texts_engb] txtA", "removes the quotation marks"}}},
         {"missing_file",
-         {{E, "Setup.ini:11:16", "[List_1] OnClick", "RunExe starts \"Setup\\setup.exe\", which is not on the medium"}}},
+         {{E, "Setup.ini:11:45", "[List_1] OnClick", "RunExe starts \"Setup\\setup.exe\", which is not on the medium"}}},
         {"missing_file_one_language",
-         {{E, "Setup.ini:16:33", "[List_2] OnClick", "\"Docs\\manual-de.txt\", which is not on the medium (language de)"}}},
+         {{E, "Setup.ini:16:42", "[List_2] OnClick", "\"Docs\\manual-de.txt\", which is not on the medium (language de)"}}},
         {"unquoted_blanks",
-         {{E, "Setup.ini:11:16", "[List_1] OnClick", "\"Setup\\My Setup.exe\" has blanks and is not in quotation marks"}}},
-        {"placeholder_not_expanded", {{E, "Setup.ini:16:19", "[List_2] OnClick", "does not expand placeholders"}}},
-        {"mydir_not_quoted", {{W, "Setup.ini:11:30", "[List_1] OnClick", "not in quotation marks"}}},
+         {{E, "Setup.ini:11:17", "[List_1] OnClick", "\"Setup\\My Setup.exe\" has blanks and is not in quotation marks"}}},
+        {"placeholder_not_expanded", {{E, "Setup.ini:16:20", "[List_2] OnClick", "does not expand placeholders"}}},
+        {"mydir_not_quoted", {{W, "Setup.ini:11:31", "[List_1] OnClick", "not in quotation marks"}}},
+        {"registry_root_in_key_path",
+         {{E, "Setup.ini:13:29", "[List_2] Visible",
+           "the key path starts with the root \"HKLM\\\": Windows looks for a key of that name below the root of the "
+           "first argument, finds none, and RegKeyExists gives False; name the root once, as the first argument: write "
+           "RegKeyExists(HKLM, 'SOFTWARE\\ExampleCAD\\2025')"}}},
+        {"registry_root_as_text",
+         {{E, "Setup.ini:13:25", "[List_2] Visible",
+           "Type mismatch; the root is a constant, not a text: write RegValueExists(HKLM, 'SOFTWARE\\ExampleCAD\\2025', "
+           "'InstallDir')"}}},
+        // A manual opened only where FileExists found it, with the English one as the fallback: notes only.
+        {"manual_with_fallback", {}},
+        {"file_in_else_of_its_test",
+         {{E, "Setup.ini:11:136", "[List_1] OnClick", "ShellExec opens \"Docs\\manual_de.pdf\", which is not on the medium (language de)"}}},
     };
     for (const MediumCase& c : cases) {
         SCOPED_TRACE(c.medium);
@@ -111,6 +125,91 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
                                     << Describe(report);
         }
     }
+}
+
+// ShellExec opens a folder as a double click does: a folder on the medium is no missing file.
+TEST(SetupCheck, ShellExecOfAFolder) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-folder-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Tools");
+    std::ofstream(dir / "Tools" / "a.txt") << "a";
+    std::ofstream(dir / "Setup.ini", std::ios::binary)
+        << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\ntxtLang=L\r\ntxtInfo=I\r\ntxtInfoLong=I\r\n"
+           "txtShow=S\r\ntxtExit=E\r\nt=Entry\r\n[List_1]\r\nTitle=t\r\n"
+           "OnClick=ShellExec(ExpandEnvVars('%MYDIR%\\Tools'), '', 0); ShellExec(ExpandEnvVars('%MYDIR%\\Tool'), '', 0)\r\n";
+    const setupcheck::Report report = setupcheck::CheckMedium(dir, {});
+    fs::remove_all(dir);
+    ASSERT_EQ(report.Count(Severity::Error), 1u) << Describe(report);
+    EXPECT_NE(Describe(report).find("Setup.ini:13:92: error: [List_1] OnClick: ShellExec opens \"Tool\", which is not on "
+                                    "the medium"),
+              std::string::npos) << Describe(report);
+}
+
+// A file that Setup.exe reads in the wrong encoding is one fault: what the wrong reading makes of its
+// letters (lengths, the faces and code pages they need) is not reported besides, not even as a note.
+TEST(SetupCheck, AMisreadFileGivesOneFinding) {
+    for (const char* medium : {"utf8_without_bom", "utf8_without_bom_languages"}) {
+        SCOPED_TRACE(medium);
+        setupcheck::Report report = setupcheck::CheckMedium(fs::path(SETUPCHECK_MEDIA) / medium, {});
+        ASSERT_EQ(report.findings.size(), 1u) << Describe(report);
+        EXPECT_EQ(report.findings[0].check, "encoding");
+    }
+}
+
+// A root written where the registry routines do not take it: inside the key path (the call compiles
+// and is always False), as a text or after the key path (the call does not compile). One error each, at
+// the string, with the call as it should be written.
+TEST(SetupCheck, RegistryRootsWhereTheSnippetWritesThem) {
+    const struct {
+        const char* visible;
+        int column;           // in the value, from 1
+        const char* message;  // a part of the message; empty: no finding
+    } cases[] = {
+        {"RegKeyExists(HKLM, 'HKLM\\SOFTWARE\\X')", 21, "write RegKeyExists(HKLM, 'SOFTWARE\\X')"},
+        {"RegValueExists(HKLM, 'HKEY_LOCAL_MACHINE\\SOFTWARE\\X', 'Dir')", 23,
+         "write RegValueExists(HKEY_LOCAL_MACHINE, 'SOFTWARE\\X', 'Dir')"},
+        {"RegKeyExists(HKCU, 'hkcu\\Software\\X')", 21, "the root \"hkcu\\\""},
+        {"RegKeyExists(HKLM32, 'HKLM32\\SOFTWARE\\' + 'X')", 23, "write RegKeyExists(HKLM32, 'SOFTWARE\\' + 'X')"},
+        {"RegKeyExists(HKLM, 'Computer\\HKEY_LOCAL_MACHINE\\SOFTWARE\\X')", 21,
+         "write RegKeyExists(HKEY_LOCAL_MACHINE, 'SOFTWARE\\X')"},
+        {"RegKeyExists(HKLM, 'HKCR\\.pdf')", 21, "write RegKeyExists(HKLM, 'SOFTWARE\\Classes\\.pdf')"},
+        {"RegKeyExists(HKLM, 'HKU\\S-1-5-18')", 21, "read only HKEY_LOCAL_MACHINE (HKLM, HKLM32, HKLM64) and HKEY_CURRENT_USER"},
+        {"RegKeyExists('HKCU', 'Software\\X')", 15, "Type mismatch; the root is a constant, not a text: write "
+                                                     "RegKeyExists(HKCU, 'Software\\X')"},
+        {"RegKeyExists('SOFTWARE\\X', HKLM64)", 15, "the root comes first, then the key path: write "
+                                                     "RegKeyExists(HKLM64, 'SOFTWARE\\X')"},
+        {"RegValueExists('HKLM\\SOFTWARE\\X', 'Dir')", 17,
+         "Invalid number of parameters; the root is an argument of its own, before the key path: write "
+         "RegValueExists(HKLM, 'SOFTWARE\\X', 'Dir')"},
+        {"RegKeyExists('Computer\\HKEY_CURRENT_USER\\Software\\X')", 15,
+         "write RegKeyExists(HKEY_CURRENT_USER, 'Software\\X')"},
+        // Names that only look like roots.
+        {"RegKeyExists(HKLM, 'SOFTWARE\\HKLM\\X')", 0, ""},
+        {"RegKeyExists(HKLM, 'HKLMTools\\X')", 0, ""},
+    };
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-registry-" + std::to_string(getpid()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visible);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "Setup.ini", std::ios::binary)
+            << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\ntxtLang=L\r\ntxtInfo=I\r\ntxtInfoLong=I\r\n"
+               "txtShow=S\r\ntxtExit=E\r\nt=Entry\r\n[List_1]\r\nTitle=t\r\nVisible=" << c.visible << "\r\n";
+        const setupcheck::Report report = setupcheck::CheckMedium(dir, {});
+        std::vector<const Finding*> errors;
+        for (const Finding& f : report.findings) {
+            if (f.severity == Severity::Error) errors.push_back(&f);
+        }
+        if (!*c.message) {
+            EXPECT_TRUE(errors.empty()) << Describe(report);
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << Describe(report);
+        EXPECT_EQ(setupcheck::FormatPlace(errors[0]->place), "Setup.ini:13:" + std::to_string(8 + c.column));
+        EXPECT_NE(errors[0]->message.find(c.message), std::string::npos) << errors[0]->message;
+        EXPECT_EQ(errors[0]->message.find("(at the end of the value)"), std::string::npos) << errors[0]->message;
+    }
+    fs::remove_all(dir);
 }
 
 // Every finding of every test medium, notes included, points into its file: at the line that holds its
@@ -202,6 +301,26 @@ TEST(SetupCheck, SimulatedMenu) {
     EXPECT_NE(endless.find("2 of 2 entries shown"), std::string::npos) << endless;
 }
 
+// The simulated menu opens what the check lets pass: the manual of the language where it exists, the
+// English one elsewhere. %MYDIR% is a disc's root unless --mydir says otherwise, as it is on a customer's
+// machine, and keeps its backslash there as Setup.exe's does.
+TEST(SetupCheck, SimulationOfAGuardedFileAndTheDefaultMyDir) {
+    const fs::path medium = fs::path(SETUPCHECK_MEDIA) / "manual_with_fallback";
+    const std::string ja = setupcheck::SimulateMenu(medium, "ja", {});
+    EXPECT_NE(ja.find(", %MYDIR% = D:\\\n"), std::string::npos) << ja;
+    EXPECT_NE(ja.find("click:\n      ShellExec D:\\\\Docs\\manual_engb.pdf   (no wait)\n"), std::string::npos) << ja;
+    const std::string de = setupcheck::SimulateMenu(medium, "de", {});
+    EXPECT_NE(de.find("click:\n      ShellExec D:\\\\Docs\\manual_de.pdf   (no wait)\n"), std::string::npos) << de;
+
+    setupcheck::Options options;
+    options.myDir = u"E:\\Product DVD\\";
+    const std::string elsewhere = setupcheck::SimulateMenu(medium, "de", options);
+    EXPECT_NE(elsewhere.find(", %MYDIR% = E:\\Product DVD\n"), std::string::npos) << elsewhere;
+    EXPECT_NE(elsewhere.find("ShellExec E:\\Product DVD\\Docs\\manual_de.pdf"), std::string::npos) << elsewhere;
+    // The check finds the files under either folder.
+    EXPECT_EQ(setupcheck::CheckMedium(medium, options).Count(Severity::Error), 0u);
+}
+
 // A run-time error in one condition ends Setup.exe's layout pass: the simulated menu says which
 // entries that hides.
 TEST(SetupCheck, SimulatedMenuShowsTheEntriesThatAFailingConditionHides) {
@@ -247,7 +366,8 @@ TEST(SetupCheck, SimulatedMachine) {
         const char* name;
         setupcheck::Options options;
         std::vector<std::string> present, absent;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"64-bit",
          options(true, true),
          {"  1. Install the 64-bit edition\n", "entry 2 is hidden", "  3. Install the CAD add-on\n", "  4. Berlin tools\n",
@@ -276,6 +396,15 @@ TEST(SetupCheck, SimulatedMachine) {
           "1 of 5 entries shown, 4 depending on the machine"},
          {"hidden (Visible is False)"}},
     };
+    // A 32-bit program's key, written as HKLM32: on a 32-bit Windows HKLM reads the same keys, on a 64-bit
+    // one only HKLM32 does, and the CAD entry asks HKLM.
+    auto only32 = [&](bool win64) {
+        setupcheck::Options o = options(win64, false);
+        o.machine.LoadRegistry("[HKLM32\\SOFTWARE\\Vendor\\CAD]\n", text::Windows1252());
+        return o;
+    };
+    cases.push_back({"32-bit view on 32-bit Windows", only32(false), {"  3. Install the CAD add-on\n"}, {"entry 3 is hidden"}});
+    cases.push_back({"32-bit view on 64-bit Windows", only32(true), {"entry 3 is hidden"}, {"  3. Install the CAD add-on\n"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string menu = setupcheck::SimulateMenu(medium, "engb", c.options);
@@ -334,6 +463,51 @@ TEST(SnippetScan, TextArgumentsOfTheHostRoutines) {
     EXPECT_FALSE(setupcheck::UsesIdentifier("ShowMessage('ExtractSetups') { ExtractSetups }", "ExtractSetups"));
 }
 
+// Which FileExists and DirExists tests hold True wherever a call runs: the then branch of a test, the
+// else branch of a negated one, through blocks and nested ifs; not its own else, nor after the if.
+TEST(SnippetScan, TestsThatGuardEachCall) {
+    struct Case {
+        const char* snippet;
+        std::vector<std::string> guardsOfShellExec;  // the texts of the tests over each ShellExec, in order
+    };
+    const Case cases[] = {
+        {"if FileExists('a') then ShellExec('a', '', 0)", {"a"}},
+        {"if FileExists('a') then ShellExec('a', '', 0) else ShellExec('b', '', 0)", {"a", ""}},
+        {"if not FileExists('a') then ShellExec('b', '', 0) else ShellExec('a', '', 0)", {"", "a"}},
+        {"if not (FileExists('a')) then else begin ShowMessage('x'); ShellExec('a', '', 0); end", {"a"}},
+        {"if FileExists('a') then begin if DirExists('d') then ShellExec('a', '', 0); ShellExec('c', '', 0) end; "
+         "ShellExec('a', '', 0)",
+         {"a d", "a", ""}},
+        {"if (FileExists('a')) and IsWin64 then ShellExec('a', '', 0)", {"a"}},
+        {"if not FileExists('a') or not FileExists('b') then Exit else ShellExec('a', '', 0)", {"a b"}},
+        // What a True condition does not prove.
+        {"if FileExists('a') or IsWin64 then ShellExec('a', '', 0)", {""}},
+        {"if FileExists('a') and IsWin64 = False then ShellExec('a', '', 0)", {""}},
+        {"if not FileExists('a') then ShellExec('a', '', 0)", {""}},
+        {"if FileExists('a') then; ShellExec('a', '', 0)", {""}},
+        {"while FileExists('a') do ShellExec('a', '', 0)", {""}},
+        // Statements around and inside other statements.
+        {"try if FileExists('a') then ShellExec('a', '', 0) except ShellExec('b', '', 0) end", {"a", ""}},
+        {"case 1 of 1: if FileExists('a') then ShellExec('a', '', 0); else ShellExec('b', '', 0) end", {"a", ""}},
+        {"if FileExists('a') then if FileExists('b') then ShellExec('b', '', 0) else ShellExec('c', '', 0)",
+         {"a b", "a"}},
+        // A snippet the compiler rejects is read somehow, never in a loop.
+        {"end else ShellExec('a', '', 0) until then", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.snippet);
+        const std::vector<setupcheck::TextArgument> found = setupcheck::ScanTextArguments(c.snippet);
+        std::vector<std::string> guards;
+        for (const setupcheck::TextArgument& arg : found) {
+            if (arg.routine != "ShellExec") continue;
+            std::string texts;
+            for (size_t g : arg.guards) texts += (texts.empty() ? "" : " ") + found.at(g).text;
+            guards.push_back(texts);
+        }
+        EXPECT_EQ(guards, c.guardsOfShellExec);
+    }
+}
+
 // The program: exit codes 0, 1 and 2, and JSON for build scripts.
 std::pair<int, std::string> RunProgram(const std::string& args) {
     std::string command = std::string("\"") + SETUPCHECK_PROGRAM + "\" " + args + " 2>&1";
@@ -364,12 +538,19 @@ TEST(SetupCheckProgram, ExitCodesAndOutputForms) {
     EXPECT_EQ(json, 1) << jsonOut;
     EXPECT_NE(jsonOut.find("\"errors\": 1,"), std::string::npos) << jsonOut;
     EXPECT_NE(jsonOut.find("{\"severity\": \"error\", \"check\": \"files\", \"file\": \"Setup.ini\", \"section\": "
-                           "\"List_1\", \"key\": \"OnClick\", \"line\": 11, \"column\": 16"),
+                           "\"List_1\", \"key\": \"OnClick\", \"line\": 11, \"column\": 45"),
               std::string::npos) << jsonOut;
     EXPECT_NE(jsonOut.find("\"script\": [\"const\", "), std::string::npos) << jsonOut;
 
     auto [warned, warnedOut] = RunProgram("\"" + media + "/quotes_stripped\"");
     EXPECT_EQ(warned, 0) << warnedOut;
+
+    // A file opened only where a test of the same snippet found it is a note, and the medium passes.
+    auto [fallback, fallbackOut] = RunProgram("\"" + media + "/manual_with_fallback\"");
+    EXPECT_EQ(fallback, 0) << fallbackOut;
+    EXPECT_NE(fallbackOut.find("Setup.ini:13:102: note: [List_1] OnClick: ShellExec opens \"Docs\\manual_ja.pdf\", which "
+                               "is not on the medium (language ja); the FileExists of the if around it decides"),
+              std::string::npos) << fallbackOut;
 
     auto [missing, missingOut] = RunProgram("\"" + media + "/no-such-medium\"");
     EXPECT_EQ(missing, 2) << missingOut;

@@ -32,6 +32,16 @@ Place Findings::File() const {
     return place;
 }
 
+Finding* Findings::Find(std::string_view check, std::u16string_view section, std::u16string_view key) {
+    for (Finding& f : report_.findings) {
+        if (f.check == check && text::EqualsIgnoreCase(text::Utf8ToWide(f.place.section), section) &&
+            text::EqualsIgnoreCase(text::Utf8ToWide(f.place.key), key)) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
 Place Findings::At(std::u16string_view section, std::u16string_view key, int column) const {
     const config::IniIndex& index = medium_.Index();
     if (const config::IniSection* s = index.FindSection(text::TrimBlanks(section))) {

@@ -46,7 +46,7 @@ struct Options {
     // Custom code to use instead of the code built into Setup.exe (the program without its resource
     // reads CustomCode.txt beside it).
     std::optional<std::filesystem::path> customCodeFile;
-    // The folder that %MYDIR% gives in simulated command lines; empty: the medium's folder.
+    // The folder that %MYDIR% gives in simulated command lines; empty: D:\, the root of a disc.
     std::u16string myDir;
     // What the machine answers (--windows, --env, --registry); what it was not told depends on it.
     setup::SimulatedMachine machine;

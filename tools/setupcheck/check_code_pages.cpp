@@ -231,7 +231,7 @@ void CheckCodePages(const Medium& medium, Findings& findings) {
     const bool marked =
         bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF";
     if (marked) return;
-    if (IsAscii(bytes) || LooksLikeUtf8(bytes)) return;  // UTF-8 without its mark has a finding of its own
+    if (IsAscii(bytes) || TextsMisread(medium)) return;  // UTF-8 without its mark has a finding of its own
     std::vector<Language> languages = LanguagesOf(medium);
     const AnsiCodePage* source = SavedIn(languages, bytes);
     if (!source) {

@@ -295,9 +295,9 @@ void CheckClimbingOut(const Medium& medium, const Options& options, const std::v
             if (arg.routine == "GetText") continue;
             for (const std::string& lang : langs) {
                 std::u16string command;
-                for (const auto& [text, expanded] : arg.pieces) {
-                    std::u16string wide = medium.Ansi().ToWide(text);
-                    command += expanded ? host.Expand(wide, lang, medium.MyDir()) : wide;
+                for (const TextPiece& piece : arg.pieces) {
+                    std::u16string wide = medium.Ansi().ToWide(piece.text);
+                    command += piece.expanded ? host.Expand(wide, lang, medium.MyDir()) : wide;
                 }
                 std::u16string path = arg.routine == "RunExe" ? ProgramOf(command) : command;
                 if (path.empty() || path.find(u'%') != path.npos || path.find(u"://") != path.npos) continue;

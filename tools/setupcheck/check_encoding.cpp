@@ -26,6 +26,13 @@ bool LooksLikeUtf8(std::string_view bytes) {
     return multiByte;
 }
 
+bool TextsMisread(const Medium& medium) {
+    const std::string_view bytes = medium.Bytes();
+    const bool marked =
+        bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    return !marked && LooksLikeUtf8(bytes);
+}
+
 namespace {
 
 // The line and column of a byte offset, columns in bytes (the file is read as ANSI, one byte a character).
@@ -89,7 +96,7 @@ void CheckEncoding(const Medium& medium, Findings& findings) {
                      "Save it as UTF-16 little-endian (\"Unicode\") or as ANSI");
         return;
     }
-    if (bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 3) != "\xEF\xBB\xBF" && LooksLikeUtf8(bytes)) {
+    if (TextsMisread(medium)) {
         size_t first = 0;
         while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
         std::tie(file.line, file.column) = LineAndColumnOf(bytes, first);

@@ -1,6 +1,8 @@
 // The files that snippets start (RunExe), open (ShellExec) and test for (FileExists, DirExists), where the
 // snippet names them in text: does the medium hold them, in every language, and is a program path with
-// blanks quoted.
+// blanks quoted. A start that a FileExists test of the same file guards (the entry's Visible, or an if of
+// the snippet around the call) is only worth a note: the test decides, as it does in Setup.exe.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -15,14 +17,38 @@ bool Contains(std::string_view text, std::string_view upperNeedle) {
     return text::AsciiUpper(text).find(upperNeedle) != std::string::npos;
 }
 
-// The argument as the host routine receives it: the parts inside ExpandEnvVars expanded.
-std::u16string Expanded(const Medium& medium, const MediumHost& host, const TextArgument& arg, const std::string& lang) {
-    std::u16string result;
-    for (const auto& [text, expanded] : arg.pieces) {
-        std::u16string wide = medium.Ansi().ToWide(text);
-        result += expanded ? host.Expand(wide, lang, medium.MyDir()) : wide;
+// The argument as the host routine receives it (the parts inside ExpandEnvVars expanded), with the
+// column in the snippet that each character comes from; a placeholder's value comes from its "%".
+struct ExpandedText {
+    std::u16string text;
+    std::vector<int> columns;
+    int ColumnAt(size_t i, int otherwise) const { return i < columns.size() ? columns[i] : otherwise; }
+};
+
+ExpandedText Expanded(const Medium& medium, const MediumHost& host, const TextArgument& arg, const std::string& lang) {
+    ExpandedText out;
+    for (const TextPiece& piece : arg.pieces) {
+        const std::u16string wide = medium.Ansi().ToWide(piece.text);
+        std::vector<int> columns = piece.columns;
+        if (columns.size() != wide.size()) columns.assign(wide.size(), columns.empty() ? arg.column : columns.front());
+        // Placeholder by placeholder, from one "%" to the next, as ExpandVariables reads the text:
+        // nothing it inserts is read again, so the parts expand alike one by one and all at once.
+        for (size_t i = 0; i < wide.size();) {
+            if (!piece.expanded || wide[i] != u'%') {
+                out.text.push_back(wide[i]);
+                out.columns.push_back(columns[i]);
+                ++i;
+                continue;
+            }
+            const size_t close = wide.find(u'%', i + 1);
+            const size_t end = close == std::u16string::npos ? wide.size() : close + 1;
+            const std::u16string value = host.Expand(std::u16string_view(wide).substr(i, end - i), lang, medium.MyDir());
+            out.text += value;
+            out.columns.insert(out.columns.end(), value.size(), columns[i]);
+            i = end;
+        }
     }
-    return result;
+    return out;
 }
 
 bool NamesAFile(std::u16string_view path) {
@@ -38,7 +64,23 @@ struct Missing {
     std::u16string path;
     std::vector<std::string> langs;
     bool perLanguage = false;
+    std::string testedBy;  // the FileExists or DirExists of the same snippet that runs the call only once it exists
 };
+
+// The FileExists or DirExists of the snippet that holds True wherever the call runs and tests for the
+// same file on the medium (inside: folded); null when none does.
+const TextArgument* TestOverCall(const Medium& medium, const MediumHost& host, const std::vector<TextArgument>& args,
+                                 const TextArgument& call, const std::string& lang, const std::u16string& inside) {
+    for (size_t g : call.guards) {
+        const TextArgument& test = args[g];
+        if (!test.complete) continue;
+        const std::u16string path = Expanded(medium, host, test, lang).text;
+        if (!NamesAFile(path)) continue;
+        std::optional<std::u16string> tested = medium.InsideMedium(path);
+        if (tested && FoldPath(*tested) == inside) return &test;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -57,7 +99,7 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
         for (const TextArgument& arg : ScanTextArguments(s.code)) {
             if (arg.routine != "FileExists" || !arg.complete) continue;
             for (const std::string& lang : langs) {
-                std::u16string path = Expanded(medium, host, arg, lang);
+                std::u16string path = Expanded(medium, host, arg, lang).text;
                 if (!NamesAFile(path)) continue;
                 if (std::optional<std::u16string> inside = medium.InsideMedium(path)) {
                     guarded[guards].insert(FoldPath(*inside));
@@ -78,35 +120,43 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
         return has(section) ? "Visible shows the entry only once it exists" : nullptr;
     };
 
-    std::map<std::string, Missing> missing;  // by place, routine and path, in a stable order
+    std::map<std::string, Missing> missing;  // by place, routine, path and test, in a stable order
     std::vector<std::string> order;
     for (const Snippet& s : snippets) {
-        for (const TextArgument& arg : ScanTextArguments(s.code)) {
+        const std::vector<TextArgument> args = ScanTextArguments(s.code);
+        for (const TextArgument& arg : args) {
             if (arg.routine == "GetText") continue;
-            Place place = findings.At(s.section, s.key, arg.column);
-            bool unexpanded = false;
-            for (const auto& [text, expanded] : arg.pieces) {
-                if (!expanded && (Contains(text, "%MYDIR%") || Contains(text, "%LANG%"))) unexpanded = true;
+            auto at = [&](int column) { return findings.At(s.section, s.key, column); };
+            // A placeholder outside ExpandEnvVars, at its "%".
+            std::optional<int> unexpanded;
+            for (const TextPiece& piece : arg.pieces) {
+                if (piece.expanded || unexpanded) continue;
+                const std::string upper = text::AsciiUpper(piece.text);
+                const size_t found = std::min(upper.find("%MYDIR%"), upper.find("%LANG%"));
+                if (found != std::string::npos) unexpanded = piece.columns[found];
             }
             if (unexpanded) {
-                findings.Add(Severity::Error, "files", place,
+                findings.Add(Severity::Error, "files", at(*unexpanded),
                              arg.routine + " does not expand placeholders: %MYDIR% and %LANG% reach the system as "
                              "written. Pass the text through ExpandEnvVars('...')");
                 continue;
             }
             bool perLanguage = false;
-            for (const auto& [text, expanded] : arg.pieces) perLanguage = perLanguage || (expanded && Contains(text, "%LANG%"));
+            for (const TextPiece& piece : arg.pieces) {
+                perLanguage = perLanguage || (piece.expanded && Contains(piece.text, "%LANG%"));
+            }
             bool runExe = arg.routine == "RunExe";
-            if (runExe && !arg.pieces.empty() && arg.pieces.front().second &&
-                text::AsciiUpper(arg.pieces.front().first).rfind("%MYDIR%", 0) == 0) {
-                findings.Add(Severity::Warning, "files", place,
+            if (runExe && !arg.pieces.empty() && arg.pieces.front().expanded &&
+                text::AsciiUpper(arg.pieces.front().text).rfind("%MYDIR%", 0) == 0) {
+                findings.Add(Severity::Warning, "files", at(arg.pieces.front().columns.front()),
                              "the program path starts with %MYDIR% and is not in quotation marks: when the medium's "
                              "folder has a blank (a copy in \"C:\\Setup Files\"), Windows cuts the path there. Write "
                              "'\"' + ExpandEnvVars('%MYDIR%\\...') + '\" ...'");
             }
             bool blanksReported = false;
             for (const std::string& lang : langs) {
-                std::u16string command = Expanded(medium, host, arg, lang);
+                const ExpandedText expanded = Expanded(medium, host, arg, lang);
+                const std::u16string& command = expanded.text;
                 std::u16string path;
                 size_t blank = std::u16string::npos;
                 bool quoted = false;
@@ -126,6 +176,9 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
                 if (!NamesAFile(path)) continue;
                 std::optional<std::u16string> inside = medium.InsideMedium(path);
                 if (!inside) continue;
+                // The place is the name on the medium, past %MYDIR% and the opening quotation mark.
+                const size_t pathStart = quoted ? 1 : 0;
+                const Place place = at(expanded.ColumnAt(pathStart + medium.InsideStart(path), arg.column));
                 if (runExe && !quoted && blank != command.npos && !medium.FileExists(path)) {
                     // Windows takes the program path up to the first blank; a longer one may be meant.
                     for (size_t next = command.find(u' ', blank + 1);; next = command.find(u' ', next + 1)) {
@@ -145,10 +198,18 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
                     }
                     if (blanksReported) continue;
                 }
-                if (arg.routine == "DirExists" ? medium.DirExists(path) : medium.FileExists(path)) continue;
+                // ShellExec opens a folder as well as a file.
+                const bool folder = arg.routine == "DirExists" || arg.routine == "ShellExec";
+                if ((arg.routine != "DirExists" && medium.FileExists(path)) || (folder && medium.DirExists(path))) continue;
+                const std::u16string folded = FoldPath(*inside);
+                const TextArgument* test = arg.routine == "FileExists" || arg.routine == "DirExists"
+                                               ? nullptr
+                                               : TestOverCall(medium, host, args, arg, lang, folded);
                 std::string key = Utf8(FoldPath(text::Utf8ToWide(FormatPlace(place)) + u"\n" +
-                                                text::AsciiToWide(arg.routine) + u"\n" + *inside));
-                auto [it, added] = missing.emplace(key, Missing{place, arg.routine, *inside, {}, perLanguage});
+                                                text::AsciiToWide(arg.routine) + u"\n" + *inside)) +
+                                  (test ? "\n" + test->routine : "");
+                auto [it, added] =
+                    missing.emplace(key, Missing{place, arg.routine, *inside, {}, perLanguage, test ? test->routine : ""});
                 if (added) order.push_back(key);
                 it->second.langs.push_back(lang);
             }
@@ -169,6 +230,10 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
         }
         if (m.routine == "FileExists" || m.routine == "DirExists") {
             findings.Add(Severity::Note, "files", m.place, message + "; the condition is False until it exists");
+        } else if (!m.testedBy.empty()) {
+            findings.Add(Severity::Note, "files", m.place,
+                         message + "; the " + m.testedBy + " of the if around it decides: the snippet " + verb +
+                             " it only once it exists");
         } else if (const char* why = guard(m)) {
             findings.Add(Severity::Note, "files", m.place, message + "; " + why);
         } else {

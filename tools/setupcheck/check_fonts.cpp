@@ -30,6 +30,7 @@ std::string FaceList(std::span<const char16_t* const> faces) {
 }  // namespace
 
 void CheckFonts(const Medium& medium, Findings& findings) {
+    if (TextsMisread(medium)) return;  // the letters read are not the author's
     const bool eightBit = IsEightBitFile(medium.Bytes());
     auto sections = medium.Ini().Sections();
     for (size_t n = 0; n < medium.Langs().size(); ++n) {

@@ -112,7 +112,7 @@ ScriptPlace ScriptSession::PlaceOf(int line, int column) const {
     int inValue = blamed == index ? column - static_cast<int>(o.offset) : static_cast<int>(o.length) + 1;
     inValue = std::clamp(inValue, 1, static_cast<int>(o.length) + 1);
     result.place = findings_.At(o.section, o.key, inValue);
-    if (blamed != index || inValue > static_cast<int>(o.length)) result.note = " (at the end of the value)";
+    if (blamed != index || inValue > static_cast<int>(o.length)) result.note = kAtTheEndOfTheValue;
     return result;
 }
 
@@ -232,6 +232,7 @@ void CheckScript(const Medium& medium, const Options& options, const setup::Asse
         }
     }
 
+    CheckRegistryPaths(snippets, findings);
     WarnAboutActingConditions(snippets, std::move(acting), findings);
     CheckFiles(medium, snippets, session.Host(), findings);
 }

@@ -227,7 +227,8 @@ void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Find
         }
     }
 
-    // Texts longer than their place.
+    // Texts longer than their place; the lengths of a misread file's texts are those of the wrong letters.
+    if (TextsMisread(medium)) return;
     std::set<std::pair<std::string, std::string>> measured;
     for (const config::TLangInfo& lang : medium.Langs()) {
         for (const Use& use : uses) {

@@ -25,6 +25,9 @@ public:
     Place At(std::u16string_view section, std::u16string_view key = u"", int column = 0) const;
     // The same for a section and key of the file as parsed (one written twice among them).
     Place At(const config::IniSection& section, const config::IniKey* key = nullptr, int column = 0) const;
+    // The first finding of the check at the section and key (any case), for a later check that knows
+    // its fault better; null when there is none.
+    Finding* Find(std::string_view check, std::u16string_view section, std::u16string_view key);
     const Medium& medium() const { return medium_; }
 
 private:
@@ -51,6 +54,10 @@ std::string AnsiUtf8(const Medium& medium, std::string_view ansi);
 
 // Whether bytes without a byte-order mark are UTF-8 holding more than ASCII.
 bool LooksLikeUtf8(std::string_view bytes);
+// Whether Setup.exe reads the file's texts in another encoding than they were written in (UTF-8 without
+// its byte-order mark, read as ANSI): the encoding error says so once, and the checks that read letters
+// and lengths of the texts say nothing of what the wrong reading makes of them.
+bool TextsMisread(const Medium& medium);
 
 // The layout of the configuration: numbering, empty and repeated sections and keys.
 void CheckLayout(const Medium& medium, Findings& findings);
@@ -64,6 +71,9 @@ void CheckFonts(const Medium& medium, Findings& findings);
 // Texts of every language: keys used and missing, keys one language has and another lacks, texts
 // longer than their place.
 void CheckTexts(const Medium& medium, const std::vector<Snippet>& snippets, Findings& findings);
+// The registry routines' roots and key paths as the snippets write them: a root inside the key path, a
+// root written as text or after the key path. Runs after the compile check, whose errors it sharpens.
+void CheckRegistryPaths(const std::vector<Snippet>& snippets, Findings& findings);
 // The script: compile errors at their place, run-time errors and never-true conditions of Visible,
 // files that the snippets start or test.
 void CheckScript(const Medium& medium, const Options& options, const setup::AssembledScript& script,

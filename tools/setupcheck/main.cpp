@@ -27,7 +27,7 @@ const char kUsage[] =
     "  --simulate LANG      print the menu in the language LANG and what each click would start\n"
     "  --files FILE         pretend that FILE is present (relative to the medium, or an absolute Windows\n"
     "                       path); may be given more than once, or with several names separated by \";\"\n"
-    "  --mydir DIR          the folder that %MYDIR% gives in simulated command lines (default: the medium's)\n"
+    "  --mydir DIR          the folder that %MYDIR% gives in simulated command lines (default: D:\\, a disc)\n"
     "  --windows 32|64      the machine's Windows, for IsWin64 and the registry's views\n"
     "  --env NAME=VALUE     a variable of the machine's environment, for GetEnv and ExpandEnvVars; may be\n"
     "                       given more than once (once one is given, all others are unset)\n"

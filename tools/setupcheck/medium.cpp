@@ -121,7 +121,7 @@ Medium::Medium(const fs::path& path, const Options& options) {
     items_ = menu::ReadListItems(*ini_, Ansi());
     langs_ = config::ReadLanguages(*ini_, Ansi());
 
-    myDir_ = options.myDir.empty() ? WindowsForm(text::Utf8ToWide(PathUtf8(folder_))) : WindowsForm(options.myDir);
+    myDir_ = options.myDir.empty() ? std::u16string(kDefaultMyDir) : WindowsForm(options.myDir);
     while (myDir_.size() > 1 && myDir_.back() == u'\\' && myDir_[myDir_.size() - 2] != u':') myDir_.pop_back();
 
     for (auto it = fs::recursive_directory_iterator(folder_, fs::directory_options::skip_permission_denied, ec);
@@ -141,25 +141,39 @@ Medium::Medium(const fs::path& path, const Options& options) {
 
 std::optional<std::u16string> Medium::InsideMedium(std::u16string_view windowsPath) const {
     std::u16string path = WindowsForm(std::u16string(windowsPath));
-    std::u16string folded = FoldPath(path);
-    std::u16string dir = FoldPath(myDir_);
-    if (!dir.empty() && folded.compare(0, dir.size(), dir) == 0 &&
-        (folded.size() == dir.size() || folded[dir.size()] == u'\\' || dir.back() == u'\\')) {
-        return Normalise(std::u16string_view(path).substr(dir.size()));
-    }
+    if (std::size_t dir = MyDirLength(FoldPath(path))) return Normalise(std::u16string_view(path).substr(dir));
     if (IsAbsoluteWindowsPath(path)) return std::nullopt;
     return Normalise(path);
 }
 
-bool Medium::ClimbsOut(std::u16string_view windowsPath) const {
-    std::u16string path = WindowsForm(std::u16string(windowsPath));
-    std::u16string folded = FoldPath(path);
+// The length of %MYDIR%'s folder at the start of a folded path, or 0 when the path does not start in it.
+std::size_t Medium::MyDirLength(const std::u16string& folded) const {
     std::u16string dir = FoldPath(myDir_);
     if (!dir.empty() && folded.compare(0, dir.size(), dir) == 0 &&
         (folded.size() == dir.size() || folded[dir.size()] == u'\\' || dir.back() == u'\\')) {
-        return !Normalise(std::u16string_view(path).substr(dir.size()));
+        return dir.size();
     }
+    return 0;
+}
+
+bool Medium::ClimbsOut(std::u16string_view windowsPath) const {
+    std::u16string path = WindowsForm(std::u16string(windowsPath));
+    if (std::size_t dir = MyDirLength(FoldPath(path))) return !Normalise(std::u16string_view(path).substr(dir));
     return !IsAbsoluteWindowsPath(path) && !Normalise(path);
+}
+
+std::size_t Medium::InsideStart(std::u16string_view windowsPath) const {
+    std::u16string folded = FoldPath(WindowsForm(std::u16string(windowsPath)));
+    size_t start = MyDirLength(folded);
+    for (;;) {
+        if (start < folded.size() && folded[start] == u'\\') {
+            ++start;
+        } else if (folded.compare(start, 2, u".\\") == 0) {
+            start += 2;
+        } else {
+            return start;
+        }
+    }
 }
 
 bool Medium::FileExists(std::u16string_view windowsPath) const {

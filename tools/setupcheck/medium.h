@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check.h"
@@ -17,6 +18,9 @@
 #include "core/text/codepage.h"
 
 namespace setupcheck {
+
+// What %MYDIR% gives in simulations unless --mydir says otherwise: a medium runs from a disc's root.
+inline constexpr std::u16string_view kDefaultMyDir = u"D:\\";
 
 // A path as UTF-8 text (u8string is a string of char8_t from C++20 on).
 inline std::string PathUtf8(const std::filesystem::path& path) {
@@ -52,13 +56,18 @@ public:
     const std::vector<config::TLangInfo>& Langs() const { return langs_; }
     const text::CodePage& Ansi() const { return text::Windows1252(); }
 
-    // The medium's folder as a Windows path, the value that %MYDIR% gives when Setup.exe runs from it.
+    // The folder that %MYDIR% gives in simulations: the root of the drive the medium is burnt on (D:\),
+    // or the folder of --mydir. The medium's folder on this machine names no place on the customer's.
     const std::u16string& MyDir() const { return myDir_; }
 
     // A Windows path as a path inside the medium ("Setup\setup.exe"): relative paths are relative to
     // the medium's folder (Setup.exe's current directory), paths below MyDir() lose it; nullopt for any
     // other absolute path. "." and ".." are resolved, "/" counts as "\", repeated "\" as one.
     std::optional<std::u16string> InsideMedium(std::u16string_view windowsPath) const;
+
+    // Where the part of a Windows path that lies inside the medium begins: after MyDir() and the "\" or
+    // "." parts that follow it; 0 for a relative path.
+    std::size_t InsideStart(std::u16string_view windowsPath) const;
 
     // Whether a file (not a folder) of that path exists on the medium or was named to pretend present;
     // names match without regard to case, "*" and "?" in the last part match as wildcards.
@@ -75,6 +84,7 @@ public:
     bool ClimbsOut(std::u16string_view windowsPath) const;
 
 private:
+    std::size_t MyDirLength(const std::u16string& folded) const;
     std::filesystem::path folder_;
     std::string iniName_;
     std::filesystem::path iniPath_;

@@ -12,6 +12,9 @@
 
 namespace setupcheck {
 
+// The note of a compile error placed after its snippet's value, which left something open.
+inline constexpr const char* kAtTheEndOfTheValue = " (at the end of the value)";
+
 struct ScriptPlace {
     Place place;
     std::string note;   // added to the message, e.g. " (at the end of the value)"

@@ -104,9 +104,11 @@ private:
     struct Key {
         std::map<std::u16string, std::optional<std::u16string>> values;  // folded name -> text (nullopt: not a string)
     };
-    // The key's full path as stored ("HKLM\SOFTWARE\WOW6432Node\X", folded), for a question's root and view.
-    std::optional<std::u16string> StoredPath(std::int32_t root, std::u16string_view subKey) const;
-    const Key* FindKey(std::int32_t root, std::u16string_view subKey, const std::string& question);
+    // The key's full paths as stored ("HKLM\SOFTWARE\WOW6432Node\X", folded) for a question's root and
+    // view: one, or on a 32-bit machine both a file's HKLM and its HKLM32 path, which name one key there.
+    std::vector<std::u16string> StoredPaths(std::int32_t root, std::u16string_view subKey) const;
+    // The stored keys that answer the question, in that order; a stand-in key for an unknown one answered yes.
+    std::vector<const Key*> FindKeys(std::int32_t root, std::u16string_view subKey, const std::string& question);
 
     std::map<std::u16string, std::u16string> env_;  // folded name -> value
     bool envGiven_ = false;

@@ -166,49 +166,59 @@ std::u16string SimulatedMachine::GetEnv(std::u16string_view name) {
     return Unknown("GetEnv(" + Quoted(name) + ")") ? u"<" + std::u16string(name) + u">" : std::u16string();
 }
 
-std::optional<std::u16string> SimulatedMachine::StoredPath(std::int32_t root, std::u16string_view subKey) const {
+std::vector<std::u16string> SimulatedMachine::StoredPaths(std::int32_t root, std::u16string_view subKey) const {
     std::optional<RegistryKey> key = DecodeRootKey(root);
-    if (!key) return std::nullopt;
+    if (!key) return {};
     std::u16string sub = CleanPath(subKey);
     std::u16string path = Folded(sub.empty() ? sub : u"\\" + sub);
-    if (key->root == RegistryRoot::CurrentUser) return u"hkcu" + path;
+    if (key->root == RegistryRoot::CurrentUser) return {u"hkcu" + path};
     const bool is64 = win64.value_or(true);
-    if (key->view == RegistryView::Bits64 && !is64) return std::nullopt;  // no such view on 32-bit Windows
-    if (key->view != RegistryView::Bits32 || !is64) return u"hklm" + path;
+    if (!is64) {
+        // A 32-bit machine has one view: a file's HKLM and HKLM32 keys are the same keys. Setup.exe
+        // asks nothing for HKLM64 there.
+        if (key->view == RegistryView::Bits64) return {};
+        return {u"hklm" + path, u"hklm32" + path};
+    }
+    if (key->view != RegistryView::Bits32) return {u"hklm" + path};
     // The 32-bit view of a 64-bit machine: its own keys (HKLM32 in the file), or where Windows keeps
     // them below SOFTWARE.
-    if (keys_.count(u"hklm32" + path)) return u"hklm32" + path;
+    if (keys_.count(u"hklm32" + path)) return {u"hklm32" + path};
     const std::u16string software = u"\\software";
     if (path.compare(0, software.size(), software) == 0 && (path.size() == software.size() || path[software.size()] == u'\\')) {
-        return u"hklm" + software + u"\\wow6432node" + path.substr(software.size());
+        return {u"hklm" + software + u"\\wow6432node" + path.substr(software.size())};
     }
-    return u"hklm" + path;
+    return {u"hklm" + path};
 }
 
-const SimulatedMachine::Key* SimulatedMachine::FindKey(std::int32_t root, std::u16string_view subKey,
-                                                       const std::string& question) {
+std::vector<const SimulatedMachine::Key*> SimulatedMachine::FindKeys(std::int32_t root, std::u16string_view subKey,
+                                                                     const std::string& question) {
     if (!registryGiven_ || (!win64 && DecodeRootKey(root) && DecodeRootKey(root)->view != RegistryView::Native)) {
-        if (!Unknown(question)) return nullptr;
+        if (!Unknown(question)) return {};
         static const Key kAnyKey;  // the answer yes: the key is there, with whatever is asked of it
-        return &kAnyKey;
+        return {&kAnyKey};
     }
-    std::optional<std::u16string> path = StoredPath(root, subKey);
-    if (!path) return nullptr;
-    auto it = keys_.find(*path);
-    return it == keys_.end() ? nullptr : &it->second;
+    std::vector<const Key*> found;
+    for (const std::u16string& path : StoredPaths(root, subKey)) {
+        auto it = keys_.find(path);
+        if (it != keys_.end()) found.push_back(&it->second);
+    }
+    return found;
 }
 
 bool SimulatedMachine::RegKeyExists(std::int32_t root, std::u16string_view subKey) {
-    return FindKey(root, subKey, std::string("RegKeyExists(") + RootName(root) + ", " + Quoted(subKey) + ")") != nullptr;
+    return !FindKeys(root, subKey, std::string("RegKeyExists(") + RootName(root) + ", " + Quoted(subKey) + ")").empty();
 }
 
 bool SimulatedMachine::RegValueExists(std::int32_t root, std::u16string_view subKey, std::u16string_view valueName) {
     const std::string question =
         std::string("RegValueExists(") + RootName(root) + ", " + Quoted(subKey) + ", " + Quoted(valueName) + ")";
     const std::size_t before = unknownAsked;
-    const Key* key = FindKey(root, subKey, question);
-    if (key && unknownAsked != before) return true;
-    return key && key->values.count(Folded(valueName)) > 0;
+    const std::vector<const Key*> keys = FindKeys(root, subKey, question);
+    if (!keys.empty() && unknownAsked != before) return true;
+    for (const Key* key : keys) {
+        if (key->values.count(Folded(valueName))) return true;
+    }
+    return false;
 }
 
 std::optional<std::u16string> SimulatedMachine::RegQueryStringValue(std::int32_t root, std::u16string_view subKey,
@@ -216,11 +226,13 @@ std::optional<std::u16string> SimulatedMachine::RegQueryStringValue(std::int32_t
     const std::string question =
         std::string("RegQueryStringValue(") + RootName(root) + ", " + Quoted(subKey) + ", " + Quoted(valueName) + ")";
     const std::size_t before = unknownAsked;
-    const Key* key = FindKey(root, subKey, question);
-    if (key && unknownAsked != before) return u"<" + std::u16string(valueName) + u">";
-    if (!key) return std::nullopt;
-    auto it = key->values.find(Folded(valueName));
-    return it == key->values.end() ? std::nullopt : it->second;
+    const std::vector<const Key*> keys = FindKeys(root, subKey, question);
+    if (!keys.empty() && unknownAsked != before) return u"<" + std::u16string(valueName) + u">";
+    for (const Key* key : keys) {
+        auto it = key->values.find(Folded(valueName));
+        if (it != key->values.end()) return it->second;
+    }
+    return std::nullopt;
 }
 
 std::string SimulatedMachine::UnknownList() const {
