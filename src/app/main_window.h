@@ -167,6 +167,7 @@ private:
     std::vector<menu::TListItemInfo> FListItems;
     std::vector<ListItemControls> listControls_;
     std::vector<config::TLangInfo> FLangs;
+    int langNameColumn_ = 0;  // where the selector draws the languages' names; 0 until first drawn
     bool layingOut_ = false;  // UpdateListItems runs
     bool configUnread_ = false;  // the configuration file could not be read at start
 };

@@ -1,6 +1,9 @@
 // Languages and texts of the main window: the language selector, the stored choice, and the captions
 // of the selected language.
 #include "app/main_window.h"
+
+#include <algorithm>
+
 #include "core/config/texts.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_string.h"
@@ -13,6 +16,7 @@ using namespace gui;
 void TFMain::LoadLanguages() {
     CBLang->Clear();
     FLangs = config::ReadLanguages(Ini(), platform::Ansi());
+    langNameColumn_ = 0;
     for (config::TLangInfo& lang : FLangs) {
         CBLang->AddItem(platform::ToWString(platform::Ansi().ToWide(lang.Key)), &lang);
     }
@@ -37,8 +41,19 @@ void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, 
     canvas.BrushColor = control.Color();
     canvas.FillRect(rect);
     canvas.Font.Color = control.Font().Color;
-    canvas.TextOut(rect.left, rect.top, L"(" + platform::ToWString(platform::Ansi().ToWide(lang.Key)) + L")");
-    canvas.TextOut(rect.left + 42, rect.top, platform::ToWString(lang.Description));
+    auto keyText = [](const config::TLangInfo& l) {
+        return L"(" + platform::ToWString(platform::Ansi().ToWide(l.Key)) + L")";
+    };
+    // The names start in one column after the widest key in the font that draws it: a long key or a wide
+    // fallback face must not run into its name. Measured once per list of languages.
+    if (langNameColumn_ == 0) {
+        constexpr int kNameColumn = 42, kGap = 6;
+        int widest = 0;
+        for (const config::TLangInfo& l : FLangs) widest = std::max(widest, canvas.TextWidth(keyText(l)));
+        langNameColumn_ = std::max(kNameColumn, widest + kGap);
+    }
+    canvas.TextOut(rect.left, rect.top, keyText(lang));
+    canvas.TextOut(rect.left + langNameColumn_, rect.top, platform::ToWString(lang.Description));
 }
 
 void TFMain::CBLangChange(TComponent*) { ApplyTexts(); }

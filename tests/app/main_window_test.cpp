@@ -312,47 +312,70 @@ TEST_F(MainWindowTest, AltF4ClosesTheWindowWhicheverControlHasTheFocus) {
     EXPECT_EQ(storeLog, std::vector<std::string>{"de"});
 }
 
-TEST_F(MainWindowTest, LanguageItemsShowTheKeyInBracketsAndTheDescription42PxFurther) {
-    TFMain& w = Open(kLangs);
-    TBitmap bmp(200, 18);
-    MemoryDC mem;
-    ScopedSelect sel(mem.Get(), bmp.Handle());
-    RECT r{0, 0, 200, 18};
-    // The handler draws into a bitmap; its ink columns show where the two texts start.
-    auto inkColumns = [&] {
+// The key in brackets from the left edge, then the language's name in one column for every item: at 42 px,
+// or further where the widest key needs it, never touching its key.
+TEST_F(MainWindowTest, LanguageItemsShowTheKeyInBracketsAndTheNameInAColumnAfterTheWidestKey) {
+    const int kWidth = 260;
+    auto draw = [&](TFMain& w, int index) {
+        TBitmap bmp(kWidth, 18);
+        MemoryDC mem;
+        ScopedSelect sel(mem.Get(), bmp.Handle());
+        // The handler draws through the combo box's canvas, which exists only while an item is drawn;
+        // draw the item as the control would, with every state bit set.
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_COMBOBOX;
+        dis.itemID = static_cast<UINT>(index);
+        dis.itemState = ODS_SELECTED | ODS_FOCUS | ODS_HOTLIGHT;
+        dis.hDC = mem.Get();
+        dis.rcItem = RECT{0, 0, kWidth, 18};
+        dis.hwndItem = w.CBLang->Handle();
+        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(w.CBLang->Handle()));
+        SendMessageW(w.PLanguage->Handle(), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         GdiFlush();
+        EXPECT_EQ(bmp.Pixel(kWidth - 5, 9), RGB(255, 255, 255)) << "white whatever the state, no highlight colour";
+        // The ink columns inside the focus rectangle: where the key ends, the widest gap, and where the
+        // name starts.
         std::vector<int> cols;
-        for (int x = 0; x < 200; ++x) {
-            for (int y = 0; y < 18; ++y) {
+        for (int x = 1; x < kWidth - 1; ++x) {
+            for (int y = 1; y < 17; ++y) {
                 if (bmp.Pixel(x, y) != RGB(255, 255, 255)) {
                     cols.push_back(x);
                     break;
                 }
             }
         }
-        return cols;
+        struct Ink {
+            int first = -1, keyEnd = -1, nameStart = -1;
+        } ink;
+        if (cols.empty()) return ink;
+        ink.first = cols.front();
+        int gap = 0;
+        for (std::size_t i = 1; i < cols.size(); ++i) {
+            if (cols[i] - cols[i - 1] > gap) {
+                gap = cols[i] - cols[i - 1];
+                ink.keyEnd = cols[i - 1];
+                ink.nameStart = cols[i];
+            }
+        }
+        return ink;
     };
-    // The handler draws through the combo box's canvas, which exists only while an item is drawn;
-    // draw the item of index 1 as the control would, with every state bit set.
-    DRAWITEMSTRUCT dis{};
-    dis.CtlType = ODT_COMBOBOX;
-    dis.itemID = 1;
-    dis.itemState = ODS_SELECTED | ODS_FOCUS | ODS_HOTLIGHT;
-    dis.hDC = mem.Get();
-    dis.rcItem = r;
-    dis.hwndItem = w.CBLang->Handle();
-    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(w.CBLang->Handle()));
-    SendMessageW(w.PLanguage->Handle(), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-    std::vector<int> cols = inkColumns();
-    ASSERT_FALSE(cols.empty());
-    EXPECT_EQ(bmp.Pixel(190, 9), RGB(255, 255, 255)) << "white whatever the state, no highlight colour";
-    // Ink of "(engb)" from the left edge, then a gap, then "Englisch" from x = 42.
-    bool descriptionStartsAt42 = false;
-    for (int x : cols) {
-        if (x >= 42 && x <= 44) descriptionStartsAt42 = true;
+    {
+        TFMain& w = Open(kLangs);
+        auto ink = draw(w, 1);  // "(engb)" "Englisch"
+        EXPECT_LE(ink.first, 3);
+        EXPECT_GE(ink.nameStart, 42);
+        EXPECT_LE(ink.nameStart, std::max(44, ink.keyEnd + 9));
+        EXPECT_GE(ink.nameStart - ink.keyEnd, 4) << "the key touches its name";
     }
-    EXPECT_TRUE(descriptionStartsAt42);
-    EXPECT_LE(cols.front(), 3);
+    window.reset();
+    {
+        TFMain& w = Open("[Langs]\r\nLangKey1=de\r\nLangDesc1=Deutsch\r\nLangKey2=verylongkey\r\nLangDesc2=Lang\r\n");
+        auto longKey = draw(w, 1);
+        auto shortKey = draw(w, 0);
+        EXPECT_GT(longKey.nameStart, 50) << "a long key moves the column";
+        EXPECT_GE(longKey.nameStart - longKey.keyEnd, 4) << "the key touches its name";
+        EXPECT_NEAR(shortKey.nameStart, longKey.nameStart, 2) << "one column for every item";
+    }
 }
 
 TEST_F(MainWindowTest, TabVisitsSelectorInfoShownEntriesAndExitInOrder) {

@@ -142,6 +142,13 @@ void TCanvas::TextOut(int x, int y, const std::wstring& text) {
     ExtTextOutW(dc_, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
 }
 
+int TCanvas::TextWidth(const std::wstring& text) {
+    SelectFont(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
 void TCanvas::DrawFocusRect(const RECT& r) {
     // The dotted XOR frame needs the default text colours to come out as the system draws it.
     SetTextColor(dc_, RGB(0, 0, 0));

@@ -101,6 +101,8 @@ public:
     void FillRect(const RECT& r);
     // Opaque text in the brush colour, top-left corner at (x, y), through ExtTextOutW.
     void TextOut(int x, int y, const std::wstring& text);
+    // The width of the text in pixels, in the face that TextOut would draw it with.
+    int TextWidth(const std::wstring& text);
     void DrawFocusRect(const RECT& r);
     void Draw(int x, int y, const TBitmap& bitmap);
     void StretchDraw(const RECT& r, const TBitmap& bitmap);
