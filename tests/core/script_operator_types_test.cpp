@@ -256,16 +256,7 @@ TEST(ScriptOperatorTypes, VariantOperatorsThatFail) {
         "V := 'abc'; W := 1; U := V and W",
         "V := 1.5E300; U := not V",
     };
-    std::string script = "var V, W, U: Variant;\n";
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        script += "procedure P" + std::to_string(i) + ";\nbegin\n  " + statements[i] + ";\n  Print('not reached');\nend;\n";
-    }
-    script_test::Engine e;
-    ASSERT_TRUE(e.Compile(script)) << e.FirstMessage();
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        EXPECT_THROW(e.Call("P" + std::to_string(i)), script::RuntimeError) << statements[i];
-    }
-    EXPECT_TRUE(e.printed.empty());
+    script_test::ExpectEachFails("var V, W, U: Variant;", statements);
 }
 
 // FloatToStr: 15 significant digits, a value exactly halfway rounded away from zero; a Variant's text

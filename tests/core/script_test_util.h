@@ -2,6 +2,8 @@
 // collects what the script prints.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -46,5 +48,20 @@ struct Engine {
         return script.CompilerMessageCount() ? script.CompilerMessageText(0) : std::string();
     }
 };
+
+// Each statement, in a routine of its own after the declarations, must end its call with a run-time
+// error before it prints anything.
+inline void ExpectEachFails(const std::string& declarations, const std::vector<std::string>& statements) {
+    std::string script = declarations + "\n";
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        script += "procedure P" + std::to_string(i) + ";\nbegin\n  " + statements[i] + ";\n  Print('not reached');\nend;\n";
+    }
+    Engine e;
+    ASSERT_TRUE(e.Compile(script)) << e.FirstMessage();
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        EXPECT_THROW(e.Call("P" + std::to_string(i)), script::RuntimeError) << statements[i];
+    }
+    EXPECT_TRUE(e.printed.empty());
+}
 
 }  // namespace script_test

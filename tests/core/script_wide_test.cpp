@@ -86,16 +86,7 @@ TEST(ScriptWideErrors, NoNumberAndFailedConversionsAreRuntimeErrors) {
         "V := 'ab'; C := V",
         "V := 7; W := 0; V := V div W",
     };
-    std::string script = "var D: Double; I: Integer; V, W: Variant; S2: String; Bo: Boolean; C: Char;\n";
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        script += "procedure P" + std::to_string(i) + ";\nbegin\n  " + statements[i] + ";\n  Print('not reached');\nend;\n";
-    }
-    script_test::Engine e;
-    ASSERT_TRUE(e.Compile(script)) << e.FirstMessage();
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        EXPECT_THROW(e.Call("P" + std::to_string(i)), script::RuntimeError) << statements[i];
-    }
-    EXPECT_TRUE(e.printed.empty());
+    script_test::ExpectEachFails("var D: Double; I: Integer; V, W: Variant; S2: String; Bo: Boolean; C: Char;", statements);
 }
 
 // A literal label is String text in the code page; a selector with characters the code page cannot hold
