@@ -39,6 +39,10 @@ TEST(FileExists, FilesYesFoldersNoWildcardsByTheirFirstMatch) {
         {L"notes.txt", true},  {L"NOTES.TXT", true}, {L"*.txt", true},     {L"not?s.txt", true},
         {L"docs", false},      {L"*.dir", false},    {L"missing.txt", false}, {L"*.pdf", false},
         {L"docs\\", false},    {L"", false},
+        // Plain names that lead nowhere, by a missing file or a missing folder, and one that leads to
+        // the file through a folder and back.
+        {L"docs\\notes.txt", false}, {L"missing\\notes.txt", false}, {L"docs\\..\\notes.txt", true},
+        {L"notes.txt\\", false},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::ScriptFileExists(U16(c.name)), c.exists) << c.name;
     EXPECT_TRUE(platform::ScriptFileExists(U16(folder.File(L"notes.txt"))));
