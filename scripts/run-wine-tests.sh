@@ -61,6 +61,8 @@ rm -rf "$build/test-results" && mkdir -p "$build/test-results"
 ctest --preset "$preset" "$@"
 rc=$?
 "$WINESERVER" -k 2>/dev/null
+# The message box test's own prefix, with the guide's font replacements (tests/app/CMakeLists.txt).
+WINEPREFIX="$PWD/$build/wineprefix-font-replacements" "$WINESERVER" -k 2>/dev/null
 python3 scripts/test-summary.py "$label" "$build/test-results"
 if [ $rc -eq 0 ]; then echo "run" >"$status"; else echo "run, failed" >"$status"; fi
 exit $rc
