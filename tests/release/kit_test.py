@@ -30,10 +30,12 @@ NOT_KIT_FILES = {
     "Start.exe", "Start.ini",   # Setup.exe renamed, and the configuration it then reads
     "CustomCode.txt",           # a file the program ignores, named to say so
     "try.pas", "cad.txt", "cad.reg",  # the author's own files in the guide's examples
+    "medium.iso",               # the disc image an author makes
 }
 
 # Commands that are not the kit's: the system's, which the guide tells authors to use.
-SYSTEM_COMMANDS = {"wine", "sudo", "sha256sum", "certutil", "fc-list", "mkdir", "md", "cp", "copy", "cd"}
+SYSTEM_COMMANDS = {"wine", "sudo", "sha256sum", "certutil", "fc-list", "mkdir", "md", "cp", "copy", "cd", "apt-get",
+                   "oscdimg"}
 
 # Words that open script code in the guide's code spans (`try ... except ... end`), which are not
 # commands; script code with parentheses or semicolons is never taken for a command anyway.
