@@ -99,6 +99,10 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
            "'InstallDir')"}}},
         // A manual opened only where FileExists found it, with the English one as the fallback: notes only.
         {"manual_with_fallback", {}},
+        // 'end.' in an entry's click: the engine ignores the rest of the script, so every later routine is lost.
+        {"snippet_ends_script",
+         {{E, "Setup.ini:11:9", "[List_1] OnClick", "the script ends here ('end.' or a main block 'begin ... end'), "
+                                                     "so the routines after it are lost: ListItem2OnClick"}}},
         {"file_in_else_of_its_test",
          {{E, "Setup.ini:11:136", "[List_1] OnClick", "ShellExec opens \"Docs\\manual_de.pdf\", which is not on the medium (language de)"}}},
     };

@@ -129,9 +129,9 @@ bool ScriptSession::Compile(bool report) {
     neutralised_.clear();
     compiledAsIs_ = false;
     for (int round = 0;; ++round) {
-        script_.CompileScript(lines);
-        script::TPSScript& engine = script_.Engine();
-        std::vector<script::CompilerMessage> messages = engine.CompilerMessages();
+        // With the origins, so that a snippet that ends the script early fails as it does in Setup.exe.
+        script_.CompileScript(lines, assembled_.origins);
+        std::vector<script::CompilerMessage> messages = script_.CompilerMessages();
         if (script_.ScriptCompiled()) {
             compiledAsIs_ = round == 0;
             for (const script::CompilerMessage& m : messages) {
