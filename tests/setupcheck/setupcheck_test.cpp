@@ -103,6 +103,13 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
         {"snippet_ends_script",
          {{E, "Setup.ini:11:9", "[List_1] OnClick", "the script ends here ('end.' or a main block 'begin ... end'), "
                                                      "so the routines after it are lost: ListItem2OnClick"}}},
+        // A click that closes its routine and declares others: accepted, but what it declares runs elsewhere.
+        {"snippet_declares_routines",
+         {{W, "Setup.ini:11:43", "[List_1] OnClick",
+           "this snippet ends its routine ListItem1OnClick and declares ListItem2Visible, which Setup.exe takes for "
+           "the entry 2's Visible: it runs whenever the entries are laid out (at start, on F5 and after the network "
+           "install dialog closes), before any click; and Dummy, which Setup.exe never calls itself; of this "
+           "snippet, ListItem1OnClick runs only what stands before that end"}}},
         {"file_in_else_of_its_test",
          {{E, "Setup.ini:11:136", "[List_1] OnClick", "ShellExec opens \"Docs\\manual_de.pdf\", which is not on the medium (language de)"}}},
     };
