@@ -76,6 +76,12 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
          {{E, "Setup.ini:1:1", "", "UTF-16 big-endian"},
           {E, "Setup.ini:1:1", "[Langs]", "no language"},
           {W, "Setup.ini:1:1", "[List_1]", "no entry"}}},
+        // Read as UTF-16 with a NUL after every character: one finding, for the encoding.
+        {"utf32_little_endian", {{E, "Setup.ini:1:1", "", "UTF-32 little-endian"}}},
+        // A byte that is no UTF-8 in a file marked as UTF-8: the title shows U+FFFD.
+        {"utf8_invalid_byte", {{E, "Setup.ini:22:16", "", "the byte 0xE9 here is no UTF-8"}}},
+        // The click runs only what stands before the NUL.
+        {"nul_in_snippet", {{E, "Setup.ini:11:118", "[List_1] OnClick", "holds a NUL character here"}}},
         {"value_cut",
          {{E, "Setup.ini:16:1", "[List_2] OnClick", "reads only the first 2047"},
           {E, "Setup.ini:16:96", "[List_2] OnClick", "String error"}}},
