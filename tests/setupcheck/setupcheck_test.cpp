@@ -284,6 +284,26 @@ TEST(SetupCheck, CompileErrorMapsEveryErrorNotTheAssembledLine) {
     EXPECT_FALSE(report.script.empty());
 }
 
+// A command line longer than Windows hands a program is refused in the simulation as Setup.exe refuses
+// it; one at the limit starts.
+TEST(SetupCheck, SimulatedClicksRefuseCommandLinesPastTheLimit) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-long-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Setup.ini", std::ios::binary)
+        << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\nt=Entry\r\n"
+           "[List_1]\r\nTitle=t\r\nOnClick=ShellExec('notepad.exe', StringOfChar('a', 40000), 0);\r\n"
+           "[List_2]\r\nTitle=t\r\nOnClick=RunExe(StringOfChar('b', 32767), 0);\r\n"
+           "[List_3]\r\nTitle=t\r\nOnClick=RunExe('x.exe ' + StringOfChar('c', 32760), 0);\r\n";
+    const std::string menu = setupcheck::SimulateMenu(dir, "en", {});
+    fs::remove_all(dir);
+    EXPECT_NE(menu.find("ShellExec refused: the command line would have 40014 characters, more than the 32766"),
+              std::string::npos) << menu.substr(0, 2000);
+    EXPECT_NE(menu.find("RunExe refused: the command line would have 32767 characters"), std::string::npos)
+        << menu.substr(0, 2000);
+    EXPECT_NE(menu.find("RunExe x.exe ccc"), std::string::npos) << menu.substr(0, 2000);
+}
+
 // The menu of one language with what each click starts, and what a pretended file changes.
 TEST(SetupCheck, SimulatedMenu) {
     fs::path demo = SETUPCHECK_DEMO;
@@ -310,6 +330,7 @@ TEST(SetupCheck, SimulatedMenu) {
     EXPECT_THROW(setupcheck::SimulateMenu(demo, "fr", options), std::invalid_argument);
 
     // A click that never ends is reported at its place, and the entries after it are still simulated.
+
     std::string endless = setupcheck::SimulateMenu(fs::path(SETUPCHECK_MEDIA) / "click_never_ends", "engb", {});
     EXPECT_NE(endless.find("does not end: still running after 10000000 loop iterations and calls (Setup.exe would "
                            "stop responding)  at Setup.ini:11:9 ([List_1] OnClick)"),
