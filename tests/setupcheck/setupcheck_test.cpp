@@ -116,6 +116,8 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
            "the entry 2's Visible: it runs whenever the entries are laid out (at start, on F5 and after the network "
            "install dialog closes), before any click; and Dummy, which Setup.exe never calls itself; of this "
            "snippet, ListItem1OnClick runs only what stands before that end"}}},
+        {"run_exe_empty", {{E, "Setup.ini:11:16", "[List_1] OnClick", "RunExe is given an empty command line"}}},
+        {"shell_exec_empty", {{E, "Setup.ini:16:19", "[List_2] OnClick", "ShellExec is given an empty name"}}},
         {"file_in_else_of_its_test",
          {{E, "Setup.ini:11:136", "[List_1] OnClick", "ShellExec opens \"Docs\\manual_de.pdf\", which is not on the medium (language de)"}}},
     };
@@ -142,6 +144,30 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
                                     << Describe(report);
         }
     }
+}
+
+// A right-to-left language gets one note that the window is not mirrored, however many texts it has;
+// a left-to-right one gets none.
+TEST(SetupCheck, RightToLeftLanguagesGetOneNoteEach) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-rtl-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Setup.ini", std::ios::binary)
+        << "\xEF\xBB\xBF[Langs]\r\nLangKey1=en\r\nLangKey2=he\r\nLangKey3=ar\r\n"
+           "[Texts_en]\r\ntxtTitle=Title\r\ntxtInfo=Info\r\n"
+           "[Texts_he]\r\ntxtTitle=\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\r\ntxtInfo=\xD7\x9E\xD7\x99\xD7\x93\xD7\xA2\r\n"
+           "[Texts_ar]\r\ntxtTitle=\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\r\ntxtInfo=Info\r\n";
+    const setupcheck::Report report = setupcheck::CheckMedium(dir, {});
+    fs::remove_all(dir);
+    std::vector<std::string> notes;
+    for (const Finding& f : report.findings) {
+        if (f.message.find("does not mirror its window") != std::string::npos) {
+            notes.push_back(setupcheck::FormatEntry(f.place) + " " + f.message.substr(0, f.message.find(',')));
+        }
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"[Texts_he] the texts of he are Hebrew",
+                                               "[Texts_ar] the texts of ar are Arabic"}))
+        << Describe(report);
 }
 
 // ShellExec opens a folder as a double click does: a folder on the medium is no missing file.
@@ -330,7 +356,6 @@ TEST(SetupCheck, SimulatedMenu) {
     EXPECT_THROW(setupcheck::SimulateMenu(demo, "fr", options), std::invalid_argument);
 
     // A click that never ends is reported at its place, and the entries after it are still simulated.
-
     std::string endless = setupcheck::SimulateMenu(fs::path(SETUPCHECK_MEDIA) / "click_never_ends", "engb", {});
     EXPECT_NE(endless.find("does not end: still running after 10000000 loop iterations and calls (Setup.exe would "
                            "stop responding)  at Setup.ini:11:9 ([List_1] OnClick)"),
