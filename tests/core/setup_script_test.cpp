@@ -269,6 +269,14 @@ TEST_F(ScriptFixture, CompileMessagesNameTheConfigurationsLineAndKey) {
         {"[List_1]\r\nVisible=\"FileExists(1 +)\"\r\n", nullptr, "(D:\\Media\\Setup.ini line 2, column 24: [List_1] Visible)"},
         {"[List_1]\r\nTitle=t\r\n", "procedure A;\r\nbegin\r\n  Nope;\r\nend;\r\n",
          "Unknown identifier 'Nope' (custom code line 3)"},
+        // The engine ignores what follows a main block: the routines after it are lost, and the error
+        // stands where the script was ended.
+        {"[List_1]\r\nTitle=t\r\nOnClick=Note('one'); end; begin Note('x') end.\r\n[List_2]\r\nTitle=t\r\nOnClick=Note('two');\r\n",
+         nullptr,
+         "the routines after it are lost: ListItem2OnClick, ExtractCatOnClick, ExtractCADOnClick and 1 more "
+         "(D:\\Media\\Setup.ini line 3, column 9: [List_1] OnClick)"},
+        {"[List_1]\r\nTitle=t\r\n", "procedure A;\r\nbegin\r\nend;\r\nbegin\r\nend.\r\n",
+         "the routines after it are lost: InfoOnClick, ListItem1OnClick, ExtractCatOnClick and 2 more (custom code line 5)"},
     };
     for (const Case& c : cases) {
         SetupScript fresh{text::Windows1252()};
@@ -296,6 +304,18 @@ TEST_F(ScriptFixture, CompileMessagesNameTheConfigurationsLineAndKey) {
     ASSERT_GE(line, 1);
     EXPECT_NE(seen[0].script[static_cast<std::size_t>(line) - 1], "begin") << seen[0].Text();
     EXPECT_EQ(seen[0].places[0], "") << seen[0].Text();
+}
+
+// A snippet that ends the script early fails like any compile error: no routine runs, not even the
+// ones before it, which the engine did compile.
+TEST_F(ScriptFixture, ScriptEndedInASnippetRunsNothing) {
+    Build("[List_1]\r\nTitle=t\r\nOnClick=Note('one'); end; begin Note('x') end.\r\n");
+    EXPECT_FALSE(setup.ScriptCompiled());
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    EXPECT_NE(errorBoxes[0].find("[Error] (11:1): the script ends here"), std::string::npos) << errorBoxes[0];
+    setup.RunScriptProc("LISTITEM1ONCLICK");
+    setup.RunScriptProc("NETINSTINFO");
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(ScriptFixture, CompilesOnlyOnceAfterSuccess) {

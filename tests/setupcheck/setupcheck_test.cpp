@@ -76,6 +76,12 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
          {{E, "Setup.ini:1:1", "", "UTF-16 big-endian"},
           {E, "Setup.ini:1:1", "[Langs]", "no language"},
           {W, "Setup.ini:1:1", "[List_1]", "no entry"}}},
+        // Read as UTF-16 with a NUL after every character: one finding, for the encoding.
+        {"utf32_little_endian", {{E, "Setup.ini:1:1", "", "UTF-32 little-endian"}}},
+        // A byte that is no UTF-8 in a file marked as UTF-8: the title shows U+FFFD.
+        {"utf8_invalid_byte", {{E, "Setup.ini:22:16", "", "the byte 0xE9 here is no UTF-8"}}},
+        // The click runs only what stands before the NUL.
+        {"nul_in_snippet", {{E, "Setup.ini:11:118", "[List_1] OnClick", "holds a NUL character here"}}},
         {"value_cut",
          {{E, "Setup.ini:16:1", "[List_2] OnClick", "reads only the first 2047"},
           {E, "Setup.ini:16:96", "[List_2] OnClick", "String error"}}},
@@ -99,6 +105,19 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
            "'InstallDir')"}}},
         // A manual opened only where FileExists found it, with the English one as the fallback: notes only.
         {"manual_with_fallback", {}},
+        // 'end.' in an entry's click: the engine ignores the rest of the script, so every later routine is lost.
+        {"snippet_ends_script",
+         {{E, "Setup.ini:11:9", "[List_1] OnClick", "the script ends here ('end.' or a main block 'begin ... end'), "
+                                                     "so the routines after it are lost: ListItem2OnClick"}}},
+        // A click that closes its routine and declares others: accepted, but what it declares runs elsewhere.
+        {"snippet_declares_routines",
+         {{W, "Setup.ini:11:43", "[List_1] OnClick",
+           "this snippet ends its routine ListItem1OnClick and declares ListItem2Visible, which Setup.exe takes for "
+           "the entry 2's Visible: it runs whenever the entries are laid out (at start, on F5 and after the network "
+           "install dialog closes), before any click; and Dummy, which Setup.exe never calls itself; of this "
+           "snippet, ListItem1OnClick runs only what stands before that end"}}},
+        {"run_exe_empty", {{E, "Setup.ini:11:16", "[List_1] OnClick", "RunExe is given an empty command line"}}},
+        {"shell_exec_empty", {{E, "Setup.ini:16:19", "[List_2] OnClick", "ShellExec is given an empty name"}}},
         {"file_in_else_of_its_test",
          {{E, "Setup.ini:11:136", "[List_1] OnClick", "ShellExec opens \"Docs\\manual_de.pdf\", which is not on the medium (language de)"}}},
     };
@@ -125,6 +144,30 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
                                     << Describe(report);
         }
     }
+}
+
+// A right-to-left language gets one note that the window is not mirrored, however many texts it has;
+// a left-to-right one gets none.
+TEST(SetupCheck, RightToLeftLanguagesGetOneNoteEach) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-rtl-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Setup.ini", std::ios::binary)
+        << "\xEF\xBB\xBF[Langs]\r\nLangKey1=en\r\nLangKey2=he\r\nLangKey3=ar\r\n"
+           "[Texts_en]\r\ntxtTitle=Title\r\ntxtInfo=Info\r\n"
+           "[Texts_he]\r\ntxtTitle=\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\r\ntxtInfo=\xD7\x9E\xD7\x99\xD7\x93\xD7\xA2\r\n"
+           "[Texts_ar]\r\ntxtTitle=\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\r\ntxtInfo=Info\r\n";
+    const setupcheck::Report report = setupcheck::CheckMedium(dir, {});
+    fs::remove_all(dir);
+    std::vector<std::string> notes;
+    for (const Finding& f : report.findings) {
+        if (f.message.find("does not mirror its window") != std::string::npos) {
+            notes.push_back(setupcheck::FormatEntry(f.place) + " " + f.message.substr(0, f.message.find(',')));
+        }
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"[Texts_he] the texts of he are Hebrew",
+                                               "[Texts_ar] the texts of ar are Arabic"}))
+        << Describe(report);
 }
 
 // ShellExec opens a folder as a double click does: a folder on the medium is no missing file.
@@ -265,6 +308,26 @@ TEST(SetupCheck, CompileErrorMapsEveryErrorNotTheAssembledLine) {
     for (const Finding& f : report.findings) compileErrors += f.check == "compile" && f.severity == Severity::Error;
     EXPECT_EQ(compileErrors, 2u);
     EXPECT_FALSE(report.script.empty());
+}
+
+// A command line longer than Windows hands a program is refused in the simulation as Setup.exe refuses
+// it; one at the limit starts.
+TEST(SetupCheck, SimulatedClicksRefuseCommandLinesPastTheLimit) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-long-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Setup.ini", std::ios::binary)
+        << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\nt=Entry\r\n"
+           "[List_1]\r\nTitle=t\r\nOnClick=ShellExec('notepad.exe', StringOfChar('a', 40000), 0);\r\n"
+           "[List_2]\r\nTitle=t\r\nOnClick=RunExe(StringOfChar('b', 32767), 0);\r\n"
+           "[List_3]\r\nTitle=t\r\nOnClick=RunExe('x.exe ' + StringOfChar('c', 32760), 0);\r\n";
+    const std::string menu = setupcheck::SimulateMenu(dir, "en", {});
+    fs::remove_all(dir);
+    EXPECT_NE(menu.find("ShellExec refused: the command line would have 40014 characters, more than the 32766"),
+              std::string::npos) << menu.substr(0, 2000);
+    EXPECT_NE(menu.find("RunExe refused: the command line would have 32767 characters"), std::string::npos)
+        << menu.substr(0, 2000);
+    EXPECT_NE(menu.find("RunExe x.exe ccc"), std::string::npos) << menu.substr(0, 2000);
 }
 
 // The menu of one language with what each click starts, and what a pretended file changes.

@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "core/script/engine.h"
 #include "core/setup/machine.h"
 #include "core/text/wide.h"
+#include "input_file.h"
 #include "script_host.h"
 
 #ifdef _WIN32
@@ -44,9 +43,8 @@ int Usage() {
 }
 
 std::optional<std::string> ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string error;
+    return input::ReadInputFile(name, "the registry file", error);
 }
 
 }  // namespace
@@ -93,19 +91,19 @@ int main(int argc, char** argv) {
         }
     }
     if (first >= args.size()) return Usage();
-    std::ifstream in(args[first], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "psrun: cannot read %s\n", args[first].c_str());
+    std::string error;
+    std::optional<std::string> bytes = input::ReadInputFile(args[first], "the script", error);
+    if (!bytes) {
+        std::fprintf(stderr, "psrun: %s\n", error.c_str());
         return 2;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string> routines(args.begin() + static_cast<std::ptrdiff_t>(first) + 1, args.end());
 #ifdef _WIN32
     // The output is bytes with LF line ends, the same on every platform.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::string out;
-    int rc = psrun::RunScriptFile(bytes, routines, out,
+    int rc = psrun::RunScriptFile(*bytes, routines, out,
                                   setupPrelude ? psrun::SetupPrelude() : std::vector<std::string>(), maxSteps,
                                   std::move(machine), maxMemory);
     std::fwrite(out.data(), 1, out.size(), stdout);

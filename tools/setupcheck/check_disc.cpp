@@ -14,6 +14,7 @@
 
 #include "checks.h"
 #include "core/config/ini_parse.h"
+#include "core/text/file_names.h"
 #include "core/text/wide.h"
 #include "medium_host.h"
 #include "snippet_scan.h"
@@ -60,13 +61,8 @@ std::string RefusedByWindows(std::u16string_view name) {
         return "ends with a dot or a blank, which Windows removes: it cannot open the file by this name";
     }
     // Device names stay devices with any extension and with blanks before it: "NUL.txt", "COM1 .log".
-    std::u16string base = text::AsciiUpper(name.substr(0, name.find(u'.')));
-    while (!base.empty() && base.back() == u' ') base.pop_back();
-    bool device = base == u"CON" || base == u"PRN" || base == u"AUX" || base == u"NUL";
-    if (base.size() == 4 && (base.compare(0, 3, u"COM") == 0 || base.compare(0, 3, u"LPT") == 0)) {
-        device = base[3] >= u'1' && base[3] <= u'9';
-    }
-    if (device) return "is the device name " + Utf8(base) + " for Windows, which opens the device instead of the file";
+    const std::u16string device = text::DeviceOfName(name);
+    if (!device.empty()) return "is the device name " + Utf8(device) + " for Windows, which opens the device instead of the file";
     return "";
 }
 

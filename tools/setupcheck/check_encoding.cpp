@@ -1,6 +1,7 @@
 // How the file and its values are stored, and what the reader makes of them.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -26,11 +27,36 @@ bool LooksLikeUtf8(std::string_view bytes) {
     return multiByte;
 }
 
+// The byte-order mark of UTF-32, which the reader does not know: little-endian starts like UTF-16's
+// mark and is read as UTF-16 with a NUL after every character, big-endian as ANSI.
+std::optional<const char*> Utf32Mark(std::string_view bytes) {
+    if (bytes.substr(0, 4) == std::string_view("\xFF\xFE\0\0", 4)) return "UTF-32 little-endian";
+    if (bytes.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4)) return "UTF-32 big-endian";
+    return std::nullopt;
+}
+
+bool Utf32File(const Medium& medium) { return Utf32Mark(medium.Bytes()).has_value(); }
+
 bool TextsMisread(const Medium& medium) {
     const std::string_view bytes = medium.Bytes();
+    if (Utf32Mark(bytes)) return true;
     const bool marked =
         bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 3) == "\xEF\xBB\xBF";
     return !marked && LooksLikeUtf8(bytes);
+}
+
+// The offset of the first byte after the mark that is not part of a UTF-8 sequence; npos when all are.
+size_t FirstInvalidUtf8(std::string_view bytes) {
+    for (size_t i = 3; i < bytes.size();) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || (length == 2 && c < 0xC2) || i + length > bytes.size()) return i;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return i;
+        }
+        i += length;
+    }
+    return std::string_view::npos;
 }
 
 namespace {
@@ -96,6 +122,37 @@ void CheckEncoding(const Medium& medium, Findings& findings) {
                      "Save it as UTF-16 little-endian (\"Unicode\") or as ANSI");
         return;
     }
+    if (std::optional<const char*> utf32 = Utf32Mark(bytes)) {
+        findings.Add(Severity::Error, "encoding", file,
+                     std::string("the file is ") + *utf32 + " (its byte-order mark says so), which Setup.exe cannot "
+                     "read: it finds no section at all. Save it as UTF-16 little-endian (\"Unicode\") or as ANSI");
+        return;
+    }
+    // Bytes that are no UTF-8 in a file marked as UTF-8: each reads as U+FFFD, the replacement character.
+    bool replaced = false;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        if (size_t bad = FirstInvalidUtf8(bytes); bad != std::string_view::npos) {
+            // The place in characters as the reader decodes them.
+            const std::u16string before = text::Utf8ToWide(bytes.substr(3, bad - 3));
+            Place at = findings.File();
+            at.line = 1;
+            size_t lineStart = 0;
+            for (size_t i = 0; i < before.size(); ++i) {
+                if (before[i] == u'\n' || (before[i] == u'\r' && (i + 1 >= before.size() || before[i + 1] != u'\n'))) {
+                    ++at.line;
+                    lineStart = i + 1;
+                }
+            }
+            at.column = static_cast<int>(before.size() - lineStart) + 1;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(bytes[bad])));
+            findings.Add(Severity::Error, "encoding", at,
+                         std::string("the file is marked as UTF-8, but the byte ") + hex + " here is no UTF-8; "
+                         "Setup.exe shows it as the replacement character U+FFFD. Save the file again as UTF-8, "
+                         "or as UTF-16 little-endian (\"Unicode\")");
+            replaced = true;
+        }
+    }
     if (TextsMisread(medium)) {
         size_t first = 0;
         while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
@@ -115,6 +172,16 @@ void CheckEncoding(const Medium& medium, Findings& findings) {
         for (const config::IniKey& k : s.keys) {
             if (!keys.insert(FoldPath(k.name)).second) continue;  // never read
             config::ShapedValue shaped = config::ShapeValue(k.value);
+            if (size_t nul = k.value.find(u'\0'); nul != std::u16string::npos) {
+                // Columns count in the value as read, which the NUL ends.
+                const int column = static_cast<int>(nul) + 1 - (shaped.quotesRemoved ? 1 : 0);
+                findings.Add(Severity::Error, "encoding", findings.At(s, &k, std::max(column, 1)),
+                             "the value holds a NUL character here; Setup.exe reads the value only up to it and "
+                             "drops the rest" +
+                                 std::string(IsEightBit(s.name, k.name) && !texts ? ", so a snippet runs only what "
+                                                                                    "stands before it"
+                                                                                  : ""));
+            }
             if (shaped.cut) {
                 findings.Add(Severity::Error, "encoding", findings.At(s, &k),
                              "the value has " + std::to_string(k.value.size()) + " characters; Setup.exe reads only "
@@ -127,7 +194,8 @@ void CheckEncoding(const Medium& medium, Findings& findings) {
             }
             if (IsEightBit(s.name, k.name)) {
                 size_t lost = FirstLost(medium, shaped.value);
-                if (lost != std::u16string::npos) {
+                // A replacement character of bytes that were no UTF-8 has its finding above.
+                if (lost != std::u16string::npos && !(replaced && shaped.value[lost] == u'\uFFFD')) {
                     findings.Add(Severity::Error, "encoding", findings.At(s, &k, static_cast<int>(lost) + 1),
                                  "the character \"" + Utf8(shaped.value.substr(lost, 1)) + "\" (" +
                                      CodePoint(shaped.value[lost]) + ") is not in the ANSI code page (Windows-1252); "

@@ -141,6 +141,17 @@ void CheckFiles(const Medium& medium, const std::vector<Snippet>& snippets, Medi
                              "written. Pass the text through ExpandEnvVars('...')");
                 continue;
             }
+            // An empty name fails in Setup.exe with the system's error box.
+            if ((arg.routine == "RunExe" || arg.routine == "ShellExec") && arg.complete &&
+                text::TrimBlanks(Expanded(medium, host, arg, langs.front()).text).empty()) {
+                findings.Add(Severity::Error, "files", at(arg.column),
+                             arg.routine == "RunExe"
+                                 ? "RunExe is given an empty command line: Setup.exe shows the system's error 2 "
+                                   "(the file cannot be found) instead of starting anything"
+                                 : "ShellExec is given an empty name: Setup.exe shows the system's error 87 (the "
+                                   "parameter is incorrect) instead of opening anything");
+                continue;
+            }
             bool perLanguage = false;
             for (const TextPiece& piece : arg.pieces) {
                 perLanguage = perLanguage || (piece.expanded && Contains(piece.text, "%LANG%"));

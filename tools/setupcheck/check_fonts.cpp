@@ -27,6 +27,18 @@ std::string FaceList(std::span<const char16_t* const> faces) {
     return out;
 }
 
+// "Hebrew" or "Arabic" for the first letter of a right-to-left script in the text; null when none.
+const char* RightToLeftScript(std::u16string_view text) {
+    for (char16_t c : text) {
+        if ((c >= 0x0590 && c <= 0x05FF) || (c >= 0xFB1D && c <= 0xFB4F)) return "Hebrew";
+        if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0xFB50 && c <= 0xFDFF) ||
+            (c >= 0xFE70 && c <= 0xFEFF && c != 0xFEFF)) {
+            return "Arabic";
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void CheckFonts(const Medium& medium, Findings& findings) {
@@ -44,10 +56,20 @@ void CheckFonts(const Medium& medium, Findings& findings) {
             break;
         }
         text::Script script = text::ScriptOf(texts);
+        // The windows keep their left-to-right layout in every language.
+        const AnsiCodePage* own = eightBit ? CodePageOfLanguage(key) : nullptr;
+        const char* rightToLeft = !eightBit ? RightToLeftScript(texts)
+                                  : own && (own->number == 1255 || own->number == 1256) ? own->name
+                                                                                         : nullptr;
+        if (rightToLeft) {
+            findings.Add(Severity::Note, "fonts", findings.At(section),
+                         "the texts of " + key + " are " + rightToLeft + ", written right to left: Setup.exe "
+                         "does not mirror its window for them: the entries, the buttons and the language "
+                         "selector keep their left-to-right layout");
+        }
         if (eightBit) {
             // The letters of an 8-bit file depend on the customer's code page; the language's own code
             // page tells which script it is meant to show.
-            const AnsiCodePage* own = CodePageOfLanguage(key);
             bool high = false;
             for (char16_t c : texts) high = high || c >= 0x80;
             if (!own || !high) continue;

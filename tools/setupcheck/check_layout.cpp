@@ -99,6 +99,7 @@ void CheckLayout(const Medium& medium, Findings& findings) {
             }
         }
     }
+    if (Utf32File(medium)) return;
     if (medium.Langs().empty()) {
         findings.Add(Severity::Error, "numbering", findings.At(u"Langs"),
                      "no language: [Langs] has no LangKey1, so every text is read from a section [Texts_]");

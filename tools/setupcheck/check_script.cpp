@@ -55,6 +55,54 @@ void WarnAboutActingConditions(const std::vector<Snippet>& snippets,
     }
 }
 
+// When Setup.exe calls a routine of the given name, as the end of a sentence ("which ...").
+std::string WhenCalled(const Medium& medium, const std::string& name) {
+    const std::string upper = text::AsciiUpper(name);
+    const std::string always = " (at start, on F5 and after the network install dialog closes), before any click";
+    for (const menu::TListItemInfo& item : medium.Items()) {
+        const std::string n = std::to_string(item.Number);
+        if (upper == setup::ListItemVisibleName(item.Number)) {
+            return "which Setup.exe takes for the entry " + n + "'s Visible: it runs whenever the entries are laid out" +
+                   always;
+        }
+        if (upper == setup::ListItemOnClickName(item.Number)) return "which Setup.exe runs on a click on entry " + n;
+        if (upper == setup::InfoLinkOnClickName(item.Number)) {
+            return "which Setup.exe runs on a click on the link of entry " + n;
+        }
+    }
+    if (upper == "EXTRACTCATVISIBLE") {
+        return "which Setup.exe takes for [NetworkInstall] ExtractCatVisible: it runs each time the network install "
+               "dialog opens";
+    }
+    return "which Setup.exe never calls itself";
+}
+
+// A snippet that closes its routine with "end;" and declares routines of its own compiles, and some
+// media may rely on that; but what it declares runs when Setup.exe calls that name, not on the click
+// or condition the snippet belongs to.
+void WarnAboutRoutinesDeclaredInSnippets(const Medium& medium, const setup::AssembledScript& script,
+                                         const script::TPSScript& engine, Findings& findings) {
+    std::map<int, std::vector<const script::Routine*>> bySnippetLine;
+    for (const script::Routine& r : engine.Routines()) {
+        const int index = r.Line - 1;
+        if (index < 0 || index >= static_cast<int>(script.origins.size())) continue;
+        if (script.origins[index].kind == setup::LineOrigin::Kind::Value) bySnippetLine[index].push_back(&r);
+    }
+    for (const auto& [index, routines] : bySnippetLine) {
+        const setup::LineOrigin& o = script.origins[index];
+        std::string own;
+        for (int i = index - 1; i >= 0 && own.empty(); --i) own = script.origins[i].routine;
+        std::string declared;
+        for (const script::Routine* r : routines) {
+            declared += (declared.empty() ? "" : "; and ") + r->Name + ", " + WhenCalled(medium, r->Name);
+        }
+        const int column = routines.front()->Column - static_cast<int>(o.offset);
+        findings.Add(Severity::Warning, "script", findings.At(o.section, o.key, std::max(column, 1)),
+                     "this snippet ends its routine " + own + " and declares " + declared + "; of this snippet, " +
+                         own + " runs only what stands before that end");
+    }
+}
+
 }  // namespace
 
 std::vector<Snippet> SnippetsOf(const setup::AssembledScript& script) {
@@ -129,9 +177,9 @@ bool ScriptSession::Compile(bool report) {
     neutralised_.clear();
     compiledAsIs_ = false;
     for (int round = 0;; ++round) {
-        script_.CompileScript(lines);
-        script::TPSScript& engine = script_.Engine();
-        std::vector<script::CompilerMessage> messages = engine.CompilerMessages();
+        // With the origins, so that a snippet that ends the script early fails as it does in Setup.exe.
+        script_.CompileScript(lines, assembled_.origins);
+        std::vector<script::CompilerMessage> messages = script_.CompilerMessages();
         if (script_.ScriptCompiled()) {
             compiledAsIs_ = round == 0;
             for (const script::CompilerMessage& m : messages) {
@@ -232,6 +280,7 @@ void CheckScript(const Medium& medium, const Options& options, const setup::Asse
         }
     }
 
+    if (compiled) WarnAboutRoutinesDeclaredInSnippets(medium, script, session.Script().Engine(), findings);
     CheckRegistryPaths(snippets, findings);
     WarnAboutActingConditions(snippets, std::move(acting), findings);
     CheckFiles(medium, snippets, session.Host(), findings);

@@ -58,6 +58,9 @@ bool LooksLikeUtf8(std::string_view bytes);
 // its byte-order mark, read as ANSI): the encoding error says so once, and the checks that read letters
 // and lengths of the texts say nothing of what the wrong reading makes of them.
 bool TextsMisread(const Medium& medium);
+// Whether the file is UTF-32, which Setup.exe reads as nothing but noise: the encoding error stands
+// for what the checks of the sections would say of that reading (no language, no entry).
+bool Utf32File(const Medium& medium);
 
 // The layout of the configuration: numbering, empty and repeated sections and keys.
 void CheckLayout(const Medium& medium, Findings& findings);

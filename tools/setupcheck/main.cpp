@@ -1,14 +1,13 @@
 // setupcheck [options] PATH: checks a medium (its folder, or its configuration file) before it is
 // burnt. Exit code 0 when there is no error, 1 when there is, 2 when the input cannot be read.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "input_file.h"
 #include "core/text/wide.h"
 
 #ifdef _WIN32
@@ -59,9 +58,8 @@ std::filesystem::path PathOf(const std::string& utf8) {
 }
 
 std::optional<std::string> ReadFile(const std::string& name) {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string error;
+    return input::ReadInputFile(PathOf(name), "the registry file", error);
 }
 
 int Run(const std::vector<std::string>& args) {

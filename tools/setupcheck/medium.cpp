@@ -65,29 +65,10 @@ bool Matches(std::u16string_view pattern, std::u16string_view name) {
 }  // namespace
 
 std::string ReadInputFile(const fs::path& path, const std::string& what) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) throw UnreadableMedium{"no such file: " + PathUtf8(path)};
-    if (!fs::is_regular_file(status)) {
-        throw UnreadableMedium{PathUtf8(path) + " is not a regular file" +
-                               (fs::is_directory(status) ? " but a folder" : "") + "; " + what + " must be one"};
-    }
-    const std::uintmax_t size = fs::file_size(path, ec);
-    auto tooLarge = [&] {
-        return UnreadableMedium{PathUtf8(path) + " is larger than " + std::to_string(kMaxInputBytes / (1024 * 1024)) +
-                                " MB, more than " + what + " can be"};
-    };
-    if (!ec && size > kMaxInputBytes) throw tooLarge();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UnreadableMedium{"cannot open " + PathUtf8(path)};
-    // At most one byte beyond the limit, for a file that grows while it is read.
-    std::string bytes;
-    char chunk[65536];
-    while (bytes.size() <= kMaxInputBytes && (in.read(chunk, sizeof chunk) || in.gcount() > 0))
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) throw UnreadableMedium{"cannot read " + PathUtf8(path)};
-    if (bytes.size() > kMaxInputBytes) throw tooLarge();
-    return bytes;
+    std::string error;
+    std::optional<std::string> bytes = input::ReadInputFile(path, what, error);
+    if (!bytes) throw UnreadableMedium{error};
+    return std::move(*bytes);
 }
 
 std::u16string FoldPath(std::u16string_view path) {

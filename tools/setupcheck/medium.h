@@ -16,25 +16,19 @@
 #include "core/config/languages.h"
 #include "core/menu/list_item_info.h"
 #include "core/text/codepage.h"
+#include "input_file.h"
 
 namespace setupcheck {
 
 // What %MYDIR% gives in simulations unless --mydir says otherwise: a medium runs from a disc's root.
 inline constexpr std::u16string_view kDefaultMyDir = u"D:\\";
 
-// A path as UTF-8 text (u8string is a string of char8_t from C++20 on).
-inline std::string PathUtf8(const std::filesystem::path& path) {
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+using input::kMaxInputBytes;
+using input::PathUtf8;
 
-// The largest file the checker reads: far beyond any configuration or custom code (a value holds at
-// most 2047 characters), and small enough to hold in memory.
-inline constexpr std::uintmax_t kMaxInputBytes = 64 * 1024 * 1024;
-
-// The bytes of a file the checker reads; UnreadableMedium, naming what (the configuration file, the
-// custom code), for anything but a regular file (a FIFO or device would block or never end, a folder
-// holds no text) and for a file larger than kMaxInputBytes.
+// The bytes of a file the checker reads (input::ReadInputFile, shared with psrun); UnreadableMedium,
+// naming what (the configuration file, the custom code), for anything but a regular file and for a file
+// larger than kMaxInputBytes.
 std::string ReadInputFile(const std::filesystem::path& path, const std::string& what);
 
 class Medium {

@@ -14,12 +14,34 @@ std::string WaitModeName(int mode) {
     }
 }
 
+namespace {
+
+// The longest command line Windows hands a program; Setup.exe refuses a longer one with error 206.
+constexpr std::size_t kMaxCommandLineChars = 32766;
+
+std::string Refused(const char* routine, std::size_t length) {
+    return std::string(routine) + " refused: the command line would have " + std::to_string(length) +
+           " characters, more than the " + std::to_string(kMaxCommandLineChars) +
+           " Windows takes; Setup.exe shows the system's error 206 instead of starting anything";
+}
+
+}  // namespace
+
 void MediumHost::ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) {
+    if (ACommandLine.size() > kMaxCommandLineChars) {
+        Started.push_back(Refused("RunExe", ACommandLine.size()));
+        return;
+    }
     Started.push_back("RunExe " + text::WideToUtf8(ACommandLine) + "   (" + WaitModeName(AWaitMode) + ")");
 }
 
 void MediumHost::ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters,
                                  int AWaitMode) {
+    // The program gets "\"file\" parameters".
+    if (const std::size_t length = ACommandLine.size() + AParameters.size() + 3; length > kMaxCommandLineChars) {
+        Started.push_back(Refused("ShellExec", length));
+        return;
+    }
     std::string line = "ShellExec " + text::WideToUtf8(ACommandLine);
     if (!AParameters.empty()) line += "  parameters: " + text::WideToUtf8(AParameters);
     Started.push_back(line + "   (" + WaitModeName(AWaitMode == 1 || AWaitMode == 2 ? AWaitMode : 0) + ")");

@@ -141,6 +141,8 @@ std::uint32_t Checker::DeclareRoutine(Signature sig, Pos pos, bool forward) {
     r.Name = sig.name;
     r.ParamCount = sig.params.size();
     r.Index = index;
+    r.Line = pos.line;
+    r.Column = pos.col;
     if (!sig.result) r.Result = ResultKind::None;
     else {
         switch (sig.result->kind) {

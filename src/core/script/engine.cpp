@@ -158,6 +158,12 @@ const Routine* TPSScript::FindRoutine(std::string_view name) const {
     return it == st.program->routineIndex.end() ? nullptr : &st.program->routines[it->second];
 }
 
+const std::vector<Routine>& TPSScript::Routines() const {
+    static const std::vector<Routine> kNone;
+    const State& st = *state_;
+    return st.compiled ? st.program->routines : kNone;
+}
+
 Value TPSScript::Call(const Routine& routine) {
     State& st = *state_;
     if (!st.compiled || routine.Index >= st.program->functions.size()) {

@@ -112,6 +112,8 @@ struct Routine {
     std::size_t ParamCount = 0;
     ResultKind Result = ResultKind::None;  // None for procedures
     std::uint32_t Index = 0;  // engine-internal
+    int Line = 0;             // where its name stands in the script, from 1
+    int Column = 0;
 };
 
 // The arguments and result of one host-routine call. Indices count from 0 in declaration order. The
@@ -196,6 +198,9 @@ public:
     // The top-level script routine whose upper-cased name equals the upper-cased Name (ASCII letters
     // only); nullptr when there is none or nothing is compiled.
     const Routine* FindRoutine(std::string_view name) const;
+    // Every top-level script routine in the order of declaration; empty when nothing is compiled. For
+    // tools that tell where a routine was declared.
+    const std::vector<Routine>& Routines() const;
 
     // Calls a parameterless routine. CallBoolFunc requires a Boolean function; Call returns whatever
     // the routine returns (monostate for a procedure). Throws RuntimeError, or what a host routine threw.

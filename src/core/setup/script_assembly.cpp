@@ -33,7 +33,11 @@ public:
     // header, "begin", the value with its prefix and suffix, "end;"
     void AddRoutine(std::string header, std::string prefix, std::string value, std::string suffix,
                     std::u16string section, std::u16string key) {
-        AddGenerated(std::move(header));
+        LineOrigin declares;
+        // "procedure Name;" or "function Name: Boolean;"
+        const std::size_t start = header.find(' ') + 1;
+        declares.routine = header.substr(start, header.find_first_of(":;", start) - start);
+        Add(std::move(header), std::move(declares));
         AddGenerated("begin");
         AddValue(std::move(prefix), std::move(value), std::move(suffix), std::move(section), std::move(key));
         AddGenerated("end;");

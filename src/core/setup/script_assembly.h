@@ -50,6 +50,7 @@ struct LineOrigin {
     std::size_t offset = 0;       // Value: bytes of generated text ahead of the value on its line
     std::size_t length = 0;       // Value: bytes of the value
     std::int32_t customLine = 0;  // CustomCode: the line of the custom code, from 1
+    std::string routine;          // Generated: the routine this line declares ("ListItem2OnClick"), if any
 };
 
 struct AssembledScript {

@@ -75,18 +75,63 @@ void SetupScript::CompileScript(const std::vector<std::string>& lines, const std
     if (FScriptCompiled) return;
     PSScript.Script = lines;
     FScriptCompiled = PSScript.Compile();
+    cutMessages_.clear();
+    if (FScriptCompiled) {
+        if (std::optional<script::CompilerMessage> lost = LostRoutines(origins, firstOrigin)) {
+            cutMessages_.push_back(std::move(*lost));
+            FScriptCompiled = false;
+        }
+    }
     if (FScriptCompiled || !OnCompileError) return;
-    CompileFailure failure{PSScript.Script, PSScript.CompilerMessages(), {}};
+    CompileFailure failure{PSScript.Script, CompilerMessages(), {}};
     for (const script::CompilerMessage& m : failure.messages) failure.places.push_back(PlaceOf(m, origins, firstOrigin, ini, ansi_));
     OnCompileError(failure);
 }
 
+const std::vector<script::CompilerMessage>& SetupScript::CompilerMessages() const {
+    return cutMessages_.empty() ? PSScript.CompilerMessages() : cutMessages_;
+}
+
+std::optional<script::CompilerMessage> SetupScript::LostRoutines(const std::vector<LineOrigin>& origins,
+                                                                 std::size_t firstOrigin) const {
+    std::vector<std::string> lost;
+    std::size_t firstLost = 0;
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        if (origins[i].routine.empty() || PSScript.FindRoutine(origins[i].routine)) continue;
+        if (lost.empty()) firstLost = i;
+        lost.push_back(origins[i].routine);
+    }
+    if (lost.empty()) return std::nullopt;
+    // The engine stops reading at the end of a main block, so the text that ended the script stands
+    // in the last line of the author's before the first lost routine.
+    std::size_t blamed = firstLost;
+    while (blamed > 0 && (origins[blamed].kind == LineOrigin::Kind::Generated ||
+                          (origins[blamed].kind == LineOrigin::Kind::Value && origins[blamed].length == 0))) {
+        --blamed;
+    }
+    const LineOrigin& o = origins[blamed];
+    script::CompilerMessage m;
+    m.line = static_cast<int>(firstOrigin + blamed + 1);
+    m.column = o.kind == LineOrigin::Kind::Value ? static_cast<int>(o.offset) + 1 : 1;
+    std::string names;
+    constexpr std::size_t kNamed = 3;
+    for (std::size_t i = 0; i < lost.size() && i < kNamed; ++i) names += (i ? ", " : "") + lost[i];
+    if (lost.size() > kNamed) names += " and " + std::to_string(lost.size() - kNamed) + " more";
+    m.text = "the script ends here ('end.' or a main block 'begin ... end'), so the routines after it are lost: " +
+             names;
+    return m;
+}
+
+const script::Routine* SetupScript::Find(std::string_view name) const {
+    return cutMessages_.empty() ? PSScript.FindRoutine(name) : nullptr;
+}
+
 void SetupScript::RunScriptProc(std::string_view name) {
-    if (const script::Routine* routine = PSScript.FindRoutine(name)) PSScript.CallProc(*routine);
+    if (const script::Routine* routine = Find(name)) PSScript.CallProc(*routine);
 }
 
 bool SetupScript::RunScriptBoolFunc(std::string_view name, bool def) {
-    const script::Routine* routine = PSScript.FindRoutine(name);
+    const script::Routine* routine = Find(name);
     if (!routine) return def;
     // A limit the engine's owner set (a tool running untrusted scripts) stays in force, the smaller of
     // the two applies to the condition, and the owner's limit is back afterwards.

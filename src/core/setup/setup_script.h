@@ -4,6 +4,10 @@
 // has one, and compiles it once. A failed compilation is reported through OnCompileError with the
 // text of the "Script Compile Error" box and is not repeated; afterwards nothing is found, so
 // RunScriptProc does nothing, RunScriptBoolFunc gives its default and IsListItemVisible gives true.
+// A script that compiles but has lost routines that the assembly wrote counts as failed too: a snippet
+// that ends the script early ('end.', a main block) makes the engine ignore everything after it, so
+// later entries would silently do nothing; the error is placed at the snippet before the first lost
+// routine.
 // Errors of a called routine (run-time errors, errors raised by host routines) pass to the caller
 // unchanged. Calls may nest: a host routine can call back in while an outer routine is suspended.
 //
@@ -17,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +86,8 @@ public:
 
     const std::vector<std::string>& ScriptLines() const { return FScriptLines; }
     bool ScriptCompiled() const { return FScriptCompiled; }
+    // The messages of the last compilation: the engine's, or the one of a script that lost routines.
+    const std::vector<script::CompilerMessage>& CompilerMessages() const;
     // The menu entries were rebuilt: the script must be compiled again to be trusted.
     void ClearScriptCompiled() { FScriptCompiled = false; }
     // Forgets the assembled script, for a configuration read anew; no routine may be running.
@@ -91,7 +98,13 @@ public:
     script::TPSScript& Engine() { return PSScript; }
 
 private:
+    // The error of a compiled script that lacks a routine the origins declare; nullopt when none is lost.
+    std::optional<script::CompilerMessage> LostRoutines(const std::vector<LineOrigin>& origins,
+                                                       std::size_t firstOrigin) const;
+    const script::Routine* Find(std::string_view name) const;
+
     const text::CodePage& ansi_;
+    std::vector<script::CompilerMessage> cutMessages_;  // non-empty: the script compiled but lost routines
     std::vector<std::string> FScriptLines;
     bool FScriptCompiled = false;
     script::TPSScript PSScript;

@@ -142,6 +142,13 @@ void ScriptShellExec(const UserFeedback& feedback, HWND boxOwner, const std::u16
     sei.nShow = SW_SHOW;
 
     HourGlass cursor(feedback);
+    // A program started this way gets "\"file\" parameters" as its command line, which the shell cuts
+    // at the system's limit without a word; refuse it as RunExe does.
+    if (ACommandLine.size() + AParameters.size() + 3 >= kMaxCommandLine) {
+        ReportStartFailure(feedback, boxOwner, L"\"" + ToWString(ACommandLine) + L"\" " + ToWString(AParameters),
+                           ERROR_FILENAME_EXCED_RANGE, ToWString(ACommandLine));
+        return;
+    }
     ShellExecuteExFn shellExecute = ShellExecuteExEntry();
     if (!shellExecute || !shellExecute(&sei)) {
         DWORD code = GetLastError();

@@ -27,8 +27,8 @@ public:
     WaitEndedByQuit() : core::Error("The program is closing; the wait for a started program ended.") {}
 };
 
-// The longest command line CreateProcessW takes, its terminating NUL included; RunExe reports a longer
-// one as the system does (ERROR_FILENAME_EXCED_RANGE) without handing it over.
+// The longest command line CreateProcessW takes, its terminating NUL included; RunExe and ShellExec
+// report a longer one as the system does (ERROR_FILENAME_EXCED_RANGE) without handing it over.
 constexpr std::size_t kMaxCommandLine = 32767;
 
 // How often a wait of mode 2 asks whether the program is ready for input.
@@ -49,7 +49,8 @@ void ScriptRunExe(const UserFeedback& feedback, HWND boxOwner, const std::u16str
 
 // ShellExecuteExW with the verb "open" on ACommandLine (a file, folder, program or address), with
 // AParameters when not empty, no owner window, the current directory, and no error UI of the shell.
-// boxOwner owns the error box (the application window).
+// boxOwner owns the error box (the application window). A file and parameters that together, quoted and
+// joined by a blank, reach kMaxCommandLine are refused with ERROR_FILENAME_EXCED_RANGE, as RunExe refuses.
 void ScriptShellExec(const UserFeedback& feedback, HWND boxOwner, const std::u16string& ACommandLine,
                      const std::u16string& AParameters, int AWaitMode);
 

@@ -184,6 +184,21 @@ TEST_F(ProcessStart, RunExeOfACommandLineLongerThanTheSystemTakesFailsAtOnce) {
     }
 }
 
+// The shell would cut such a line at the system's limit and start the program all the same; ShellExec
+// refuses it as RunExe does, before anything starts.
+TEST_F(ProcessStart, ShellExecOfParametersLongerThanTheSystemTakesFailsAtOnce) {
+    const std::wstring program = folder.File(L"program.exe");
+    const std::u16string parameters(40000, u'a');
+    platform::ScriptShellExec(gui::PlatformFeedback(), owner, U16(program), parameters, 1);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    const std::wstring& text = recorder.boxes[0].text;
+    EXPECT_EQ(text.rfind(L"\"" + program + L"\" aaa", 0), 0u);
+    EXPECT_EQ(text, gui::FitBoxText(L"\"" + program + L"\" " + std::wstring(parameters.begin(), parameters.end()) +
+                                    L"\r\n" + platform::SystemErrorText(ERROR_FILENAME_EXCED_RANGE, program) +
+                                    L" (206)"));
+    EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
+}
+
 // A file that is no program: the system's text for the failure has an insert (ERROR_BAD_EXE_FORMAT),
 // which names the program for RunExe and the document for ShellExec instead of showing "%1".
 TEST_F(ProcessStart, AStartThatFailsNamesTheFileInTheSystemsText) {

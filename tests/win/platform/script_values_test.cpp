@@ -43,9 +43,14 @@ TEST(FileExists, FilesYesFoldersNoWildcardsByTheirFirstMatch) {
         // the file through a folder and back.
         {L"docs\\notes.txt", false}, {L"missing\\notes.txt", false}, {L"docs\\..\\notes.txt", true},
         {L"notes.txt\\", false},
+        // Devices are found in every folder, but are no files.
+        {L"CON", false},       {L"nul", false},      {L"NUL.txt", false}, {L"COM1", false},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::ScriptFileExists(U16(c.name)), c.exists) << c.name;
     EXPECT_TRUE(platform::ScriptFileExists(U16(folder.File(L"notes.txt"))));
+    EXPECT_FALSE(platform::ScriptFileExists(U16(folder.File(L"nul"))));
+    // The system would read only the part before the NUL, which is a file here.
+    EXPECT_FALSE(platform::ScriptFileExists(std::u16string(u"notes.txt\0x", 11)));
 }
 
 class NoEnvironment : public config::Environment {
