@@ -33,9 +33,9 @@ public:
         requires(!std::is_same_v<std::decay_t<F>, Delegate> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
     Delegate(F&& fn) {
         using Fn = std::decay_t<F>;
-        if constexpr (std::is_pointer_v<Fn> || std::is_member_pointer_v<Fn>) {
-            // A null function pointer makes an empty Delegate, as in std::function.
-            if (static_cast<Fn>(fn) == nullptr) return;
+        using Given = std::remove_cvref_t<F>;  // a function itself (not a pointer) cannot be null
+        if constexpr (std::is_pointer_v<Given> || std::is_member_pointer_v<Given>) {
+            if (fn == nullptr) return;  // a null function pointer makes an empty Delegate, as in std::function
         }
         if constexpr (kInPlace<Fn>) {
             ::new (static_cast<void*>(storage_)) Fn(std::forward<F>(fn));
