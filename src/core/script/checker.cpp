@@ -9,11 +9,9 @@ void Checker::Mismatch(Pos at) const { throw CompileError{at, "Type mismatch"}; 
 
 const Checker::Symbol* Checker::Find(const std::string& upper) const {
     if (function_ >= 0) {
-        auto it = locals_.find(upper);
-        if (it != locals_.end()) return &it->second;
+        if (const Symbol* local = locals_.Find(upper)) return local;
     }
-    auto it = globals_.find(upper);
-    return it != globals_.end() ? &it->second : nullptr;
+    return globals_.Find(upper);
 }
 
 bool Checker::IsBuiltinConstant(const std::string& upper) {
@@ -27,15 +25,15 @@ void Checker::CheckNotDuplicate(const std::string& name, const std::string& uppe
     auto dup = [&] { throw CompileError{pos, "Duplicate identifier '" + name + "'"}; };
     if (IsBuiltinConstant(upper)) dup();
     if (local) {
-        if (locals_.count(upper)) dup();
-        auto g = globals_.find(upper);
-        if (g != globals_.end() && g->second.kind != SymKind::GlobalVar) dup();
+        if (locals_.Contains(upper)) dup();
+        const Symbol* g = globals_.Find(upper);
+        if (g && g->kind != SymKind::GlobalVar) dup();
         Bi id;
         if (!variable && (FindBuiltin(upper, &id) || FindBuiltinType(upper))) dup();
         return;
     }
-    auto g = globals_.find(upper);
-    if (g != globals_.end() && g->second.kind != SymKind::Host) dup();
+    const Symbol* g = globals_.Find(upper);
+    if (g && g->kind != SymKind::Host) dup();
     if (!variable && FindBuiltinType(upper)) dup();
 }
 
@@ -124,11 +122,11 @@ void Checker::DeclareHost(Signature sig, HostFunction fn) {
 }
 
 std::uint32_t Checker::DeclareRoutine(Signature sig, Pos pos, bool forward) {
-    auto it = globals_.find(sig.upper);
-    if (it != globals_.end() && it->second.kind == SymKind::Function && !forward) {
-        Function& f = program_.functions[it->second.index];
+    const Symbol* declared = globals_.Find(sig.upper);
+    if (declared && declared->kind == SymKind::Function && !forward) {
+        Function& f = program_.functions[declared->index];
         if (!f.defined && f.code.empty() && f.sig.params.size() == sig.params.size()) {
-            return static_cast<std::uint32_t>(it->second.index);
+            return static_cast<std::uint32_t>(declared->index);
         }
     }
     CheckNotDuplicate(sig.name, sig.upper, pos, false);
@@ -179,7 +177,7 @@ const Function* Checker::UndefinedForward() const {
 
 void Checker::BeginBody(std::uint32_t function) {
     function_ = static_cast<std::int32_t>(function);
-    locals_.clear();
+    locals_.Clear();
     Function& f = program_.functions[function];
     f.aggregateSlots.clear();
     f.objectSlots = false;
@@ -203,7 +201,7 @@ void Checker::EndBody() {
     withs_.clear();
     program_.functions[function_].slotCount = slots_;
     function_ = -1;
-    locals_.clear();
+    locals_.Clear();
 }
 
 ExprPtr Checker::MakeConst(Pos pos, const Type* t, std::int64_t ival, std::string sval) const {

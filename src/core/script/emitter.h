@@ -12,10 +12,10 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/delegate.h"
+#include "core/hash_map.h"
 #include "core/script/ast.h"
 #include "core/script/program.h"
 #include "core/text/codepage.h"
@@ -94,8 +94,8 @@ private:
     int maxDepth_ = 0;
     std::vector<Ctx> ctx_;
     std::vector<Loop> loops_;
-    std::unordered_map<std::string, std::int32_t> strConsts_;
-    std::unordered_map<std::string, std::int32_t> wideConsts_;
+    core::HashMap<std::string, std::int32_t> strConsts_;
+    core::HashMap<std::string, std::int32_t> wideConsts_;
 };
 
 }  // namespace script
