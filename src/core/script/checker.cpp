@@ -5,7 +5,7 @@
 #include "core/script/variant.h"
 
 namespace script {
-void Checker::Mismatch(Pos at) const { throw CompileError{at, "Type mismatch"}; }
+void Checker::Mismatch(Pos at) const { ThrowCompileError(at, "Type mismatch"); }
 
 const Checker::Symbol* Checker::Find(const std::string& upper) const {
     if (function_ >= 0) {
@@ -41,7 +41,7 @@ void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos 
     std::string upper = AsciiUpper(name);
     CheckNotDuplicate(name, upper, pos, function_ >= 0);
     value = Check(std::move(value), after);
-    if (value->k != EK::Const) throw CompileError{after, "Constant expression expected"};
+    if (value->k != EK::Const) ThrowCompileError(after, "Constant expression expected");
     Symbol s{SymKind::Const};
     s.type = value->type;
     s.ival = value->ival;
@@ -59,7 +59,7 @@ void Checker::DeclareEnumValue(const std::string& name, Pos pos, const Type* typ
 }
 
 std::int32_t Checker::BeginWith(const Expr& record, Pos at) {
-    if (record.type->kind != TypeKind::Record) throw CompileError{at, "Class type expected"};
+    if (record.type->kind != TypeKind::Record) ThrowCompileError(at, "Class type expected");
     RequireAssignable(record, at);
     auto slot = static_cast<std::int32_t>(slots_++);
     program_.functions[function_].objectSlots = true;  // the slot holds a reference
@@ -71,7 +71,7 @@ void Checker::EndWith(std::size_t count) { withs_.resize(withs_.size() - count);
 
 ExprPtr Checker::ConstOfType(ExprPtr e, const Type* t, Pos at) {
     e = Coerce(Check(std::move(e), at), t, at);
-    if (e->k != EK::Const) throw CompileError{at, "Constant expression expected"};
+    if (e->k != EK::Const) ThrowCompileError(at, "Constant expression expected");
     return e;
 }
 
@@ -229,20 +229,20 @@ void Checker::RequireAssignable(const Expr& t, Pos at) const {
         case EK::ElemIndex:
         case EK::FieldOf:
         case EK::StrIndex: RequireAssignable(*t.a, at); return;
-        default: throw CompileError{at, "Variable Expected"};
+        default: ThrowCompileError(at, "Variable Expected");
     }
 }
 
 void Checker::RequireCall(const Expr& e, Pos at) const {
     if (e.k != EK::CallScript && e.k != EK::CallHost && e.k != EK::CallBuiltin) {
-        throw CompileError{at, "Identifier expected"};
+        ThrowCompileError(at, "Identifier expected");
     }
 }
 
 std::int64_t Checker::ConstOrdinal(ExprPtr e, const Type* want, Pos at) {
     e = Check(std::move(e), at);
     if (want) e = Coerce(std::move(e), want, at);
-    if (e->k != EK::Const || !e->type->IsOrdinal()) throw CompileError{at, "Constant expression expected"};
+    if (e->k != EK::Const || !e->type->IsOrdinal()) ThrowCompileError(at, "Constant expression expected");
     return e->ival;
 }
 
@@ -274,14 +274,14 @@ ExprPtr Checker::Check(ExprPtr e, Pos after) {
                 e->k = EK::ElemIndex;
                 e->type = bt->elem;
             } else {
-                throw CompileError{after, "Array type expected"};
+                ThrowCompileError(after, "Array type expected");
             }
             return e;
         }
         case EK::Field: {
             e->a = Check(std::move(e->a), after);
             const Type* bt = e->a->type;
-            if (bt->kind != TypeKind::Record) throw CompileError{e->pos, "Record type expected"};
+            if (bt->kind != TypeKind::Record) ThrowCompileError(e->pos, "Record type expected");
             for (size_t i = 0; i < bt->fields.size(); ++i) {
                 if (bt->fields[i].upper == e->upper) {
                     e->k = EK::FieldOf;
@@ -360,7 +360,7 @@ ExprPtr Checker::BindName(ExprPtr e, Pos after) {
 }
 
 void Checker::BindArgs(Expr& call, const Signature& sig, Pos after) {
-    if (call.args.size() != sig.params.size()) throw CompileError{after, "Invalid number of parameters"};
+    if (call.args.size() != sig.params.size()) ThrowCompileError(after, "Invalid number of parameters");
     call.byRef.assign(call.args.size(), false);
     for (size_t i = 0; i < call.args.size(); ++i) {
         const Param& p = sig.params[i];
@@ -403,7 +403,7 @@ ExprPtr Checker::BindCall(ExprPtr e, Pos after) {
     Bi id;
     if (!s && FindBuiltin(e->upper, &id)) return BindBuiltin(std::move(e), id, after);
     if (!s) throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
-    throw CompileError{after, "Identifier expected"};
+    ThrowCompileError(after, "Identifier expected");
 }
 
 }  // namespace script
