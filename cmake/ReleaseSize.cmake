@@ -34,9 +34,9 @@ add_link_options(-fno-lto)
 # and debug symbols would triple it.
 add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
-# The most that the stripped 32-bit program may weigh: 408 KiB, just above what it weighs (see
-# docs/release-size.md for the way back to the aim of 400 KiB).
-set(SETUP_RELEASE_SIZE_LIMIT 417792)
+# The most that the stripped 32-bit program may weigh: 400 KiB, the aim (docs/release-size.md says what
+# each step saved and what brings bytes back).
+set(SETUP_RELEASE_SIZE_LIMIT 409600)
 
 function(setup_link_time_optimise target)
   target_link_options(${target} PRIVATE -flto -flto-partition=one)

@@ -13,7 +13,6 @@
 // stores the selected language on every way the window ends.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "app/script_runner.h"
 #include "core/config/ini_file.h"
 #include "core/config/languages.h"
+#include "core/delegate.h"
 #include "core/menu/list_item_info.h"
 #include "core/setup/custom_code.h"
 #include "core/setup/host_routines.h"
@@ -41,8 +41,8 @@ struct MainWindowOptions {
     // Make the program's folder the current directory (the real program does; tests need not).
     bool changeCurrentDirectory = true;
     // The stored language key (empty when none) and the store for it at the end: the registry.
-    std::function<std::string()> loadStoredLanguage = [] { return platform::LoadStoredLanguage(); };
-    std::function<void(const std::string& key)> storeLanguage = [](const std::string& key) {
+    core::Delegate<std::string()> loadStoredLanguage = [] { return platform::LoadStoredLanguage(); };
+    core::Delegate<void(const std::string& key)> storeLanguage = [](const std::string& key) {
         platform::SaveStoredLanguage(key);
     };
     // The built-in custom code; null: the program's resource.

@@ -195,8 +195,8 @@ void TFNetworkInstall::LinkMouseLeave(TComponent* sender) { ShowHover(sender, fa
 void TFNetworkInstall::LinkKeyPress(TComponent* sender, char& key) { ClickOnKey(sender, key); }
 
 void ShowNetworkInstall(TScriptRunner& script, const config::TTntIniFile& ini,
-                        const std::function<std::string()>& getCurrentLangKey,
-                        const std::function<void()>& updateListItems) {
+                        const core::Delegate<std::string()>& getCurrentLangKey,
+                        const core::Delegate<void()>& updateListItems) {
     struct Reference {
         std::unique_ptr<TFNetworkInstall> dialog;
         ~Reference() {

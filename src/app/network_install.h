@@ -8,11 +8,11 @@
 // the host routine ExtractSetups runs (TFMain::ScriptExtractSetups).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "app/script_runner.h"
 #include "core/config/ini_file.h"
+#include "core/delegate.h"
 #include "win/gui/controls.h"
 #include "win/gui/enhanced_controls.h"
 #include "win/gui/form.h"
@@ -70,12 +70,12 @@ extern TFNetworkInstall* FNetworkInstall;
 // entries out again. The dialog is freed on every path; an error passes on to the calling script after
 // that, and the entries are then not laid out.
 void ShowNetworkInstall(TScriptRunner& script, const config::TTntIniFile& ini,
-                        const std::function<std::string()>& getCurrentLangKey,
-                        const std::function<void()>& updateListItems);
+                        const core::Delegate<std::string()>& getCurrentLangKey,
+                        const core::Delegate<void()>& updateListItems);
 
 // The write probe that CanWriteToSetupFolder uses; tests put another in place for as long as the
 // guard lives, since a folder cannot be made unwritable for a process that may write anywhere.
-using WriteProbe = std::function<bool()>;
+using WriteProbe = core::Delegate<bool()>;
 class ScopedWriteProbe {
 public:
     explicit ScopedWriteProbe(WriteProbe probe);

@@ -70,29 +70,29 @@ std::u16string Folded(std::u16string_view name) {
 
 IniIndex::IniIndex(std::vector<IniSection> sections) : sections_(std::move(sections)) {
     entries_.resize(sections_.size());
-    sectionByName_.reserve(sections_.size());
+    sectionByName_.Reserve(sections_.size());
     for (std::size_t i = 0; i < sections_.size(); ++i) {
-        sectionByName_.emplace(Folded(sections_[i].name), i);  // keeps the first
+        sectionByName_.TryEmplace(Folded(sections_[i].name), i);  // keeps the first
         const std::vector<IniKey>& keys = sections_[i].keys;
         Entry& entry = entries_[i];
-        entry.keys.reserve(keys.size());
+        entry.keys.Reserve(keys.size());
         entry.listed = keys.size();
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            entry.keys.emplace(Folded(keys[k].name), k);
+            entry.keys.TryEmplace(Folded(keys[k].name), k);
             if (keys[k].name.empty() && entry.listed == keys.size()) entry.listed = k;
         }
     }
 }
 
 const IniSection* IniIndex::FindSection(std::u16string_view name) const {
-    auto it = sectionByName_.find(Folded(name));
-    return it == sectionByName_.end() ? nullptr : &sections_[it->second];
+    const std::size_t* index = sectionByName_.Find(Folded(name));
+    return index ? &sections_[*index] : nullptr;
 }
 
 const IniKey* IniIndex::FindKey(const IniSection& section, std::u16string_view name) const {
     const Entry& entry = entries_[static_cast<std::size_t>(&section - sections_.data())];
-    auto it = entry.keys.find(Folded(name));
-    return it == entry.keys.end() ? nullptr : &section.keys[it->second];
+    const std::size_t* index = entry.keys.Find(Folded(name));
+    return index ? &section.keys[*index] : nullptr;
 }
 
 std::size_t IniIndex::ListedKeys(const IniSection& section) const {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "core/hash_map.h"
 #include "core/text/codepage.h"
 
 namespace config {
@@ -53,12 +53,12 @@ public:
 
 private:
     struct Entry {
-        std::unordered_map<std::u16string, std::size_t> keys;  // folded name -> first position
+        core::HashMap<std::u16string, std::size_t> keys;  // folded name -> first position
         std::size_t listed = 0;
     };
     std::vector<IniSection> sections_;
     std::vector<Entry> entries_;                                     // parallel to sections_
-    std::unordered_map<std::u16string, std::size_t> sectionByName_;  // folded name -> first position
+    core::HashMap<std::u16string, std::size_t> sectionByName_;  // folded name -> first position
 };
 
 }  // namespace config

@@ -23,7 +23,7 @@ std::optional<TListItemInfo> ReadListItem(const config::TTntIniFile& ini, const 
 }
 
 std::vector<TListItemInfo> ReadListItems(const config::TTntIniFile& ini, const text::CodePage& ansi,
-                                         const std::function<void(const TListItemInfo&)>& onRead) {
+                                         const core::Delegate<void(const TListItemInfo&)>& onRead) {
     std::vector<TListItemInfo> items;
     for (std::int32_t n = 1;; ++n) {
         std::optional<TListItemInfo> item = ReadListItem(ini, ansi, n);

@@ -7,12 +7,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/config/ini_file.h"
+#include "core/delegate.h"
 #include "core/text/codepage.h"
 
 namespace menu {
@@ -36,7 +36,7 @@ std::optional<TListItemInfo> ReadListItem(const config::TTntIniFile& ini, const 
 // or a header with no key under it); a gap ends the list. onRead, when given, is called right after
 // each record is read and before the next one, with the record's final place in the list.
 std::vector<TListItemInfo> ReadListItems(const config::TTntIniFile& ini, const text::CodePage& ansi,
-                                         const std::function<void(const TListItemInfo&)>& onRead = {});
+                                         const core::Delegate<void(const TListItemInfo&)>& onRead = {});
 
 // "List_<n>", the section of entry n.
 std::u16string ListItemSection(std::int32_t n);

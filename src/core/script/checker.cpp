@@ -5,15 +5,13 @@
 #include "core/script/variant.h"
 
 namespace script {
-void Checker::Mismatch(Pos at) const { throw CompileError{at, "Type mismatch"}; }
+void Checker::Mismatch(Pos at) const { ThrowCompileError(at, "Type mismatch"); }
 
 const Checker::Symbol* Checker::Find(const std::string& upper) const {
     if (function_ >= 0) {
-        auto it = locals_.find(upper);
-        if (it != locals_.end()) return &it->second;
+        if (const Symbol* local = locals_.Find(upper)) return local;
     }
-    auto it = globals_.find(upper);
-    return it != globals_.end() ? &it->second : nullptr;
+    return globals_.Find(upper);
 }
 
 bool Checker::IsBuiltinConstant(const std::string& upper) {
@@ -27,15 +25,15 @@ void Checker::CheckNotDuplicate(const std::string& name, const std::string& uppe
     auto dup = [&] { throw CompileError{pos, "Duplicate identifier '" + name + "'"}; };
     if (IsBuiltinConstant(upper)) dup();
     if (local) {
-        if (locals_.count(upper)) dup();
-        auto g = globals_.find(upper);
-        if (g != globals_.end() && g->second.kind != SymKind::GlobalVar) dup();
+        if (locals_.Contains(upper)) dup();
+        const Symbol* g = globals_.Find(upper);
+        if (g && g->kind != SymKind::GlobalVar) dup();
         Bi id;
         if (!variable && (FindBuiltin(upper, &id) || FindBuiltinType(upper))) dup();
         return;
     }
-    auto g = globals_.find(upper);
-    if (g != globals_.end() && g->second.kind != SymKind::Host) dup();
+    const Symbol* g = globals_.Find(upper);
+    if (g && g->kind != SymKind::Host) dup();
     if (!variable && FindBuiltinType(upper)) dup();
 }
 
@@ -43,7 +41,7 @@ void Checker::DeclareConst(const std::string& name, Pos pos, ExprPtr value, Pos 
     std::string upper = AsciiUpper(name);
     CheckNotDuplicate(name, upper, pos, function_ >= 0);
     value = Check(std::move(value), after);
-    if (value->k != EK::Const) throw CompileError{after, "Constant expression expected"};
+    if (value->k != EK::Const) ThrowCompileError(after, "Constant expression expected");
     Symbol s{SymKind::Const};
     s.type = value->type;
     s.ival = value->ival;
@@ -61,7 +59,7 @@ void Checker::DeclareEnumValue(const std::string& name, Pos pos, const Type* typ
 }
 
 std::int32_t Checker::BeginWith(const Expr& record, Pos at) {
-    if (record.type->kind != TypeKind::Record) throw CompileError{at, "Class type expected"};
+    if (record.type->kind != TypeKind::Record) ThrowCompileError(at, "Class type expected");
     RequireAssignable(record, at);
     auto slot = static_cast<std::int32_t>(slots_++);
     program_.functions[function_].objectSlots = true;  // the slot holds a reference
@@ -73,7 +71,7 @@ void Checker::EndWith(std::size_t count) { withs_.resize(withs_.size() - count);
 
 ExprPtr Checker::ConstOfType(ExprPtr e, const Type* t, Pos at) {
     e = Coerce(Check(std::move(e), at), t, at);
-    if (e->k != EK::Const) throw CompileError{at, "Constant expression expected"};
+    if (e->k != EK::Const) ThrowCompileError(at, "Constant expression expected");
     return e;
 }
 
@@ -124,11 +122,11 @@ void Checker::DeclareHost(Signature sig, HostFunction fn) {
 }
 
 std::uint32_t Checker::DeclareRoutine(Signature sig, Pos pos, bool forward) {
-    auto it = globals_.find(sig.upper);
-    if (it != globals_.end() && it->second.kind == SymKind::Function && !forward) {
-        Function& f = program_.functions[it->second.index];
+    const Symbol* declared = globals_.Find(sig.upper);
+    if (declared && declared->kind == SymKind::Function && !forward) {
+        Function& f = program_.functions[declared->index];
         if (!f.defined && f.code.empty() && f.sig.params.size() == sig.params.size()) {
-            return static_cast<std::uint32_t>(it->second.index);
+            return static_cast<std::uint32_t>(declared->index);
         }
     }
     CheckNotDuplicate(sig.name, sig.upper, pos, false);
@@ -181,7 +179,7 @@ const Function* Checker::UndefinedForward() const {
 
 void Checker::BeginBody(std::uint32_t function) {
     function_ = static_cast<std::int32_t>(function);
-    locals_.clear();
+    locals_.Clear();
     Function& f = program_.functions[function];
     f.aggregateSlots.clear();
     f.objectSlots = false;
@@ -205,7 +203,7 @@ void Checker::EndBody() {
     withs_.clear();
     program_.functions[function_].slotCount = slots_;
     function_ = -1;
-    locals_.clear();
+    locals_.Clear();
 }
 
 ExprPtr Checker::MakeConst(Pos pos, const Type* t, std::int64_t ival, std::string sval) const {
@@ -233,20 +231,20 @@ void Checker::RequireAssignable(const Expr& t, Pos at) const {
         case EK::ElemIndex:
         case EK::FieldOf:
         case EK::StrIndex: RequireAssignable(*t.a, at); return;
-        default: throw CompileError{at, "Variable Expected"};
+        default: ThrowCompileError(at, "Variable Expected");
     }
 }
 
 void Checker::RequireCall(const Expr& e, Pos at) const {
     if (e.k != EK::CallScript && e.k != EK::CallHost && e.k != EK::CallBuiltin) {
-        throw CompileError{at, "Identifier expected"};
+        ThrowCompileError(at, "Identifier expected");
     }
 }
 
 std::int64_t Checker::ConstOrdinal(ExprPtr e, const Type* want, Pos at) {
     e = Check(std::move(e), at);
     if (want) e = Coerce(std::move(e), want, at);
-    if (e->k != EK::Const || !e->type->IsOrdinal()) throw CompileError{at, "Constant expression expected"};
+    if (e->k != EK::Const || !e->type->IsOrdinal()) ThrowCompileError(at, "Constant expression expected");
     return e->ival;
 }
 
@@ -278,14 +276,14 @@ ExprPtr Checker::Check(ExprPtr e, Pos after) {
                 e->k = EK::ElemIndex;
                 e->type = bt->elem;
             } else {
-                throw CompileError{after, "Array type expected"};
+                ThrowCompileError(after, "Array type expected");
             }
             return e;
         }
         case EK::Field: {
             e->a = Check(std::move(e->a), after);
             const Type* bt = e->a->type;
-            if (bt->kind != TypeKind::Record) throw CompileError{e->pos, "Record type expected"};
+            if (bt->kind != TypeKind::Record) ThrowCompileError(e->pos, "Record type expected");
             for (size_t i = 0; i < bt->fields.size(); ++i) {
                 if (bt->fields[i].upper == e->upper) {
                     e->k = EK::FieldOf;
@@ -364,7 +362,7 @@ ExprPtr Checker::BindName(ExprPtr e, Pos after) {
 }
 
 void Checker::BindArgs(Expr& call, const Signature& sig, Pos after) {
-    if (call.args.size() != sig.params.size()) throw CompileError{after, "Invalid number of parameters"};
+    if (call.args.size() != sig.params.size()) ThrowCompileError(after, "Invalid number of parameters");
     call.byRef.assign(call.args.size(), false);
     for (size_t i = 0; i < call.args.size(); ++i) {
         const Param& p = sig.params[i];
@@ -407,7 +405,7 @@ ExprPtr Checker::BindCall(ExprPtr e, Pos after) {
     Bi id;
     if (!s && FindBuiltin(e->upper, &id)) return BindBuiltin(std::move(e), id, after);
     if (!s) throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
-    throw CompileError{after, "Identifier expected"};
+    ThrowCompileError(after, "Identifier expected");
 }
 
 }  // namespace script

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "core/hash_map.h"
 #include "core/script/ast.h"
 #include "core/script/builtins.h"
 #include "core/script/program.h"
@@ -23,8 +23,8 @@ namespace script {
 class Checker {
 public:
     explicit Checker(Program& program) : program_(program) {
-        globals_.reserve(256);
-        program_.routineIndex.reserve(256);
+        globals_.Reserve(256);
+        program_.routineIndex.Reserve(256);
     }
 
     // Declarations; `pos` is the position of the declared name.
@@ -148,14 +148,14 @@ private:
 
     Program& program_;
     mutable NodeArena arena_;  // allocation only; MakeConst is const
-    std::unordered_map<std::string, Symbol> globals_;
-    std::unordered_map<std::string, Symbol> locals_;
+    core::HashMap<std::string, Symbol> globals_;
+    core::HashMap<std::string, Symbol> locals_;
     struct With {
         const Type* record;
         std::int32_t slot;
     };
     std::vector<With> withs_;
-    std::unordered_map<const Type*, const Type*> setTypes_;  // element type -> set type (nullptr: [])
+    core::HashMap<const Type*, const Type*> setTypes_;  // element type -> set type (nullptr: [])
     std::int32_t function_ = -1;
     std::uint32_t slots_ = 0;
 };

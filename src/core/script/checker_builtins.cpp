@@ -9,7 +9,7 @@ const Type* T(TypeKind k) { return BuiltinType(k); }
 }  // namespace
 
 void Checker::BuiltinArgs(Expr& e, std::size_t n, Pos after) {
-    if (e.args.size() != n) throw CompileError{after, "Invalid number of parameters"};
+    if (e.args.size() != n) ThrowCompileError(after, "Invalid number of parameters");
     for (auto& a : e.args) a = Check(std::move(a), after);
     e.byRef.assign(n, false);
 }

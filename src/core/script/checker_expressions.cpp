@@ -46,7 +46,7 @@ std::int64_t ApplyInt(Tok op, TypeKind kind, std::int64_t a, std::int64_t b, Pos
         case Tok::Star: r = static_cast<std::int64_t>(ua * ub); break;
         case Tok::Div:
         case Tok::Mod:
-            if (b == 0) throw CompileError{at, "Division by zero"};
+            if (b == 0) ThrowCompileError(at, "Division by zero");
             if (b == -1) r = op == Tok::Div ? static_cast<std::int64_t>(0 - ua) : 0;
             else r = op == Tok::Div ? a / b : a % b;
             break;
@@ -73,12 +73,12 @@ double ApplyFloat(Tok op, double a, double b, Pos at) {
         case Tok::Minus: r = a - b; break;
         case Tok::Star: r = a * b; break;
         case Tok::Slash:
-            if (b == 0) throw CompileError{at, "Division by zero"};
+            if (b == 0) ThrowCompileError(at, "Division by zero");
             r = a / b;
             break;
         default: break;
     }
-    if (!std::isfinite(r)) throw CompileError{at, "Floating point overflow"};
+    if (!std::isfinite(r)) ThrowCompileError(at, "Floating point overflow");
     return r;
 }
 
@@ -90,12 +90,12 @@ std::int64_t ApplyCurrency(Tok op, std::int64_t a, std::int64_t b, Pos at) {
         case Tok::Minus: ok = CurrencySub(a, b, &r); break;
         case Tok::Star: ok = CurrencyMul(a, b, &r); break;
         case Tok::Slash:
-            if (b == 0) throw CompileError{at, "Division by zero"};
+            if (b == 0) ThrowCompileError(at, "Division by zero");
             ok = CurrencyDiv(a, b, &r);
             break;
         default: break;
     }
-    if (!ok) throw CompileError{at, "Floating point overflow"};
+    if (!ok) ThrowCompileError(at, "Floating point overflow");
     return r;
 }
 
@@ -139,12 +139,12 @@ ExprPtr Checker::CoerceReal(ExprPtr e, const Type* to, Pos at) {
         std::int64_t c = e->ival;
         bool ok = from->kind == TypeKind::Currency || (from->IsInteger() ? CurrencyFromInt(e->ival, &c)
                                                                           : CurrencyFromDouble(e->fval, &c));
-        if (!ok) throw CompileError{at, "Floating point overflow"};
+        if (!ok) ThrowCompileError(at, "Floating point overflow");
         return MakeConst(e->pos, to, c, "");
     }
     double v = from->IsInteger() ? static_cast<double>(e->ival)
                : from->kind == TypeKind::Currency ? CurrencyToDouble(e->ival) : e->fval;
-    if (to->kind == TypeKind::Single && !RoundToSingle(v, &v)) throw CompileError{at, "Floating point overflow"};
+    if (to->kind == TypeKind::Single && !RoundToSingle(v, &v)) ThrowCompileError(at, "Floating point overflow");
     return FloatConst(e->pos, v, to);
 }
 
@@ -214,7 +214,7 @@ ExprPtr Checker::Coerce(ExprPtr e, const Type* to, Pos at) {
 // TypeName(x): an ordinal as another ordinal type (TLevel(2), Char(65), Byte(300)); otherwise the implicit
 // conversions only.
 ExprPtr Checker::BindCast(ExprPtr e, const Type* to, Pos after) {
-    if (e->args.size() != 1) throw CompileError{after, "Invalid number of parameters"};
+    if (e->args.size() != 1) ThrowCompileError(after, "Invalid number of parameters");
     ExprPtr a = Check(std::move(e->args[0]), after);
     if (IsCharConst(*a) && to->IsOrdinal()) a = Coerce(std::move(a), BuiltinType(TypeKind::Char), after);
     if (to->IsOrdinal() && a->type->IsOrdinal()) {
@@ -360,7 +360,7 @@ ExprPtr Checker::Fold(ExprPtr e, Pos after) {
             return MakeConst(e->pos, e->type, RelationHolds(op, c), "");
         }
         double r = ApplyFloat(op, a.fval, b.fval, after);
-        if (e->type->kind == TypeKind::Single && !RoundToSingle(r, &r)) throw CompileError{after, "Floating point overflow"};
+        if (e->type->kind == TypeKind::Single && !RoundToSingle(r, &r)) ThrowCompileError(after, "Floating point overflow");
         return FloatConst(e->pos, r, e->type);
     }
     if (a.type->kind == TypeKind::Currency && !IsRelational(op)) {

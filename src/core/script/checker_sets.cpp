@@ -11,8 +11,7 @@ bool IsRange(const Expr& e) { return e.k == EK::Binary && e.op == Tok::DotDot; }
 }  // namespace
 
 const Type* Checker::SetTypeOf(const Type* elem) {
-    auto it = setTypes_.find(elem);
-    if (it != setTypes_.end()) return it->second;
+    if (const Type* const* known = setTypes_.Find(elem)) return *known;
     Type t{TypeKind::Set, elem ? "set of " + elem->name : "set"};
     t.elem = elem;
     const Type* st = program_.NewType(std::move(t));

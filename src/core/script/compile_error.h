@@ -18,4 +18,8 @@ struct CompileError {
     std::string message;
 };
 
+// Throws CompileError{pos, message}; out of line, so that each of the many places that reject a script
+// is a call rather than a whole throw with its string.
+[[noreturn]] void ThrowCompileError(Pos pos, const char* message);
+
 }  // namespace script

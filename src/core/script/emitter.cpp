@@ -521,15 +521,15 @@ void Emitter::EmitConst(const Expr& e) {
         }
         bool wide = e.type->kind == TypeKind::WideString;
         auto& pool = wide ? wideConsts_ : strConsts_;
-        auto it = pool.find(e.sval);
+        const std::int32_t* known = pool.Find(e.sval);
         std::int32_t k;
-        if (it != pool.end()) {
-            k = it->second;
+        if (known) {
+            k = *known;
         } else {
             k = static_cast<std::int32_t>(program_.constants.size());
             program_.constants.push_back(wide ? static_cast<Obj*>(new WStrObj(codePage_.ToWide(e.sval)))
                                               : static_cast<Obj*>(new StrObj(e.sval)));
-            pool.emplace(e.sval, k);
+            pool.TryEmplace(e.sval, k);
         }
         Emit(Op::PushConst, k);
         return;

@@ -11,11 +11,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "core/delegate.h"
+#include "core/hash_map.h"
 #include "core/script/ast.h"
 #include "core/script/program.h"
 #include "core/text/codepage.h"
@@ -68,7 +68,7 @@ private:
     void EmitCase(const Stmt& s);
     void EmitStringCase(const Stmt& s, std::int32_t sel);
     // Emits the jumps to an arm's body (into the vector) taken when one of its labels matches.
-    using CaseLabelTest = std::function<void(const CaseArm&, std::vector<std::size_t>&)>;
+    using CaseLabelTest = core::Delegate<void(const CaseArm&, std::vector<std::size_t>&)>;
     // The arms of a case in turn, each after the tests of its labels, then the else part.
     void EmitCaseArms(const Stmt& s, const CaseLabelTest& testLabels);
     void EmitSetOp(const Expr& e);
@@ -94,8 +94,8 @@ private:
     int maxDepth_ = 0;
     std::vector<Ctx> ctx_;
     std::vector<Loop> loops_;
-    std::unordered_map<std::string, std::int32_t> strConsts_;
-    std::unordered_map<std::string, std::int32_t> wideConsts_;
+    core::HashMap<std::string, std::int32_t> strConsts_;
+    core::HashMap<std::string, std::int32_t> wideConsts_;
 };
 
 }  // namespace script

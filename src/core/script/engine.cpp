@@ -154,8 +154,8 @@ bool TPSScript::AddFunction(std::string_view declaration, HostFunction fn) {
 const Routine* TPSScript::FindRoutine(std::string_view name) const {
     const State& st = *state_;
     if (!st.compiled) return nullptr;
-    auto it = st.program->routineIndex.find(AsciiUpper(name));
-    return it == st.program->routineIndex.end() ? nullptr : &st.program->routines[it->second];
+    const std::uint32_t* index = st.program->routineIndex.Find(AsciiUpper(name));
+    return index ? &st.program->routines[*index] : nullptr;
 }
 
 const std::vector<Routine>& TPSScript::Routines() const {

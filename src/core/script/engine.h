@@ -18,13 +18,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "core/delegate.h"
 #include "core/error.h"
 #include "core/text/codepage.h"
 
@@ -142,7 +142,7 @@ public:
     virtual TPSScript& Script() const = 0;
 };
 
-using HostFunction = std::function<void(HostCall&)>;
+using HostFunction = core::Delegate<void(HostCall&)>;
 
 class Program;  // the compiled form, engine-internal
 
@@ -174,7 +174,7 @@ public:
 
     // Raised by Compile after the standard unit is set up and before the first declaration is read.
     // AddFunction works only while it runs.
-    std::function<void(TPSScript&)> OnCompile;
+    core::Delegate<void(TPSScript&)> OnCompile;
 
     // Discards the previous program and the global variables, then compiles Script; the first error
     // ends the compilation with one message. After a failure nothing is found. Throws core::LogicError

@@ -36,6 +36,9 @@ struct ScriptFault {
 };
 
 [[noreturn]] inline void Fault(ErrorCode code, std::string message) { throw ScriptFault{code, std::move(message)}; }
+// The same for a fixed message, out of line: the string is made there rather than at each of the many
+// places that fail.
+[[noreturn]] void Fault(ErrorCode code, const char* message);
 
 // The slot that a reference refers to (checking an element index against its container's size).
 Slot* DerefSlot(const Slot& ref);

@@ -7,6 +7,8 @@
 
 namespace script {
 
+void Fault(ErrorCode code, const char* message) { throw ScriptFault{code, message}; }
+
 Slot* DerefSlot(const Slot& ref) {
     if (!ref.o) return reinterpret_cast<Slot*>(static_cast<std::intptr_t>(ref.i));
     auto* a = static_cast<AggObj*>(ref.o);

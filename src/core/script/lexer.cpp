@@ -10,6 +10,9 @@
 #include "core/text/float_text.h"
 
 namespace script {
+
+void ThrowCompileError(Pos pos, const char* message) { throw CompileError{pos, message}; }
+
 namespace {
 
 struct Keyword {
@@ -109,13 +112,13 @@ void Lexer::SkipBlanksAndComments() {
             col_ += static_cast<int>(p_ - start);
         } else if (c == '{') {
             while (!AtEnd() && Peek() != '}') Advance();
-            if (AtEnd()) throw CompileError{Here(), "Comment error"};
+            if (AtEnd()) ThrowCompileError(Here(), "Comment error");
             Advance();
         } else if (c == '(' && Peek(1) == '*') {
             Advance();
             Advance();
             while (!AtEnd() && !(Peek() == '*' && Peek(1) == ')')) Advance();
-            if (AtEnd()) throw CompileError{Here(), "Comment error"};
+            if (AtEnd()) ThrowCompileError(Here(), "Comment error");
             Advance();
             Advance();
         } else {
@@ -195,13 +198,13 @@ void Lexer::Next(Token& t) {
                     while (!AtEnd() && IsDigit(Peek())) Advance();
                 }
             }
-            if (IsIdentStart(Peek())) throw CompileError{Here(), "Syntax error"};
+            if (IsIdentStart(Peek())) ThrowCompileError(Here(), "Syntax error");
             t.kind = Tok::Float;
-            if (!text::ParseDecimal(text_.substr(start, p_ - start), &t.fvalue)) throw CompileError{Here(), "Syntax error"};
+            if (!text::ParseDecimal(text_.substr(start, p_ - start), &t.fvalue)) ThrowCompileError(Here(), "Syntax error");
             return;
         }
-        if (overflow || v > static_cast<std::uint64_t>(INT64_MAX)) throw CompileError{t.pos, "Constant out of range"};
-        if (IsIdentStart(Peek())) throw CompileError{Here(), "Syntax error"};
+        if (overflow || v > static_cast<std::uint64_t>(INT64_MAX)) ThrowCompileError(t.pos, "Constant out of range");
+        if (IsIdentStart(Peek())) ThrowCompileError(Here(), "Syntax error");
         t.kind = Tok::Int;
         t.value = static_cast<std::int64_t>(v);
         return;
@@ -219,7 +222,7 @@ void Lexer::Next(Token& t) {
                     t.text.append(text_.data() + p_, run - p_);
                     col_ += static_cast<int>(run - p_);
                     p_ = run;
-                    if (AtEnd() || Peek() == '\r' || Peek() == '\n') throw CompileError{start, "String error"};
+                    if (AtEnd() || Peek() == '\r' || Peek() == '\n') ThrowCompileError(start, "String error");
                     if (Peek() == '\'') {
                         if (Peek(1) == '\'') {
                             t.text.push_back('\'');
@@ -243,19 +246,19 @@ void Lexer::Next(Token& t) {
                     Advance();
                     while (!AtEnd() && HexValue(Peek()) >= 0) {
                         v = v * 16 + HexValue(Peek());
-                        if (v > 0xFFFF) throw CompileError{start, "Constant out of range"};
+                        if (v > 0xFFFF) ThrowCompileError(start, "Constant out of range");
                         Advance();
                         any = true;
                     }
                 } else {
                     while (!AtEnd() && IsDigit(Peek())) {
                         v = v * 10 + (Peek() - '0');
-                        if (v > 0xFFFF) throw CompileError{start, "Constant out of range"};
+                        if (v > 0xFFFF) ThrowCompileError(start, "Constant out of range");
                         Advance();
                         any = true;
                     }
                 }
-                if (!any) throw CompileError{start, "Syntax error"};
+                if (!any) ThrowCompileError(start, "Syntax error");
                 t.text.push_back(static_cast<char>(v & 0xFF));
             } else {
                 break;
@@ -296,7 +299,7 @@ void Lexer::Next(Token& t) {
             else t.kind = Tok::Dot;
             break;
         default:
-            throw CompileError{t.pos, "Syntax error"};
+            ThrowCompileError(t.pos, "Syntax error");
     }
 }
 

@@ -25,8 +25,13 @@ constexpr int kMaxExprNodes = 1000;
 }  // namespace
 
 void Parser::Fail(const std::string& message) const {
-    if (tok_.kind == Tok::Eof) throw CompileError{tok_.pos, "Unexpected end of file"};
+    if (tok_.kind == Tok::Eof) ThrowCompileError(tok_.pos, "Unexpected end of file");
     throw CompileError{tok_.pos, message};
+}
+
+void Parser::Fail(const char* message) const {
+    if (tok_.kind == Tok::Eof) ThrowCompileError(tok_.pos, "Unexpected end of file");
+    ThrowCompileError(tok_.pos, message);
 }
 
 void Parser::Expected(Tok t) const { Fail(std::string(TokName(t)) + " expected"); }
@@ -160,7 +165,7 @@ const Type* Parser::ParseType() {
         Pos pos = tok_.pos;
         const Type* elem = ParseType();
         if (elem->kind != TypeKind::Enum && elem->kind != TypeKind::Char && elem->kind != TypeKind::Byte) {
-            throw CompileError{pos, "Type mismatch"};
+            ThrowCompileError(pos, "Type mismatch");
         }
         Type t{TypeKind::Set, "set of " + elem->name};
         t.elem = elem;
@@ -382,7 +387,7 @@ StmtPtr Parser::ParseStatement() {
             if (tok_.upper == "EXIT" || tok_.upper == "BREAK" || tok_.upper == "CONTINUE") {
                 SK k = tok_.upper == "EXIT" ? SK::Exit : tok_.upper == "BREAK" ? SK::Break : SK::Continue;
                 Next();
-                if (k != SK::Exit && loops_ == 0) throw CompileError{pos, "Not inside a loop"};
+                if (k != SK::Exit && loops_ == 0) ThrowCompileError(pos, "Not inside a loop");
                 if (tok_.kind == Tok::LParen) {
                     Next();
                     ParseExpr();
@@ -488,7 +493,7 @@ StmtPtr Parser::ParseCase() {
     if (IsCharConst(*s->value)) s->value = checker_.Coerce(std::move(s->value), BuiltinType(TypeKind::Char), tok_.pos);
     const Type* t = s->value->type;
     bool text = t->IsString();
-    if (!t->IsOrdinal() && !text) throw CompileError{tok_.pos, "Type mismatch"};
+    if (!t->IsOrdinal() && !text) ThrowCompileError(tok_.pos, "Type mismatch");
     Expect(Tok::Of);
     // A value may label one arm only; the labels so far, to find a second one.
     std::vector<std::pair<std::int64_t, std::int64_t>> seen;
@@ -501,7 +506,7 @@ StmtPtr Parser::ParseCase() {
                 exprNodes_ = 0;
                 arm.labels.push_back(checker_.ConstOfType(ParseExpr(), t, tok_.pos));
                 for (const std::string& other : seenText) {
-                    if (other == arm.labels.back()->sval) throw CompileError{labelPos, "Duplicate case label"};
+                    if (other == arm.labels.back()->sval) ThrowCompileError(labelPos, "Duplicate case label");
                 }
                 seenText.push_back(arm.labels.back()->sval);
                 if (tok_.kind != Tok::Comma) break;
@@ -515,7 +520,7 @@ StmtPtr Parser::ParseCase() {
                 hi = checker_.ConstOrdinal(ParseExpr(), t, tok_.pos);
             }
             for (const auto& other : seen) {
-                if (lo <= other.second && other.first <= hi) throw CompileError{labelPos, "Duplicate case label"};
+                if (lo <= other.second && other.first <= hi) ThrowCompileError(labelPos, "Duplicate case label");
             }
             seen.emplace_back(lo, hi);
             arm.ranges.emplace_back(lo, hi);

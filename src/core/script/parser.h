@@ -33,6 +33,7 @@ public:
 private:
     void Next() { lexer_.Next(tok_); }
     [[noreturn]] void Fail(const std::string& message) const;
+    [[noreturn]] void Fail(const char* message) const;  // a fixed message: no string made at the call
     [[noreturn]] void Expected(Tok t) const;
     void Expect(Tok t);
     std::string ExpectIdent();

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/hash_map.h"
 #include "core/script/bytecode.h"
 #include "core/script/engine.h"
 #include "core/script/lexer.h"
@@ -73,7 +73,7 @@ public:
 
     // The routines that FindRoutine can find, by upper-case name.
     std::vector<Routine> routines;
-    std::unordered_map<std::string, std::uint32_t> routineIndex;
+    core::HashMap<std::string, std::uint32_t> routineIndex;
 
     const Type* NewType(Type t) {
         types.push_back(std::make_unique<Type>(std::move(t)));

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "core/config/placeholders.h"
+#include "core/delegate.h"
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
 
@@ -121,7 +121,7 @@ private:
 // args[i] is no such option; sets error and returns true when it is one but wrong. Advances i past the
 // option's value.
 bool ParseMachineOption(const std::vector<std::string>& args, std::size_t& i, SimulatedMachine& machine,
-                        const std::function<std::optional<std::string>(const std::string&)>& readFile,
+                        const core::Delegate<std::optional<std::string>(const std::string&)>& readFile,
                         std::string& error);
 
 }  // namespace setup

@@ -20,13 +20,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/config/ini_file.h"
+#include "core/delegate.h"
 #include "core/menu/list_item_info.h"
 #include "core/setup/custom_code.h"
 #include "core/setup/script_assembly.h"
@@ -65,10 +65,10 @@ public:
     SetupScript& operator=(const SetupScript&) = delete;
 
     // Raised while the script compiles; the window registers its host routines here.
-    std::function<void(script::TPSScript&)> OnCompile;
+    core::Delegate<void(script::TPSScript&)> OnCompile;
     // Shows a failed compilation (the window: the "Script Compile Error" box with its Text(), owned by
     // the application window). Nothing is shown when it is not set.
-    std::function<void(const CompileFailure& failure)> OnCompileError;
+    core::Delegate<void(const CompileFailure& failure)> OnCompileError;
 
     // Appends the assembled script to ScriptLines and compiles it. An error while the custom code is
     // read leaves the script uncompiled and passes to the caller.

@@ -242,7 +242,7 @@ std::string SimulatedMachine::UnknownList() const {
 }
 
 bool ParseMachineOption(const std::vector<std::string>& args, std::size_t& i, SimulatedMachine& machine,
-                        const std::function<std::optional<std::string>(const std::string&)>& readFile,
+                        const core::Delegate<std::optional<std::string>(const std::string&)>& readFile,
                         std::string& error) {
     const std::string& a = args[i];
     if (a != "--windows" && a != "--env" && a != "--registry") return false;

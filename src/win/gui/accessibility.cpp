@@ -5,9 +5,8 @@
 #include <ole2.h>
 #include <oleacc.h>
 
-#include <unordered_map>
-
 #include "win/gui/control.h"
+#include "win/gui/pointer_map.h"
 #include "win/platform/dll_search.h"
 
 namespace gui {
@@ -308,8 +307,8 @@ private:
 };
 
 // The object of each control that has handed one out; the control holds one reference.
-std::unordered_map<TWinControl*, ControlAccessible*>& Objects() {
-    static auto* objects = new std::unordered_map<TWinControl*, ControlAccessible*>();
+PointerMap<TWinControl*, ControlAccessible>& Objects() {
+    static auto* objects = new PointerMap<TWinControl*, ControlAccessible>();
     return *objects;
 }
 
@@ -332,8 +331,12 @@ std::wstring DisplayedText(const std::wstring& caption) {
 LRESULT AnswerGetObject(TWinControl& control, WPARAM wp, LPARAM lp) {
     if (static_cast<LONG>(lp) != OBJID_CLIENT || control.Accessible.role == AccessibleRole::None) return 0;
     if (!System().Usable()) return 0;
-    ControlAccessible*& object = Objects()[&control];
-    if (!object) object = new ControlAccessible(&control);
+    ControlAccessible* object = Objects().Find(&control);
+    if (!object) {
+        Objects().Set(&control, nullptr);  // the room first, so that the new object is stored without fail
+        object = new ControlAccessible(&control);
+        Objects().Set(&control, object);
+    }
     LRESULT result = System().lresultFromObject(kIidAccessible, wp, object);
     return result > 0 ? result : 0;
 }
@@ -344,11 +347,9 @@ UINT DefaultActionMessage() {
 }
 
 void DisconnectAccessible(TWinControl& control) {
-    auto& objects = Objects();
-    auto it = objects.find(&control);
-    if (it == objects.end()) return;
-    ControlAccessible* object = it->second;
-    objects.erase(it);
+    ControlAccessible* object = Objects().Find(&control);
+    if (!object) return;
+    Objects().Erase(&control);
     object->Disconnect();
     object->Release();
 }

@@ -18,8 +18,9 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
+
+#include "core/delegate.h"
 
 namespace gui {
 
@@ -32,7 +33,7 @@ struct AccessibleInfo {
     AccessibleRole role = AccessibleRole::None;  // None: the system's standard object answers
     TControl* nameFrom = nullptr;          // whose caption names the control (a label); null: its own caption
     TControl* descriptionFrom = nullptr;   // whose caption describes it; null: no description
-    std::function<std::wstring()> value;   // the value shown (a combo box's choice); null: none
+    core::Delegate<std::wstring()> value;   // the value shown (a combo box's choice); null: none
 };
 
 // The text a caption shows: a single ampersand marks an accelerator and is not shown, two show one.

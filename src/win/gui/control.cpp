@@ -4,11 +4,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "core/error.h"
 #include "win/gui/application.h"
 #include "win/gui/form.h"
+#include "win/gui/pointer_map.h"
 #include "win/gui/screen_cursor.h"
 
 namespace gui {
@@ -17,8 +17,8 @@ namespace {
 
 // The layer's controls by window, kept here rather than in each window's user data: setting that costs
 // a round trip to the system per window under Wine, hundreds of them for a long entry list. One thread.
-std::unordered_map<HWND, TWinControl*>& ControlsByHandle() {
-    static std::unordered_map<HWND, TWinControl*> controls;
+PointerMap<HWND, TWinControl>& ControlsByHandle() {
+    static PointerMap<HWND, TWinControl> controls;
     return controls;
 }
 
@@ -339,7 +339,7 @@ void TWinControl::CreateHandle() {
 }
 
 void TWinControl::SubclassSystemWindow() {
-    ControlsByHandle()[hwnd_] = this;
+    ControlsByHandle().Set(hwnd_, this);
     systemProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::StaticWndProc)));
 }
@@ -499,9 +499,7 @@ void TWinControl::ParentFontChanged() {
 }
 
 TWinControl* TWinControl::FromHandle(HWND hwnd) {
-    const auto& controls = ControlsByHandle();
-    auto it = controls.find(hwnd);
-    return it == controls.end() ? nullptr : it->second;
+    return ControlsByHandle().Find(hwnd);
 }
 
 LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
@@ -511,7 +509,7 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
         self = static_cast<TWinControl*>(cs->lpCreateParams);
         if (self) {
             try {
-                ControlsByHandle()[hwnd] = self;
+                ControlsByHandle().Set(hwnd, self);
             } catch (...) {
                 return FALSE;  // no memory for the entry: the window is not created
             }
@@ -528,7 +526,7 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
         Application().ShowCurrentException();
     }
     if (msg == WM_NCDESTROY) {
-        ControlsByHandle().erase(hwnd);
+        ControlsByHandle().Erase(hwnd);
         self->hwnd_ = nullptr;
     }
     return result;

@@ -16,11 +16,11 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/delegate.h"
 #include "win/gui/accessibility.h"
 #include "win/gui/graphics.h"
 
@@ -31,12 +31,12 @@ class TControl;
 class TWinControl;
 class TTntForm;
 
-using TNotifyEvent = std::function<void(TComponent* sender)>;
-using TKeyPressEvent = std::function<void(TComponent* sender, char& key)>;
+using TNotifyEvent = core::Delegate<void(TComponent* sender)>;
+using TKeyPressEvent = core::Delegate<void(TComponent* sender, char& key)>;
 
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;
-using TKeyEvent = std::function<void(TComponent* sender, WORD& key, TShiftState shift)>;
+using TKeyEvent = core::Delegate<void(TComponent* sender, WORD& key, TShiftState shift)>;
 
 enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = unsigned;

@@ -69,7 +69,7 @@ private:
 
 class TTntComboBox : public TWinControl {
 public:
-    using TDrawItemEvent = std::function<void(TTntComboBox& control, int index, const RECT& rect, UINT state)>;
+    using TDrawItemEvent = core::Delegate<void(TTntComboBox& control, int index, const RECT& rect, UINT state)>;
 
     TTntComboBox();
 

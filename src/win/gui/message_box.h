@@ -15,8 +15,9 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
+
+#include "core/delegate.h"
 
 namespace gui {
 
@@ -59,7 +60,7 @@ std::wstring FitBoxText(const std::wstring& text);
 std::string FitBoxText(const std::string& text);
 
 // Returns the button the user chose (IDOK and so on).
-using BoxHandler = std::function<int(const BoxRequest&)>;
+using BoxHandler = core::Delegate<int(const BoxRequest&)>;
 
 // Shows a box through the installed handler, or for real when none is installed.
 int ShowBox(const BoxRequest& request);

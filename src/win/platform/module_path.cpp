@@ -6,7 +6,7 @@
 
 namespace platform {
 
-std::u16string ReadModuleFileName(const std::function<DWORD(wchar_t* buffer, DWORD size)>& getName) {
+std::u16string ReadModuleFileName(const core::Delegate<DWORD(wchar_t* buffer, DWORD size)>& getName) {
     // Paths end at 32767 characters; the name must fit with room to spare, or it was cut.
     constexpr DWORD kLongestPath = 32768;
     std::vector<wchar_t> buffer(MAX_PATH);

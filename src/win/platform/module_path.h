@@ -3,8 +3,9 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
+
+#include "core/delegate.h"
 
 namespace platform {
 
@@ -17,6 +18,6 @@ std::u16string ProgramFilePath();
 // The loop of ProgramFilePath over any function that behaves like GetModuleFileNameW for one module:
 // it fills at most `size` characters and returns their count, `size` when the name was cut, 0 on
 // failure. Split off so that the growth can be shown with paths longer than the test's own.
-std::u16string ReadModuleFileName(const std::function<DWORD(wchar_t* buffer, DWORD size)>& getName);
+std::u16string ReadModuleFileName(const core::Delegate<DWORD(wchar_t* buffer, DWORD size)>& getName);
 
 }  // namespace platform

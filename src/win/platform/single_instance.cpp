@@ -16,8 +16,8 @@ namespace {
 HWND guardWindow = nullptr;
 HWND frontWindow = nullptr;
 
-std::function<void()>& FrontHandler() {
-    static std::function<void()> handler;
+core::Delegate<void()>& FrontHandler() {
+    static core::Delegate<void()> handler;
     return handler;
 }
 
@@ -118,7 +118,7 @@ void BringInstanceToFront() {
     }
 }
 
-void SetBringToFrontHandler(std::function<void()> handler) { FrontHandler() = std::move(handler); }
+void SetBringToFrontHandler(core::Delegate<void()> handler) { FrontHandler() = std::move(handler); }
 
 void SetFrontWindow(HWND window) { frontWindow = window; }
 

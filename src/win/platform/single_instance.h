@@ -19,7 +19,7 @@
 
 #include <windows.h>
 
-#include <functional>
+#include "core/delegate.h"
 
 namespace platform {
 
@@ -75,7 +75,7 @@ LRESULT CALLBACK GuardWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // plugs its own way in with SetBringToFrontHandler; without a handler the window given to
 // SetFrontWindow is minimised and restored directly; with neither nothing happens.
 void BringInstanceToFront();
-void SetBringToFrontHandler(std::function<void()> handler);
+void SetBringToFrontHandler(core::Delegate<void()> handler);
 void SetFrontWindow(HWND window);
 
 // Destroys the guard window if it still exists.

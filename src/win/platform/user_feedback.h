@@ -6,17 +6,18 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
+
+#include "core/delegate.h"
 
 namespace platform {
 
 struct UserFeedback {
     // The application's screen cursor: the hourglass while busy is true, the default cursor after.
-    std::function<void(bool busy)> showBusy;
+    core::Delegate<void(bool busy)> showBusy;
     // A system message box with 8-bit (ANSI) or wide text; returns the button the user chose.
-    std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT style)> messageBoxA;
-    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style)> messageBoxW;
+    core::Delegate<int(HWND owner, const std::string& text, const std::string& caption, UINT style)> messageBoxA;
+    core::Delegate<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style)> messageBoxW;
 };
 
 }  // namespace platform
