@@ -136,12 +136,6 @@ struct DialogFonts {
 };
 DialogFonts* inspected = nullptr;
 
-std::wstring TextOf(HWND h) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 void CALLBACK InspectDialog(HWND, UINT, UINT_PTR id, DWORD) {
     HWND dialog = testutil::DialogOfThisThread();
     if (!dialog) return;  // not shown yet: the next tick looks again
@@ -150,8 +144,8 @@ void CALLBACK InspectDialog(HWND, UINT, UINT_PTR id, DWORD) {
     d.seen = true;
     HWND messages = GetDlgItem(dialog, 101), script = GetDlgItem(dialog, 103);
     auto fontOf = [](HWND h) { return reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)); };
-    d.messages = TextOf(messages);
-    d.script = TextOf(script);
+    d.messages = testutil::WindowText(messages);
+    d.script = testutil::WindowText(script);
     d.missingInMessages = MissingGlyphs(fontOf(messages), d.messages);
     d.missingInScript = MissingGlyphs(fontOf(script), d.script);
     d.scriptFace = FaceOf(fontOf(script));

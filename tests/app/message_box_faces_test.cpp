@@ -35,12 +35,6 @@ struct ShownBox {
 };
 ShownBox* inspected = nullptr;
 
-std::wstring TextOf(HWND h) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 void CALLBACK InspectBox(HWND, UINT, UINT_PTR id, DWORD) {
     HWND box = testutil::DialogOfThisThread();
     if (!box) return;  // not shown yet: the next tick looks again
@@ -50,7 +44,7 @@ void CALLBACK InspectBox(HWND, UINT, UINT_PTR id, DWORD) {
     // The message box's text is its static control of id 0xFFFF, on Windows and under Wine.
     HWND text = GetDlgItem(box, 0xFFFF);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
-    b.text = TextOf(text);
+    b.text = testutil::WindowText(text);
     b.missingInText = MissingGlyphs(font, b.text);
     b.textFace = FaceOf(font);
     // The caption is drawn with the system's caption font.
@@ -58,7 +52,7 @@ void CALLBACK InspectBox(HWND, UINT, UINT_PTR id, DWORD) {
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
-    b.caption = TextOf(box);
+    b.caption = testutil::WindowText(box);
     b.missingInCaption = MissingGlyphs(captionFont, b.caption);
     b.captionFace = FaceOf(captionFont);
     DeleteObject(captionFont);

@@ -59,6 +59,13 @@ inline HWND DialogOfThisThread() {
     return found;
 }
 
+// A window's text as GetWindowTextW gives it.
+inline std::wstring WindowText(HWND h) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 // A timer's last resort: should the test's own steps not close the dialog, it ends here instead of
 // waiting for ever (the test's checks then fail).
 inline void CALLBACK GiveUpOnDialog(HWND, UINT, UINT_PTR id, DWORD) {
