@@ -25,6 +25,15 @@ namespace fs = std::filesystem;
 using setupcheck::Finding;
 using setupcheck::Severity;
 
+// An empty folder of the test's own holding only the given Setup.ini.
+fs::path MediumWith(const std::string& name, const std::string& ini) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Setup.ini", std::ios::binary) << ini;
+    return dir;
+}
+
 struct Expected {
     Severity severity;
     std::string place;    // as printed: "Setup.ini:16:9", the file's line and column of the place to edit
@@ -149,14 +158,11 @@ TEST(SetupCheck, EveryPlantedFaultAtItsLineAndColumn) {
 // A right-to-left language gets one note that the window is not mirrored, however many texts it has;
 // a left-to-right one gets none.
 TEST(SetupCheck, RightToLeftLanguagesGetOneNoteEach) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-rtl-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "Setup.ini", std::ios::binary)
-        << "\xEF\xBB\xBF[Langs]\r\nLangKey1=en\r\nLangKey2=he\r\nLangKey3=ar\r\n"
-           "[Texts_en]\r\ntxtTitle=Title\r\ntxtInfo=Info\r\n"
-           "[Texts_he]\r\ntxtTitle=\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\r\ntxtInfo=\xD7\x9E\xD7\x99\xD7\x93\xD7\xA2\r\n"
-           "[Texts_ar]\r\ntxtTitle=\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\r\ntxtInfo=Info\r\n";
+    const fs::path dir = MediumWith("rtl",
+        "\xEF\xBB\xBF[Langs]\r\nLangKey1=en\r\nLangKey2=he\r\nLangKey3=ar\r\n"
+        "[Texts_en]\r\ntxtTitle=Title\r\ntxtInfo=Info\r\n"
+        "[Texts_he]\r\ntxtTitle=\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\r\ntxtInfo=\xD7\x9E\xD7\x99\xD7\x93\xD7\xA2\r\n"
+        "[Texts_ar]\r\ntxtTitle=\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\r\ntxtInfo=Info\r\n");
     const setupcheck::Report report = setupcheck::CheckMedium(dir, {});
     fs::remove_all(dir);
     std::vector<std::string> notes;
@@ -313,14 +319,11 @@ TEST(SetupCheck, CompileErrorMapsEveryErrorNotTheAssembledLine) {
 // A command line longer than Windows hands a program is refused in the simulation as Setup.exe refuses
 // it; one at the limit starts.
 TEST(SetupCheck, SimulatedClicksRefuseCommandLinesPastTheLimit) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("setupcheck-long-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "Setup.ini", std::ios::binary)
-        << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\nt=Entry\r\n"
-           "[List_1]\r\nTitle=t\r\nOnClick=ShellExec('notepad.exe', StringOfChar('a', 40000), 0);\r\n"
-           "[List_2]\r\nTitle=t\r\nOnClick=RunExe(StringOfChar('b', 32767), 0);\r\n"
-           "[List_3]\r\nTitle=t\r\nOnClick=RunExe('x.exe ' + StringOfChar('c', 32760), 0);\r\n";
+    const fs::path dir = MediumWith("long",
+        "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\nt=Entry\r\n"
+        "[List_1]\r\nTitle=t\r\nOnClick=ShellExec('notepad.exe', StringOfChar('a', 40000), 0);\r\n"
+        "[List_2]\r\nTitle=t\r\nOnClick=RunExe(StringOfChar('b', 32767), 0);\r\n"
+        "[List_3]\r\nTitle=t\r\nOnClick=RunExe('x.exe ' + StringOfChar('c', 32760), 0);\r\n");
     const std::string menu = setupcheck::SimulateMenu(dir, "en", {});
     fs::remove_all(dir);
     EXPECT_NE(menu.find("ShellExec refused: the command line would have 40014 characters, more than the 32766"),
@@ -387,13 +390,10 @@ TEST(SetupCheck, SimulationOfAGuardedFileAndTheDefaultMyDir) {
 // A run-time error in one condition ends Setup.exe's layout pass: the simulated menu says which
 // entries that hides.
 TEST(SetupCheck, SimulatedMenuShowsTheEntriesThatAFailingConditionHides) {
-    const fs::path dir = fs::path(testing::TempDir()) / "setupcheck-failing-condition";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "Setup.ini", std::ios::binary)
-        << "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\nt=Entry\r\n"
-           "[List_1]\r\nTitle=t\r\n[List_2]\r\nTitle=t\r\nVisible=1 div Length(ExpandEnvVars('')) > 0\r\n"
-           "[List_3]\r\nTitle=t\r\n[List_4]\r\nTitle=t\r\nVisible=True\r\n";
+    const fs::path dir = MediumWith("failing-condition",
+        "[Langs]\r\nLangKey1=en\r\n[Texts_en]\r\ntxtTitle=T\r\nt=Entry\r\n"
+        "[List_1]\r\nTitle=t\r\n[List_2]\r\nTitle=t\r\nVisible=1 div Length(ExpandEnvVars('')) > 0\r\n"
+        "[List_3]\r\nTitle=t\r\n[List_4]\r\nTitle=t\r\nVisible=True\r\n");
     const std::string menu = setupcheck::SimulateMenu(dir, "en", {});
     fs::remove_all(dir);
     EXPECT_NE(menu.find("  1. Entry\n"), std::string::npos) << menu;
