@@ -29,7 +29,9 @@ struct TTntIniFile::Snapshot {
     std::optional<FileStamp> stamp;     // nullopt: there was no file
     std::optional<std::string> bytes;   // nullopt: no file, or it could not be read
     // Shared, so that the sections a caller holds outlive a later version.
-    std::shared_ptr<const IniIndex> parsed = std::make_shared<const IniIndex>();
+    // Not make_shared, which links the library's shared_ptr support into the release program (see
+    // TBitmap::MakePixels).
+    std::shared_ptr<const IniIndex> parsed{new IniIndex()};
     bool trusted = false;               // an equal stamp alone proves the file unchanged
 };
 
@@ -62,7 +64,7 @@ const IniIndex& TTntIniFile::Current() const {
     const bool trusted = !stamp || (bytes && settled);
     if (!snapshot_ || snapshot_->bytes != bytes) {
         auto fresh = std::make_unique<Snapshot>();
-        if (bytes) fresh->parsed = std::make_shared<const IniIndex>(ParseIni(DecodeIniText(*bytes, ansi_)));
+        if (bytes) fresh->parsed.reset(new IniIndex(ParseIni(DecodeIniText(*bytes, ansi_))));
         fresh->bytes = std::move(bytes);
         snapshot_ = std::move(fresh);
     }

@@ -77,7 +77,9 @@ std::shared_ptr<TBitmap::Pixels> TBitmap::MakePixels(int width, int height) {
     void* bits = nullptr;
     UniqueBitmap bitmap(CreateCountedDIBSection(bi, &bits));
     if (!bitmap) return nullptr;
-    auto pixels = std::make_shared<Pixels>();
+    // Not make_shared: without run-time type information it links the library's shared_ptr support
+    // with its locks and thread code, about 3 KB of the release program.
+    std::shared_ptr<Pixels> pixels(new Pixels());
     pixels->bitmap = std::move(bitmap);
     pixels->bits = static_cast<std::uint32_t*>(bits);
     pixels->width = width;
