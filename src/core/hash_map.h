@@ -11,12 +11,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace core {
 
-template <class Key, class Value, class Hash = std::hash<Key>>
+// The hash of a key: the library's, but for strings FNV-1a over their code units, a loop of a few
+// instructions where the library's string hash links a routine of its own into the release program.
+template <class Key>
+struct KeyHash {
+    std::size_t operator()(const Key& key) const { return std::hash<Key>()(key); }
+};
+template <class Char>
+struct KeyHash<std::basic_string<Char>> {
+    std::size_t operator()(const std::basic_string<Char>& key) const {
+        std::uint32_t h = 2166136261u;
+        for (Char c : key) {
+            h ^= static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(c));
+            h *= 16777619u;
+        }
+        return h;
+    }
+};
+
+template <class Key, class Value, class Hash = KeyHash<Key>>
 class HashMap {
 public:
     // The value of `key`; null when it has none.
