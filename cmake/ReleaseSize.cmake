@@ -34,9 +34,9 @@ add_link_options(-fno-lto)
 # and debug symbols would triple it.
 add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
-# The most that the stripped 32-bit program may weigh: 406 KiB, just above the program as it is; the aim
-# is 400 KiB (docs/release-size.md says what each step saved and what brings bytes back).
-set(SETUP_RELEASE_SIZE_LIMIT 415744)
+# The most that the stripped 32-bit program may weigh: 400 KiB, the aim (docs/release-size.md says what
+# each step saved and what brings bytes back).
+set(SETUP_RELEASE_SIZE_LIMIT 409600)
 
 function(setup_link_time_optimise target)
   target_link_options(${target} PRIVATE -flto -flto-partition=one)
