@@ -576,8 +576,9 @@ TEST_F(SetupEndToEnd, StartsFromTheDiscImageOnACdRomDrive) {
 }
 
 // The template that authors start from, copied as it is beside Setup.exe: the window comes up with its
-// English title and no box (its script compiles), the CAD entry hides while CAD\Setup.exe is missing,
-// and after the stand-in is put there F5 shows it.
+// English title and no box (its script compiles), a click on the product's entry says that its
+// installer is not on the medium instead of Windows' error, the CAD entry hides while CAD\Setup.exe is
+// missing, and after the stand-in is put there F5 shows it.
 TEST_F(SetupEndToEnd, TemplateMediumStartsAndItsCadEntryFollowsItsFile) {
     Medium medium("template");
     fs::copy_file(HostPath(E2E_TEMPLATE_DIR) / "Setup.ini", medium.Dir() / "Setup.ini",
@@ -592,6 +593,18 @@ TEST_F(SetupEndToEnd, TemplateMediumStartsAndItsCadEntryFollowsItsFile) {
     // minimum height (455 px of client area) instead.
     const int withCad = 154 + 88 + 3 * 68 + 43 + 8;
     EXPECT_LT(ClientHeight(window), withCad) << "the CAD entry shows without its setup";
+
+    ClickAt(window, EntryPoint(0));
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (HWND h : VisibleTopLevelWindows(setup.Pid()))
+            if (ClassName(h) == L"#32770") box = h;
+        return box != nullptr;
+    }, kStepTimeoutMs));
+    EXPECT_NE(DescribeBoxes(setup.Pid()).find(L"This part is not on the medium."), std::wstring::npos)
+        << Narrow(DescribeBoxes(setup.Pid()));
+    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return DescribeBoxes(setup.Pid()).empty(); }, kStepTimeoutMs));
 
     fs::create_directories(medium.Dir() / "CAD");
     fs::copy_file(HostPath(E2E_DEMO_INSTALLER_EXE), medium.Dir() / "CAD" / "Setup.exe");

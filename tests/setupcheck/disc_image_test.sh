@@ -1,6 +1,6 @@
 #!/bin/sh
-# scripts/make-disc-image.sh on the template medium (with stand-ins for the files its snippets start,
-# and the longest name and path the checker lets pass): the image lists every file under its own name
+# scripts/make-disc-image.sh on the template medium (as it is, and with stand-ins for the files its
+# snippets start, and the longest name and path the checker lets pass): the image lists every file under its own name
 # (Joliet), carries the label, gives the same bytes again, whatever the files' times, and none is made
 # from a medium with an error.
 # Usage: disc_image_test.sh SOURCE_DIR SETUPCHECK WORK_DIR. Exit code 77: skipped (no xorriso).
@@ -23,6 +23,14 @@ fail() {
 
 rm -rf "$work"
 mkdir -p "$work"
+
+# The template as it is (its entries wait for their files) burns without a stand-in.
+out=$(sh "$script" "$src/examples/template" "$work/template.iso" 2>&1)
+status=$?
+[ $status -eq 0 ] || fail "the bare template gave exit code $status: $out"
+xorriso -indev "$work/template.iso" -find / -type f 2>/dev/null | grep -q "^'/Setup.ini'\$" ||
+  fail "the bare template's image lacks Setup.ini"
+
 medium="$work/medium"
 cp -R "$src/examples/template" "$medium"
 # The files the template's README names, and a document whose name keeps its case and blanks.
