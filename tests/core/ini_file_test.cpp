@@ -182,6 +182,25 @@ TEST(IniFile, FileThatCouldNotBeReadIsTriedAgain) {
     EXPECT_EQ(ini.ReadFailure(), std::nullopt);
 }
 
+// A file over the limit is a read failure told without reading it (the 32-bit program would run out
+// of memory on the way); one at the limit reads, and shrinking the file below it reads it again.
+TEST(IniFile, FileLargerThanTheLimitIsAFailureAndNotRead) {
+    MemoryFileSource files;
+    files.SetNow(kLongAgo);
+    std::string bytes = "[S]\r\nk=v\r\n";
+    bytes.resize(config::kMaxFileBytes, ';');
+    files.Set(kPath, bytes + ";", 0);
+    TTntIniFile ini(kPath, files, text::Windows1252());
+    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"");
+    ASSERT_TRUE(ini.ReadFailure());
+    EXPECT_NE(ini.ReadFailure()->find(u"larger than 64 MB"), std::u16string::npos);
+    EXPECT_EQ(files.Reads(), 0);
+
+    files.Set(kPath, std::move(bytes), 0);
+    EXPECT_EQ(ini.ReadString(u"S", u"k"), u"v");
+    EXPECT_EQ(ini.ReadFailure(), std::nullopt);
+}
+
 TEST(IniFile, ListsKeyNamesInFileOrder) {
     MemoryFileSource files;
     files.Set(kPath, "[S]\r\nb=1\r\n;c=2\r\na\r\nB=3\r\n");

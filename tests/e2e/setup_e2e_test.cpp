@@ -924,6 +924,25 @@ std::vector<HostileMedium> HostileMedia() {
              fs::remove(m.Dir() / "arm.flag");
              fs::remove(m.Dir() / "pass.flag");
          }},
+        // A valid medium followed by 65 MB of comments: one box naming the file as too large (the
+        // 32-bit program once ran out of memory on it, box after box), then an empty window that shows
+        // none of the form's design-time texts (they all begin with "~").
+        {"SetupIniLargerThan64MB", L"",
+         [](const Medium& m) {
+             std::string bytes = kOneLanguage + "[Texts_en]\r\ntxtTitle=Too large\r\n[List_1]\r\nTitle=txtTitle\r\n";
+             const std::string comments = Repeat("; comment line of a medium grown far too large\r\n", 1400000);
+             m.WriteIni(bytes + comments);
+         },
+         L"larger than 64 MB", L"",
+         [](SetupProcess&, HWND window, const Medium&) {
+             std::vector<std::wstring> texts;
+             EnumChildWindows(window, [](HWND child, LPARAM list) {
+                 reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(FullWindowText(child));
+                 return TRUE;
+             }, reinterpret_cast<LPARAM>(&texts));
+             for (const std::wstring& text : texts)
+                 EXPECT_TRUE(text.empty() || text[0] != L'~') << "a design-time text shows: " << Narrow(text);
+         }},
         {"SetupIniLockedAtStart", L"",
          [](const Medium& m) {
              m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Unlocked\r\n[List_1]\r\nTitle=txtTitle\r\n");

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "core/config/ini_file.h"
+
 namespace input {
 
-// The largest file a tool reads: far beyond any script or configuration (a value holds at most 2047
-// characters), and small enough to hold in memory.
-inline constexpr std::uintmax_t kMaxInputBytes = 64 * 1024 * 1024;
+// The largest file a tool reads: the largest configuration that Setup.exe reads, far beyond any script
+// or configuration (a value holds at most 2047 characters), and small enough to hold in memory.
+inline constexpr std::uintmax_t kMaxInputBytes = config::kMaxFileBytes;
 
 // A path as UTF-8 text (u8string is a string of char8_t from C++20 on).
 inline std::string PathUtf8(const std::filesystem::path& path) {

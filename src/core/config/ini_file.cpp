@@ -48,7 +48,10 @@ const IniIndex& TTntIniFile::Current() const {
     if (snapshot_ && snapshot_->trusted && snapshot_->stamp == stamp) return *snapshot_->parsed;
 
     std::u16string failure;
-    std::optional<std::string> bytes = stamp ? files_.ReadAll(fileName_, &failure) : std::nullopt;
+    static_assert(kMaxFileBytes == 64 * 1024 * 1024, "the message names the limit");
+    const bool tooLarge = stamp && stamp->size > kMaxFileBytes;
+    if (tooLarge) failure = u"The file is larger than 64 MB, more than a setup configuration may be.";
+    std::optional<std::string> bytes = stamp && !tooLarge ? files_.ReadAll(fileName_, &failure) : std::nullopt;
     readFailure_.reset();
     if (stamp && !bytes) readFailure_ = std::move(failure);
     if (stamp != seenStamp_ || !bytes) {

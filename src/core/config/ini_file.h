@@ -34,6 +34,7 @@
 // Whether the file is there but could not be read, and the system's reason, ReadFailure tells.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,12 @@ namespace config {
 
 // The longest value a read can give; longer ones are cut without notice.
 inline constexpr size_t kMaxValueLength = 2047;
+
+// The largest configuration file that is read: a larger one is a read failure, told without reading
+// it. The 32-bit program holds the file, its decoded text and its index at once (about four times the
+// file's size) in an address space of 2 GB that the script and the windows share; the checker and the
+// script runner take the same limit, so that they never pass a file the program refuses.
+inline constexpr std::uint64_t kMaxFileBytes = 64 * 1024 * 1024;
 
 // A value as a read gives it, from the value as the file holds it: up to a NUL, without one pair of
 // enclosing quotes, at most kMaxValueLength long; and what of that changed it.
