@@ -1,0 +1,282 @@
+#include "preview_window.h"
+
+#include <windows.h>
+
+#include "app/form_parts.h"
+#include "core/error.h"
+#include "core/text/wide.h"
+#include "preview_boxes.h"
+#include "win/gui/application.h"
+#include "win/gui/control_args.h"
+#include "win/platform/ansi_codepage.h"
+#include "win/platform/language_store.h"
+#include "win/platform/machine_queries.h"
+#include "win/platform/script_values.h"
+#include "win/platform/wide_string.h"
+
+namespace preview {
+
+using namespace gui;
+
+namespace {
+
+// The strip covers the banner, which is all that lies above the title band.
+constexpr int kStripHeight = 86;
+constexpr int kLineHeight = 20;
+constexpr TColor kErrorColour = 0x00D6D6FF;    // RGB 255,214,214
+constexpr TColor kWarningColour = 0x00C8F0FF;  // RGB 255,240,200
+constexpr TColor kCleanColour = 0x00DCF0DC;    // RGB 220,240,220
+
+std::wstring Wide(const std::string& utf8) { return platform::ToWString(text::Utf8ToWide(utf8)); }
+std::string Utf8(const std::u16string& wide) { return text::WideToUtf8(wide); }
+
+std::wstring Counted(std::size_t n, const wchar_t* what) {
+    return std::to_wstring(n) + L" " + what + (n == 1 ? L"" : L"s");
+}
+
+}  // namespace
+
+std::optional<std::string> DeferredCustomCode::Read() const {
+    if (!released_) throw core::Error("The preview builds the script once its host routines are in place.");
+    return resource_.Read();
+}
+
+bool PreviewMachine::ScriptIsWin64() {
+    return told_.win64 ? *told_.win64 : platform::Machine().ScriptIsWin64();
+}
+
+std::u16string PreviewMachine::ScriptGetEnv(const std::u16string& AName) {
+    return told_.EnvGiven() ? told_.GetEnv(AName) : platform::Machine().ScriptGetEnv(AName);
+}
+
+bool PreviewMachine::ScriptDirExists(const std::u16string& APath) { return platform::Machine().ScriptDirExists(APath); }
+
+bool PreviewMachine::ScriptRegKeyExists(std::int32_t ARootKey, const std::u16string& ASubKey) {
+    return told_.RegistryGiven() ? told_.RegKeyExists(ARootKey, ASubKey)
+                                 : platform::Machine().ScriptRegKeyExists(ARootKey, ASubKey);
+}
+
+bool PreviewMachine::ScriptRegValueExists(std::int32_t ARootKey, const std::u16string& ASubKey,
+                                          const std::u16string& AValueName) {
+    return told_.RegistryGiven() ? told_.RegValueExists(ARootKey, ASubKey, AValueName)
+                                 : platform::Machine().ScriptRegValueExists(ARootKey, ASubKey, AValueName);
+}
+
+std::optional<std::u16string> PreviewMachine::ScriptRegQueryStringValue(std::int32_t ARootKey,
+                                                                        const std::u16string& ASubKey,
+                                                                        const std::u16string& AValueName) {
+    return told_.RegistryGiven() ? told_.RegQueryStringValue(ARootKey, ASubKey, AValueName)
+                                 : platform::Machine().ScriptRegQueryStringValue(ARootKey, ASubKey, AValueName);
+}
+
+PreviewWindow::PreviewWindow(Session& session, const CarriedState* carried)
+    : session_(session), machine_(session.options.machine) {
+    if (carried) {
+        carried_ = *carried;
+        placed_ = true;
+    } else {
+        carried_.langKey = platform::LoadStoredLanguage();
+    }
+    app::MainWindowOptions options;
+    options.programPath = session_.programPath;
+    const std::string langKey = carried_.langKey;
+    options.loadStoredLanguage = [langKey] { return langKey; };
+    options.storeLanguage = {};  // the preview leaves the customer's remembered language alone
+    options.builtInCustomCode = &customCode_;
+    {
+        // The window's own start steps: their script build fails on the held-back code, silently.
+        BoxDiversion quiet;
+        form_ = std::make_unique<app::TFMain>(std::move(options));
+    }
+    app::TFMain& form = *form_;
+    form.PSScript.OnCompile = [this](script::TPSScript& engine) {
+        setup::RegisterHostRoutines(engine, *this, machine_);
+    };
+    // A script that does not compile keeps the menu without routines; the checker's finding says why.
+    form.PSScript.OnCompileError = [](const setup::CompileFailure&) {};
+    customCode_.Release();
+    {
+        BoxDiversion diverted;
+        form.PListItems->DisableAlign();
+        Application().SafeCall([&] {
+            form.PSScript.ClearScript();
+            form.BuildScript();
+        });
+        Application().SafeCall([&] { form.UpdateListItems(); });
+        form.PListItems->EnableAlign();
+        for (const BoxRequest& box : diverted.Boxes()) {
+            if (box.kind == BoxKind::ErrorBox) buildError_ = BoxDiversion::Text(box);
+        }
+    }
+    form.CBLang->OnChange = [this](TComponent* s) {
+        form_->CBLangChange(s);
+        MarkTitle();
+    };
+    MarkTitle();
+    CreateStrip();
+    if (!buildError_.empty()) {
+        ShowTrace(L"A condition failed while the entries were laid out: " + buildError_);
+    } else {
+        ShowTrace(session_.lastTrace);
+    }
+}
+
+PreviewWindow::~PreviewWindow() {
+    form_.reset();
+}
+
+void PreviewWindow::MarkTitle() {
+    form_->SetCaption(form_->Caption() + L" - Preview");
+    Application().SetTitle(form_->Caption());
+}
+
+void PreviewWindow::CreateStrip() {
+    app::TFMain& form = *form_;
+    strip_ = CreatePanel(&form, {.at = {&form, {0, 0, form.ClientWidth(), kStripHeight}, akLeft | akTop | akRight},
+                                 .colour = kCleanColour, .font = app::MakeFont(-12, clBlack)});
+    auto line = [&](int row, bool bold) {
+        TTntStaticText* text = CreateStaticText(
+            &form, {.at = {strip_, {8, 6 + row * kLineHeight, 0, 0}}, .font = app::MakeFont(-12, clBlack, bold)});
+        text->ShowAccelChar = false;  // command lines hold "&" as it is
+        return text;
+    };
+    findingText_ = line(0, true);
+    countText_ = line(1, false);
+    traceText_ = line(2, false);
+    SetWindowPos(strip_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void PreviewWindow::SetText(TWinControl* control, const std::wstring& text) {
+    control->SetCaption(text);
+    // The window's own text too, which a screen reader or a test reads from outside.
+    if (control->Handle()) SetWindowTextW(control->Handle(), text.c_str());
+}
+
+void PreviewWindow::ShowFindings(const Findings& findings, bool kept) {
+    strip_->SetColor(findings.errors ? kErrorColour : findings.warnings ? kWarningColour : kCleanColour);
+    const std::wstring iniName = platform::ToWString(form_->IniFile()
+                                                         ? form_->IniFile()->FileName().substr(
+                                                               form_->IniFile()->FileName().find_last_of(u"\\/") + 1)
+                                                         : u"Setup.ini");
+    SetText(findingText_, findings.first.empty() ? iniName + L": no errors, no warnings" : findings.first);
+    std::wstring count;
+    const std::size_t all = findings.errors + findings.warnings;
+    if (all > 1) {
+        count = Counted(all - 1, L"more finding") + L" (" + Counted(findings.errors, L"error") + L", " +
+                Counted(findings.warnings, L"warning") + L" in all; setupcheck lists them)";
+    }
+    if (kept) {
+        count += std::wstring(count.empty() ? L"" : L"; ") +
+                 L"the menu below is the last configuration that compiled";
+    }
+    SetText(countText_, count);
+}
+
+void PreviewWindow::ShowTrace(const std::wstring& line) {
+    SetText(traceText_, line);
+    UpdateWindow(strip_->Handle());
+}
+
+void PreviewWindow::Show() {
+    app::TFMain& form = *form_;
+    if (placed_) {
+        form.CenterOnFirstShow = false;
+        form.SetBounds(carried_.left, carried_.top, form.Width(), form.Height());
+    }
+    TWinControl* focus = nullptr;
+    switch (carried_.focus) {
+    case CarriedState::Focus::Language: focus = form.CBLang; break;
+    case CarriedState::Focus::Info: focus = form.PShowInfo; break;
+    case CarriedState::Focus::Exit: focus = form.PExit; break;
+    case CarriedState::Focus::Entry:
+    case CarriedState::Focus::Link:
+        for (std::size_t i = 0; i < form.ListItems().size() && i < form.ListControls().size(); ++i) {
+            if (form.ListItems()[i].Number != carried_.focusNumber) continue;
+            const app::ListItemControls& c = form.ListControls()[i];
+            focus = carried_.focus == CarriedState::Focus::Entry ? c.entryPanel : c.linkPanel;
+        }
+        break;
+    case CarriedState::Focus::None: break;
+    }
+    if (focus && focus->Visible()) form.SetActiveControl(focus);
+    Application().SetMainForm(&form);
+    form.Show();
+    if (carried_.scrollPos) form.PListItems->SetVertScrollPos(carried_.scrollPos);
+}
+
+CarriedState PreviewWindow::State() const {
+    const app::TFMain& form = *form_;
+    CarriedState state;
+    state.langKey = form.GetCurrentLangKey();
+    state.left = form.Left();
+    state.top = form.Top();
+    state.scrollPos = form.PListItems->VertScrollPos();
+    const TWinControl* active = form.ActiveControl();
+    if (active == form.CBLang) state.focus = CarriedState::Focus::Language;
+    if (active == form.PShowInfo) state.focus = CarriedState::Focus::Info;
+    if (active == form.PExit) state.focus = CarriedState::Focus::Exit;
+    for (std::size_t i = 0; i < form.ListItems().size() && i < form.ListControls().size(); ++i) {
+        const app::ListItemControls& c = form.ListControls()[i];
+        if (active && active == c.entryPanel) state.focus = CarriedState::Focus::Entry;
+        else if (active && active == c.linkPanel) state.focus = CarriedState::Focus::Link;
+        else continue;
+        state.focusNumber = form.ListItems()[i].Number;
+    }
+    return state;
+}
+
+template <typename Start>
+void PreviewWindow::Traced(const std::string& what, Start&& start) {
+    const std::wstring call = Wide(what);
+    if (session_.options.dry) {
+        session_.lastTrace = call + L": not started (/dry)";
+        ShowTrace(session_.lastTrace);
+        return;
+    }
+    ShowTrace(call + L": starting");
+    std::wstring outcome = L": started";
+    {
+        // A start that fails says why in the strip instead of its box.
+        BoxDiversion diverted;
+        start();
+        for (const BoxRequest& box : diverted.Boxes()) outcome = L": did not start: " + BoxDiversion::Text(box);
+    }
+    session_.lastTrace = call + outcome;
+    // The window may be gone by now: a wait for a started program ends when the preview closes.
+    if (form_) ShowTrace(session_.lastTrace);
+}
+
+void PreviewWindow::ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) {
+    Traced(DescribeRunExe(Utf8(ACommandLine), AWaitMode), [&] { form_->ScriptRunExe(ACommandLine, AWaitMode); });
+}
+
+void PreviewWindow::ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters,
+                                    int AWaitMode) {
+    Traced(DescribeShellExec(Utf8(ACommandLine), Utf8(AParameters), AWaitMode),
+           [&] { form_->ScriptShellExec(ACommandLine, AParameters, AWaitMode); });
+}
+
+std::u16string PreviewWindow::ScriptExpandEnvVars(const std::u16string& AStr) {
+    if (!session_.options.machine.EnvGiven()) return form_->ScriptExpandEnvVars(AStr);
+    // The told environment stands for the machine's, as setupcheck's does.
+    return platform::ScriptExpandEnvVars(AStr, form_->GetCurrentLangKey(), platform::ToU16String(session_.programPath),
+                                         session_.options.machine, platform::Ansi());
+}
+
+void PreviewWindow::ScriptShowMessage(const std::u16string& Msg) {
+    BoxDiversion shown(false);  // the script's own message is shown, as Setup.exe shows it
+    form_->ScriptShowMessage(Msg);
+}
+
+bool PreviewWindow::ScriptFileExists(const std::u16string& AFileName) { return form_->ScriptFileExists(AFileName); }
+
+void PreviewWindow::ScriptExtractSetups() {
+    BoxDiversion shown(false);
+    session_.lastTrace = L"ExtractSetups: the network install dialog";
+    ShowTrace(session_.lastTrace);
+    form_->ScriptExtractSetups();
+}
+
+std::u16string PreviewWindow::ScriptGetText(const std::string& AKey) { return form_->ScriptGetText(AKey); }
+
+}  // namespace preview
