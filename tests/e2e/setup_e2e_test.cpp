@@ -1032,6 +1032,16 @@ constexpr wchar_t kPreview[] = L" - Preview";
 
 fs::path PreviewExe() { return HostPath(E2E_PREVIEW_EXE); }
 
+// Two languages with every text of the window, so that the checker finds nothing in the medium until a
+// test plants a fault.
+const std::string kPreviewLanguages =
+    "[Langs]\r\nLangKey1=engb\r\nLangDesc1=English\r\nLangKey2=de\r\nLangDesc2=Deutsch\r\n"
+    "[Texts_engb]\r\ntxtTitle=E2E Menu\r\ntxtLang=Language\r\ntxtInfo=Info\r\ntxtInfoLong=About\r\n"
+    "txtShow=Show\r\ntxtExit=Exit\r\ntxtOne=Wait for a program\r\ntxtTwo=Start a program\r\n"
+    "[Texts_de]\r\ntxtTitle=E2E Hauptmenue\r\ntxtLang=Sprache\r\ntxtInfo=Info\r\ntxtInfoLong=Mehr\r\n"
+    "txtShow=Zeigen\r\ntxtExit=Beenden\r\ntxtOne=Auf ein Programm warten\r\ntxtTwo=Ein Programm starten\r\n";
+constexpr wchar_t kNoFindings[] = L"Setup.ini: no errors, no warnings";
+
 std::wstring Quoted(const fs::path& path) { return L"\"" + path.wstring() + L"\""; }
 
 BOOL CALLBACK CollectChildText(HWND hwnd, LPARAM lp) {
@@ -1091,7 +1101,7 @@ std::string FourEntries(const std::string& onClick1 = "") {
 int ClientHeightFor(int entries) { return 154 + entries * 68 + 43 + 8; }
 
 std::string Titled(const std::string& en) {
-    std::string text = kTwoLanguages;
+    std::string text = kPreviewLanguages;
     text.replace(text.find("E2E Menu"), 8, en);
     return text;
 }
@@ -1103,7 +1113,7 @@ class PreviewEndToEnd : public SetupEndToEnd {};
 TEST_F(PreviewEndToEnd, SaveShowsTheChangeKeepingLanguagePlaceAndFocus) {
     Medium medium("preview-save");
     const std::string click = Helper("touch clicked1.flag") + ", WAIT_NONE)";
-    medium.WriteIni(kTwoLanguages + FourEntries(click));
+    medium.WriteIni(kPreviewLanguages + FourEntries(click));
     SetupProcess preview;
     ASSERT_TRUE(preview.Start(PreviewExe(), L"/dry " + Quoted(medium.Dir())));
     HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
@@ -1126,7 +1136,7 @@ TEST_F(PreviewEndToEnd, SaveShowsTheChangeKeepingLanguagePlaceAndFocus) {
     ASSERT_TRUE(WaitUntil([&] { return HasChildText(window, L"not started (/dry)"); }, kStepTimeoutMs))
         << DescribeChildTexts(window);
 
-    std::string changed = kTwoLanguages + FourEntries(click) + "[List_5]\r\nTitle=txtTwo\r\n";
+    std::string changed = kPreviewLanguages + FourEntries(click) + "[List_5]\r\nTitle=txtTwo\r\n";
     changed.replace(changed.find("E2E Hauptmenue"), 14, "E2E Neues Menue");
     medium.WriteIni(changed);
     HWND next = preview.WaitForWindow(std::wstring(L"E2E Neues Menue") + kPreview);
@@ -1152,11 +1162,12 @@ TEST_F(PreviewEndToEnd, SaveShowsTheChangeKeepingLanguagePlaceAndFocus) {
 // last configuration that compiled stays; mended and saved, the new menu shows and the finding goes.
 TEST_F(PreviewEndToEnd, BrokenSnippetShowsItsFindingInlineAndTheLastGoodMenuStays) {
     Medium medium("preview-broken");
-    medium.WriteIni(kTwoLanguages + FourEntries());
+    medium.WriteIni(kPreviewLanguages + FourEntries());
     SetupProcess preview;
     ASSERT_TRUE(preview.Start(PreviewExe(), Quoted(medium.Dir())));
     HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
     ASSERT_TRUE(window);
+    EXPECT_TRUE(HasChildText(window, kNoFindings)) << DescribeChildTexts(window);
 
     medium.WriteIni(Titled("E2E Broken") + FourEntries("ShowMessage('broken'") + "[List_5]\r\nTitle=txtTwo\r\n");
     ASSERT_TRUE(WaitUntil([&] { return HasChildText(window, L": error: "); }, kStepTimeoutMs))
@@ -1172,7 +1183,7 @@ TEST_F(PreviewEndToEnd, BrokenSnippetShowsItsFindingInlineAndTheLastGoodMenuStay
     HWND mended = preview.WaitForWindow(std::wstring(L"E2E Mended") + kPreview);
     ASSERT_TRUE(mended);
     EXPECT_EQ(ClientHeight(mended), ClientHeightFor(5));
-    EXPECT_FALSE(HasChildText(mended, L": error: ")) << DescribeChildTexts(mended);
+    EXPECT_TRUE(HasChildText(mended, kNoFindings)) << DescribeChildTexts(mended);
     EXPECT_FALSE(HasChildText(mended, L"last configuration that compiled")) << DescribeChildTexts(mended);
     preview.CloseWindowAndExpectExitZero(mended);
 }
@@ -1189,7 +1200,7 @@ TEST_F(PreviewEndToEnd, DryRunStartsNothingAndSaysWhatWouldStart) {
                           Case{L"", L"touch clicked1.flag\", no wait): started", true}}) {
         SCOPED_TRACE(Narrow(c.options));
         Medium medium("preview-dry");
-        medium.WriteIni(kTwoLanguages + FourEntries(Helper("touch clicked1.flag") + ", WAIT_NONE)"));
+        medium.WriteIni(kPreviewLanguages + FourEntries(Helper("touch clicked1.flag") + ", WAIT_NONE)"));
         SetupProcess preview;
         ASSERT_TRUE(preview.Start(PreviewExe(), std::wstring(c.options) + L" " + Quoted(medium.Dir())));
         HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
@@ -1212,7 +1223,7 @@ TEST_F(PreviewEndToEnd, DryRunStartsNothingAndSaysWhatWouldStart) {
 // file named shows the menu of the machine it now describes.
 TEST_F(PreviewEndToEnd, MachineOptionsDecideWhatShowsAndTheRegistryFileIsWatched) {
     Medium medium("preview-machine");
-    medium.WriteIni(kTwoLanguages + FourEntries() +
+    medium.WriteIni(kPreviewLanguages + FourEntries() +
                     "[List_5]\r\nTitle=txtTwo\r\nVisible=IsWin64\r\n"
                     "[List_6]\r\nTitle=txtTwo\r\nVisible=RegKeyExists(HKLM, 'Software\\Quendra\\Cad')\r\n"
                     "[List_7]\r\nTitle=txtTwo\r\nVisible=GetEnv('QUENDRA_CAD') <> ''\r\n");
