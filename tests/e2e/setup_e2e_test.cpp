@@ -1024,8 +1024,8 @@ INSTANTIATE_TEST_SUITE_P(Media, HostileMediumEndToEnd, ::testing::ValuesIn(Hosti
 }  // namespace
 
 // SetupPreview.exe, the authors' preview: it shows a medium's menu as Setup.exe does and shows it again
-// when Setup.ini or the registry file named is saved. Each save builds a new window, so the tests find
-// the window by its title again after every save.
+// when Setup.ini or the registry file named is saved. The tests find the window by its title after every
+// save.
 namespace {
 
 constexpr wchar_t kPreview[] = L" - Preview";
@@ -1150,9 +1150,8 @@ TEST_F(PreviewEndToEnd, SaveShowsTheChangeKeepingLanguagePlaceAndFocus) {
     EXPECT_EQ(focused.x, entry1.x);
     EXPECT_EQ(focused.y, entry1.y);
     EXPECT_TRUE(HasChildText(next, L"RunExe(")) << "the last click's line was not kept";
-    EXPECT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(WindowText(window), preview.Pid()).empty(); },
-                          kStepTimeoutMs))
-        << "the old window stayed";
+    EXPECT_EQ(VisibleWindowsTitled(std::wstring(L"E2E Hauptmenue") + kPreview, preview.Pid()).size(), 0u);
+    EXPECT_EQ(VisibleWindowsTitled(std::wstring(L"E2E Neues Menue") + kPreview, preview.Pid()).size(), 1u);
     EXPECT_FALSE(medium.Has("clicked1.flag")) << "/dry started the entry's program";
     EXPECT_EQ(DescribeBoxes(preview.Pid()), L"");
     preview.CloseWindowAndExpectExitZero(next);

@@ -4,7 +4,7 @@
 // medium: Setup.exe itself takes no command line and reads its files once.
 //
 // The message loop is the preview's own: between messages it asks the watch whether a watched file was
-// saved, so a new build happens only at the top of the loop, never inside a script routine that waits
+// saved, so a rebuild happens only at the top of the loop, never inside a script routine that waits
 // for a program or a box.
 #include <windows.h>
 #include <shellapi.h>
@@ -92,14 +92,14 @@ public:
         }
         watch_ = std::make_unique<FileWatch>(platform::WideFiles(), std::move(watched));
         const Findings findings = Check();
-        window_ = std::make_unique<PreviewWindow>(session_, nullptr);
+        window_ = std::make_unique<PreviewWindow>(session_);
         window_->ShowFindings(findings, false);
         window_->Show();
         return true;
     }
 
-    // After a settled save: checks the medium again and builds the window anew from it, unless its
-    // script does not compile, when the window stays and only the strip changes.
+    // After a settled save: checks the medium again and builds the window's menu anew from it, unless
+    // its script does not compile, when the menu stays and only the strip changes.
     void Poll() {
         if (!watch_->Poll()) return;
         std::string error;
@@ -115,13 +115,8 @@ public:
             window_->ShowFindings(findings, true);
             return;
         }
-        const CarriedState state = window_->State();
-        auto next = std::make_unique<PreviewWindow>(session_, &state);
-        next->ShowFindings(findings, false);
-        std::unique_ptr<PreviewWindow> previous = std::move(window_);
-        window_ = std::move(next);
-        window_->Show();
-        previous.reset();
+        window_->Rebuild();
+        window_->ShowFindings(findings, false);
     }
 
 private:

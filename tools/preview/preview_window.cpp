@@ -69,18 +69,11 @@ std::optional<std::u16string> PreviewMachine::ScriptRegQueryStringValue(std::int
                                  : platform::Machine().ScriptRegQueryStringValue(ARootKey, ASubKey, AValueName);
 }
 
-PreviewWindow::PreviewWindow(Session& session, const CarriedState* carried)
-    : session_(session), machine_(session.options.machine) {
-    if (carried) {
-        carried_ = *carried;
-        placed_ = true;
-    } else {
-        carried_.langKey = platform::LoadStoredLanguage();
-    }
+PreviewWindow::PreviewWindow(Session& session)
+    : session_(session), langKey_(platform::LoadStoredLanguage()), machine_(session.options.machine) {
     app::MainWindowOptions options;
     options.programPath = session_.programPath;
-    const std::string langKey = carried_.langKey;
-    options.loadStoredLanguage = [langKey] { return langKey; };
+    options.loadStoredLanguage = [this] { return langKey_; };
     options.storeLanguage = {};  // the preview leaves the customer's remembered language alone
     options.builtInCustomCode = &customCode_;
     {
@@ -95,6 +88,20 @@ PreviewWindow::PreviewWindow(Session& session, const CarriedState* carried)
     // A script that does not compile keeps the menu without routines; the checker's finding says why.
     form.PSScript.OnCompileError = [](const setup::CompileFailure&) {};
     customCode_.Release();
+    form.CBLang->OnChange = [this](TComponent* s) {
+        form_->CBLangChange(s);
+        MarkTitle();
+    };
+    CreateStrip();
+    BuildScriptAndLayOut();
+    MarkTitle();
+}
+
+PreviewWindow::~PreviewWindow() { form_.reset(); }
+
+void PreviewWindow::BuildScriptAndLayOut() {
+    app::TFMain& form = *form_;
+    std::wstring conditionError;
     {
         BoxDiversion diverted;
         form.PListItems->DisableAlign();
@@ -105,24 +112,45 @@ PreviewWindow::PreviewWindow(Session& session, const CarriedState* carried)
         Application().SafeCall([&] { form.UpdateListItems(); });
         form.PListItems->EnableAlign();
         for (const BoxRequest& box : diverted.Boxes()) {
-            if (box.kind == BoxKind::ErrorBox) buildError_ = BoxDiversion::Text(box);
+            if (box.kind == BoxKind::ErrorBox) conditionError = BoxDiversion::Text(box);
         }
     }
-    form.CBLang->OnChange = [this](TComponent* s) {
-        form_->CBLangChange(s);
-        MarkTitle();
-    };
-    MarkTitle();
-    CreateStrip();
-    if (!buildError_.empty()) {
-        ShowTrace(L"A condition failed while the entries were laid out: " + buildError_);
-    } else {
-        ShowTrace(session_.lastTrace);
-    }
+    ShowTrace(conditionError.empty() ? session_.lastTrace
+                                     : L"A condition failed while the entries were laid out: " + conditionError);
 }
 
-PreviewWindow::~PreviewWindow() {
-    form_.reset();
+void PreviewWindow::Rebuild() {
+    app::TFMain& form = *form_;
+    const FocusPlace focus = Focus();
+    const int scrollPos = form.PListItems->VertScrollPos();
+    langKey_ = form.GetCurrentLangKey();
+    if (focus.on == FocusPlace::On::Entry || focus.on == FocusPlace::On::Link) {
+        // The focus leaves the entry before its window goes, and the form forgets it.
+        SetFocus(form.Handle());
+        form.SetActiveControl(nullptr);
+    }
+    // The entries' controls go; BuildListItems makes those of the file as it is now. Children first.
+    for (const app::ListItemControls& c : form.ListControls()) {
+        TComponent* controls[] = {c.linkLabel,  c.linkImage,  c.linkPanel, c.descriptionLabel,
+                                  c.titleLabel, c.entryImage, c.entryPanel};
+        for (TComponent* control : controls) {
+            if (control) form.FreeComponent(control);
+        }
+    }
+    form.PListItems->DisableAlign();
+    {
+        BoxDiversion quiet;  // what fails here shows in the checker's findings
+        Application().SafeCall([&] { form.BuildListItems(); });
+        Application().SafeCall([&] { form.LoadLanguages(); });
+        Application().SafeCall([&] { form.ApplyTexts(); });
+        Application().SafeCall([&] { form.DescribeForScreenReaders(); });
+    }
+    BuildScriptAndLayOut();
+    form.PListItems->EnableAlign();
+    MarkTitle();
+    Refocus(focus);
+    if (scrollPos) form.PListItems->SetVertScrollPos(scrollPos);
+    form.Invalidate();
 }
 
 void PreviewWindow::MarkTitle() {
@@ -178,51 +206,43 @@ void PreviewWindow::ShowTrace(const std::wstring& line) {
 }
 
 void PreviewWindow::Show() {
-    app::TFMain& form = *form_;
-    if (placed_) {
-        form.CenterOnFirstShow = false;
-        form.SetBounds(carried_.left, carried_.top, form.Width(), form.Height());
-    }
-    TWinControl* focus = nullptr;
-    switch (carried_.focus) {
-    case CarriedState::Focus::Language: focus = form.CBLang; break;
-    case CarriedState::Focus::Info: focus = form.PShowInfo; break;
-    case CarriedState::Focus::Exit: focus = form.PExit; break;
-    case CarriedState::Focus::Entry:
-    case CarriedState::Focus::Link:
-        for (std::size_t i = 0; i < form.ListItems().size() && i < form.ListControls().size(); ++i) {
-            if (form.ListItems()[i].Number != carried_.focusNumber) continue;
-            const app::ListItemControls& c = form.ListControls()[i];
-            focus = carried_.focus == CarriedState::Focus::Entry ? c.entryPanel : c.linkPanel;
-        }
-        break;
-    case CarriedState::Focus::None: break;
-    }
-    if (focus && focus->Visible()) form.SetActiveControl(focus);
-    Application().SetMainForm(&form);
-    form.Show();
-    if (carried_.scrollPos) form.PListItems->SetVertScrollPos(carried_.scrollPos);
+    Application().SetMainForm(form_.get());
+    form_->Show();
 }
 
-CarriedState PreviewWindow::State() const {
+FocusPlace PreviewWindow::Focus() const {
     const app::TFMain& form = *form_;
-    CarriedState state;
-    state.langKey = form.GetCurrentLangKey();
-    state.left = form.Left();
-    state.top = form.Top();
-    state.scrollPos = form.PListItems->VertScrollPos();
-    const TWinControl* active = form.ActiveControl();
-    if (active == form.CBLang) state.focus = CarriedState::Focus::Language;
-    if (active == form.PShowInfo) state.focus = CarriedState::Focus::Info;
-    if (active == form.PExit) state.focus = CarriedState::Focus::Exit;
+    FocusPlace place;
+    TWinControl* active = form.ActiveControl();
+    if (!active) return place;
+    place.on = FocusPlace::On::Other;
+    place.other = active;
     for (std::size_t i = 0; i < form.ListItems().size() && i < form.ListControls().size(); ++i) {
         const app::ListItemControls& c = form.ListControls()[i];
-        if (active && active == c.entryPanel) state.focus = CarriedState::Focus::Entry;
-        else if (active && active == c.linkPanel) state.focus = CarriedState::Focus::Link;
+        if (active == c.entryPanel) place.on = FocusPlace::On::Entry;
+        else if (active == c.linkPanel) place.on = FocusPlace::On::Link;
         else continue;
-        state.focusNumber = form.ListItems()[i].Number;
+        place.number = form.ListItems()[i].Number;
     }
-    return state;
+    return place;
+}
+
+void PreviewWindow::Refocus(const FocusPlace& place) {
+    app::TFMain& form = *form_;
+    TWinControl* focus = place.on == FocusPlace::On::Other ? place.other : nullptr;
+    for (std::size_t i = 0; i < form.ListItems().size() && i < form.ListControls().size(); ++i) {
+        if (form.ListItems()[i].Number != place.number) continue;
+        const app::ListItemControls& c = form.ListControls()[i];
+        if (place.on == FocusPlace::On::Entry) focus = c.entryPanel;
+        if (place.on == FocusPlace::On::Link) focus = c.linkPanel;
+    }
+    // An entry that is gone or hidden now: the first control of the tab order, as at start.
+    if (focus && focus->CanFocus()) {
+        form.SetActiveControl(focus);
+        focus->SetFocus();
+    } else if (place.on != FocusPlace::On::None) {
+        form.SelectNext(nullptr, true);
+    }
 }
 
 template <typename Start>

@@ -1,8 +1,10 @@
-// PreviewWindow: one build of the menu of a medium, as Setup.exe shows it there, with the preview's
-// strip over the banner: the first finding of the checker, how many more there are, and what the last
-// click did. A save builds a new one (the window's code reads the entries and the script only once, at
-// its start); what the author was looking at carries over: the language, the window's place, the focused
-// entry and the scroll position.
+// PreviewWindow: the menu of a medium, as Setup.exe shows it there, with the preview's strip over the
+// banner: the first finding of the checker, how many more there are, and what the last click did. After
+// a save, Rebuild runs the window's own start steps again in the same window (the window's code reads
+// the entries and the script only once, at its start), after freeing the entries' controls; what the
+// author was looking at stays: the language, the window's place, the focused entry and the scroll
+// position. (A new window for each save would cost the closing of the old one, which under Wine without
+// a window manager waits two seconds for the unmapping.)
 //
 // The window's host routines are the preview's: they say in the strip what a click starts, start it only
 // without /dry, and answer the machine's questions from the options where those tell, else from this
@@ -36,13 +38,11 @@ struct Findings {
     bool compiles = true;    // the script compiles: the window can be built from it
 };
 
-// What carries over from one build to the next.
-struct CarriedState {
-    std::string langKey;
-    int left = 0, top = 0;
-    enum class Focus { None, Entry, Link, Language, Info, Exit } focus = Focus::None;
-    int focusNumber = 0;  // the entry's number, for Entry and Link
-    int scrollPos = 0;
+// Where the keyboard focus was, found again by what it was on after a rebuild.
+struct FocusPlace {
+    enum class On { None, Entry, Link, Other } on = On::None;
+    int number = 0;                       // the entry's number, for Entry and Link
+    gui::TWinControl* other = nullptr;    // a control of the window's frame, which a rebuild keeps
 };
 
 // The program's built-in custom code, held back until Release: a build before it fails at once
@@ -76,14 +76,15 @@ private:
 
 class PreviewWindow final : private setup::SetupHost {
 public:
-    // Builds the window (not shown yet); carried: the state of the build it replaces, or null at start.
-    PreviewWindow(Session& session, const CarriedState* carried);
+    // Builds the window (not shown yet), in the language remembered as Setup.exe remembers it.
+    explicit PreviewWindow(Session& session);
     ~PreviewWindow() override;
 
     app::TFMain& Form() { return *form_; }
-    // Shows the window where the carried state puts it, with the carried focus and scroll position.
     void Show();
-    CarriedState State() const;
+    // Reads the configuration again and builds entries, texts and script anew, keeping the language,
+    // the focused entry and the scroll position.
+    void Rebuild();
 
     // The strip: the first finding and the count of the rest; kept: the menu is that of an earlier save,
     // since this one does not compile.
@@ -93,6 +94,11 @@ public:
 private:
     void CreateStrip();
     void MarkTitle();
+    // The script built and the entries laid out with the preview's host routines; a condition's error
+    // goes into the strip.
+    void BuildScriptAndLayOut();
+    FocusPlace Focus() const;
+    void Refocus(const FocusPlace& place);
     static void SetText(gui::TWinControl* control, const std::wstring& text);
 
     // The host routines of the preview's script.
@@ -109,12 +115,10 @@ private:
     void Traced(const std::string& what, Start&& start);
 
     Session& session_;
-    CarriedState carried_;
-    bool placed_ = false;
+    std::string langKey_;  // the language the window's start steps select
     PreviewMachine machine_;
     DeferredCustomCode customCode_;
     std::unique_ptr<app::TFMain> form_;
-    std::wstring buildError_;  // a condition's error while the entries were first laid out
     gui::TTntPanel* strip_ = nullptr;
     gui::TTntStaticText* findingText_ = nullptr;
     gui::TTntStaticText* countText_ = nullptr;
