@@ -76,7 +76,9 @@ const ChangeCase kChanges[] = {
      config::kSettleTimeCoarse},
     // A clock ahead of this machine's (a stick stamped in local time) settles after being seen unchanged.
     {"written ahead of this machine's clock",
-     [](config::MemoryFileSource& f, std::int64_t now) { f.Set(kIni, "[List_3]\r\n", now + 3600 * kTicksPerSecond + 7); },
+     [](config::MemoryFileSource& f, std::int64_t now) {
+         f.Set(kIni, "[List_3]\r\n", now + 3600 * kTicksPerSecond + 7);
+     },
      config::kSettleTimeFine},
 };
 

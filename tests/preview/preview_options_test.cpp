@@ -10,7 +10,8 @@ namespace {
 
 std::optional<std::string> NoFile(const std::string&) { return std::nullopt; }
 
-preview::PreviewOptions Parse(const std::vector<std::string>& args, const std::map<std::string, std::string>& files = {}) {
+preview::PreviewOptions Parse(const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& files = {}) {
     preview::PreviewOptions options;
     std::string error;
     auto read = [&files](const std::string& path) -> std::optional<std::string> {

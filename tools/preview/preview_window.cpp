@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <filesystem>
+
 #include "app/form_parts.h"
 #include "core/error.h"
 #include "core/text/wide.h"
@@ -182,10 +184,9 @@ void PreviewWindow::SetText(TWinControl* control, const std::wstring& text) {
 
 void PreviewWindow::ShowFindings(const Findings& findings, bool kept) {
     strip_->SetColor(findings.errors ? kErrorColour : findings.warnings ? kWarningColour : kCleanColour);
-    const std::wstring iniName = platform::ToWString(form_->IniFile()
-                                                         ? form_->IniFile()->FileName().substr(
-                                                               form_->IniFile()->FileName().find_last_of(u"\\/") + 1)
-                                                         : u"Setup.ini");
+    // The configuration's bare name, as setupcheck's summary line starts.
+    const std::wstring iniName =
+        std::filesystem::path(session_.programPath).replace_extension(L".ini").filename().wstring();
     SetText(findingText_, findings.first.empty() ? iniName + L": no errors, no warnings" : findings.first);
     std::wstring count;
     const std::size_t all = findings.errors + findings.warnings;
