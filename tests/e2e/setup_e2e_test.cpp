@@ -1187,6 +1187,31 @@ TEST_F(PreviewEndToEnd, BrokenSnippetShowsItsFindingInlineAndTheLastGoodMenuStay
     preview.CloseWindowAndExpectExitZero(mended);
 }
 
+// A configuration that is gone for a moment, as while some editors save: the strip says so and the menu
+// stays; the file back, the menu is built from it.
+TEST_F(PreviewEndToEnd, ConfigurationGoneForAMomentKeepsTheMenu) {
+    Medium medium("preview-gone");
+    medium.WriteIni(kPreviewLanguages + FourEntries());
+    SetupProcess preview;
+    ASSERT_TRUE(preview.Start(PreviewExe(), Quoted(medium.Dir())));
+    HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitUntil([&] { return HasChildText(window, kNoFindings); }, kStepTimeoutMs));
+
+    fs::remove(medium.Dir() / "Setup.ini");
+    ASSERT_TRUE(WaitUntil([&] { return !HasChildText(window, kNoFindings); }, kStepTimeoutMs));
+    EXPECT_TRUE(HasChildText(window, L"Setup.ini")) << DescribeChildTexts(window);
+    EXPECT_EQ(WindowText(window), std::wstring(L"E2E Menu") + kPreview);
+    EXPECT_EQ(ClientHeight(window), ClientHeightFor(4));
+
+    medium.WriteIni(Titled("E2E Back") + FourEntries() + "[List_5]\r\nTitle=txtTwo\r\n");
+    HWND back = preview.WaitForWindow(std::wstring(L"E2E Back") + kPreview);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(ClientHeight(back), ClientHeightFor(5));
+    EXPECT_TRUE(HasChildText(back, kNoFindings)) << DescribeChildTexts(back);
+    preview.CloseWindowAndExpectExitZero(back);
+}
+
 // A click with and without /dry: the strip says what it started and whether; only without /dry does
 // the program start.
 TEST_F(PreviewEndToEnd, DryRunStartsNothingAndSaysWhatWouldStart) {

@@ -144,11 +144,14 @@ private:
                 findings.first = Wide(human.substr(start, human.find('\n', start) - start));
             }
         } catch (const setupcheck::UnreadableMedium& e) {
+            // Gone or locked while an editor saves it: the menu stays until the file reads again.
             findings.first = Wide(e.message);
             findings.errors = 1;
+            findings.compiles = false;
         } catch (const std::exception& e) {
             findings.first = Wide(std::string("cannot read the medium: ") + e.what());
             findings.errors = 1;
+            findings.compiles = false;
         }
         return findings;
     }

@@ -35,7 +35,7 @@ struct Findings {
     std::wstring first;      // the first error or warning as setupcheck prints it; empty: none
     std::size_t errors = 0;
     std::size_t warnings = 0;
-    bool compiles = true;    // the script compiles: the window can be built from it
+    bool compiles = true;    // the file reads and its script compiles: the menu can be built from it
 };
 
 // Where the keyboard focus was, found again by what it was on after a rebuild.
