@@ -127,8 +127,9 @@ void PreviewWindow::Rebuild() {
     const int scrollPos = form.PListItems->VertScrollPos();
     langKey_ = form.GetCurrentLangKey();
     if (focus.on == FocusPlace::On::Entry || focus.on == FocusPlace::On::Link) {
-        // The focus leaves the entry before its window goes, and the form forgets it.
-        SetFocus(form.Handle());
+        // The focus leaves the entry before its window goes, and the form forgets it. The focus is moved
+        // only in the active window: the author's editor keeps it while the menu is rebuilt.
+        if (GetActiveWindow() == form.Handle()) SetFocus(form.Handle());
         form.SetActiveControl(nullptr);
     }
     // The entries' controls go; BuildListItems makes those of the file as it is now. Children first.
@@ -237,11 +238,13 @@ void PreviewWindow::Refocus(const FocusPlace& place) {
         if (place.on == FocusPlace::On::Entry) focus = c.entryPanel;
         if (place.on == FocusPlace::On::Link) focus = c.linkPanel;
     }
-    // An entry that is gone or hidden now: the first control of the tab order, as at start.
+    // An entry that is gone or hidden now: the first control of the tab order, as at start. A window
+    // that is not active only remembers the control, which takes the focus when the window is activated.
+    const bool active = GetActiveWindow() == form.Handle();
     if (focus && focus->CanFocus()) {
         form.SetActiveControl(focus);
-        focus->SetFocus();
-    } else if (place.on != FocusPlace::On::None) {
+        if (active) focus->SetFocus();
+    } else if (place.on != FocusPlace::On::None && active) {
         form.SelectNext(nullptr, true);
     }
 }
