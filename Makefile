@@ -4,7 +4,7 @@
 # same from two builds; `make fuzz` runs every fuzz target for FUZZ_SECONDS each (default 60), and
 # `make test` ends with a short run of each.
 .PHONY: all deps build native win64 win32 test test-native test-win64 test-win32 fuzz fuzz-smoke bench \
-	bench-peers bench-startup demo screenshot screenshot-long screenshot-languages release verify-reproducible clean
+	bench-peers bench-startup bench-preview demo screenshot screenshot-long screenshot-languages release verify-reproducible clean
 
 FUZZ_SECONDS ?= 60
 
@@ -64,6 +64,12 @@ bench-startup: deps
 	@test -f build/win64/build.ninja || cmake --preset win64 >/dev/null
 	cmake --build --preset win64 --target Setup DemoInstaller BareWindow BareWindowControls StartupTimer
 	scripts/with-display.sh scripts/bench-startup.sh
+
+# The preview's reload: from a save of Setup.ini to the window that shows it (scripts/bench-preview.sh).
+bench-preview: deps
+	@test -f build/win64/build.ninja || cmake --preset win64 >/dev/null
+	cmake --build --preset win64 --target Setup DemoInstaller SetupPreview PreviewBench
+	scripts/with-display.sh scripts/bench-preview.sh
 
 # The programs of the authors' kit, as the build trees' files that scripts/kit-files.txt names (Ninja
 # builds a file by its path in the tree).

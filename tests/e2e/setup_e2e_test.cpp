@@ -1054,3 +1054,268 @@ std::string MediumName(const ::testing::TestParamInfo<HostileMedium>& info) { re
 INSTANTIATE_TEST_SUITE_P(Media, HostileMediumEndToEnd, ::testing::ValuesIn(HostileMedia()), MediumName);
 
 }  // namespace
+
+// SetupPreview.exe, the authors' preview: it shows a medium's menu as Setup.exe does and shows it again
+// when Setup.ini or the registry file named is saved. The tests find the window by its title after every
+// save.
+namespace {
+
+constexpr wchar_t kPreview[] = L" - Preview";
+
+fs::path PreviewExe() { return HostPath(E2E_PREVIEW_EXE); }
+
+// Two languages with every text of the window, so that the checker finds nothing in the medium until a
+// test plants a fault.
+const std::string kPreviewLanguages =
+    "[Langs]\r\nLangKey1=engb\r\nLangDesc1=English\r\nLangKey2=de\r\nLangDesc2=Deutsch\r\n"
+    "[Texts_engb]\r\ntxtTitle=E2E Menu\r\ntxtLang=Language\r\ntxtInfo=Info\r\ntxtInfoLong=About\r\n"
+    "txtShow=Show\r\ntxtExit=Exit\r\ntxtOne=Wait for a program\r\ntxtTwo=Start a program\r\n"
+    "[Texts_de]\r\ntxtTitle=E2E Hauptmenue\r\ntxtLang=Sprache\r\ntxtInfo=Info\r\ntxtInfoLong=Mehr\r\n"
+    "txtShow=Zeigen\r\ntxtExit=Beenden\r\ntxtOne=Auf ein Programm warten\r\ntxtTwo=Ein Programm starten\r\n";
+constexpr wchar_t kNoFindings[] = L"Setup.ini: no errors, no warnings";
+
+std::wstring Quoted(const fs::path& path) { return L"\"" + path.wstring() + L"\""; }
+
+BOOL CALLBACK CollectChildText(HWND hwnd, LPARAM lp) {
+    reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(WindowText(hwnd));
+    return TRUE;
+}
+
+// The texts of a window's child windows: the preview's strip says in them what it found and what the
+// last click did.
+std::vector<std::wstring> ChildTexts(HWND window) {
+    std::vector<std::wstring> texts;
+    EnumChildWindows(window, &CollectChildText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+bool HasChildText(HWND window, const std::wstring& part) {
+    for (const std::wstring& text : ChildTexts(window)) {
+        if (text.find(part) != std::wstring::npos) return true;
+    }
+    return false;
+}
+
+std::string DescribeChildTexts(HWND window) {
+    std::string out;
+    for (const std::wstring& text : ChildTexts(window)) {
+        if (!text.empty()) out += "[" + Narrow(text) + "] ";
+    }
+    return out;
+}
+
+// The window that has the keyboard focus in the window's thread, and its place in the window's client area.
+HWND FocusedWindow(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+POINT ClientTopLeft(HWND window, HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(window, &p);
+    return p;
+}
+
+// Four entries, so that the window is higher than its minimum and each entry more shows in its height.
+std::string FourEntries(const std::string& onClick1 = "") {
+    std::string text;
+    for (int n = 1; n <= 4; ++n) {
+        text += "[List_" + std::to_string(n) + "]\r\nTitle=txtOne\r\n";
+        if (n == 1 && !onClick1.empty()) text += "OnClick=" + onClick1 + "\r\n";
+    }
+    return text;
+}
+
+int ClientHeightFor(int entries) { return 154 + entries * 68 + 43 + 8; }
+
+std::string Titled(const std::string& en) {
+    std::string text = kPreviewLanguages;
+    text.replace(text.find("E2E Menu"), 8, en);
+    return text;
+}
+
+class PreviewEndToEnd : public SetupEndToEnd {};
+
+// A save that changes a text and adds an entry shows within the same process, in a window at the same
+// place, in the language chosen, with the same entry focused; /dry kept the click from starting anything.
+TEST_F(PreviewEndToEnd, SaveShowsTheChangeKeepingLanguagePlaceAndFocus) {
+    Medium medium("preview-save");
+    const std::string click = Helper("touch clicked1.flag") + ", WAIT_NONE)";
+    medium.WriteIni(kPreviewLanguages + FourEntries(click));
+    SetupProcess preview;
+    ASSERT_TRUE(preview.Start(PreviewExe(), L"/dry " + Quoted(medium.Dir())));
+    HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(ClientHeight(window), ClientHeightFor(4));
+
+    ASSERT_TRUE(ChooseLanguage(window, 1));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(window) == std::wstring(L"E2E Hauptmenue") + kPreview; },
+                          kStepTimeoutMs));
+    SetWindowPos(window, nullptr, 37, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Tab from the language selector over the information button onto entry 1.
+    const POINT entry1{-1 + 48, 154};
+    for (int i = 0; i < 4 && ClientTopLeft(window, FocusedWindow(window)).y != entry1.y; ++i) {
+        HWND before = FocusedWindow(window);
+        PostMessageW(before, WM_KEYDOWN, VK_TAB, 0);
+        WaitUntil([&] { return FocusedWindow(window) != before; }, kStepTimeoutMs);
+    }
+    ASSERT_EQ(ClientTopLeft(window, FocusedWindow(window)).y, entry1.y) << "entry 1 did not take the focus";
+    ClickAt(window, EntryPoint(0));
+    ASSERT_TRUE(WaitUntil([&] { return HasChildText(window, L"not started (/dry)"); }, kStepTimeoutMs))
+        << DescribeChildTexts(window);
+
+    std::string changed = kPreviewLanguages + FourEntries(click) + "[List_5]\r\nTitle=txtTwo\r\n";
+    changed.replace(changed.find("E2E Hauptmenue"), 14, "E2E Neues Menue");
+    medium.WriteIni(changed);
+    HWND next = preview.WaitForWindow(std::wstring(L"E2E Neues Menue") + kPreview);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(ClientHeight(next), ClientHeightFor(5)) << "the new entry does not show";
+    RECT placed{};
+    GetWindowRect(next, &placed);
+    EXPECT_EQ(placed.left, 37);
+    EXPECT_EQ(placed.top, 41);
+    const POINT focused = ClientTopLeft(next, FocusedWindow(next));
+    EXPECT_EQ(focused.x, entry1.x);
+    EXPECT_EQ(focused.y, entry1.y);
+    EXPECT_TRUE(HasChildText(next, L"RunExe(")) << "the last click's line was not kept";
+    EXPECT_EQ(VisibleWindowsTitled(std::wstring(L"E2E Hauptmenue") + kPreview, preview.Pid()).size(), 0u);
+    EXPECT_EQ(VisibleWindowsTitled(std::wstring(L"E2E Neues Menue") + kPreview, preview.Pid()).size(), 1u);
+    EXPECT_FALSE(medium.Has("clicked1.flag")) << "/dry started the entry's program";
+    EXPECT_EQ(DescribeBoxes(preview.Pid()), L"");
+    preview.CloseWindowAndExpectExitZero(next);
+}
+
+// A snippet that does not compile: the strip shows setupcheck's finding, no box opens and the menu of the
+// last configuration that compiled stays; mended and saved, the new menu shows and the finding goes.
+TEST_F(PreviewEndToEnd, BrokenSnippetShowsItsFindingInlineAndTheLastGoodMenuStays) {
+    Medium medium("preview-broken");
+    medium.WriteIni(kPreviewLanguages + FourEntries());
+    SetupProcess preview;
+    ASSERT_TRUE(preview.Start(PreviewExe(), Quoted(medium.Dir())));
+    HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(HasChildText(window, kNoFindings)) << DescribeChildTexts(window);
+
+    medium.WriteIni(Titled("E2E Broken") + FourEntries("ShowMessage('broken'") + "[List_5]\r\nTitle=txtTwo\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return HasChildText(window, L": error: "); }, kStepTimeoutMs))
+        << DescribeChildTexts(window);
+    EXPECT_TRUE(HasChildText(window, L"Setup.ini:")) << DescribeChildTexts(window);
+    EXPECT_TRUE(HasChildText(window, L"[List_1] OnClick")) << DescribeChildTexts(window);
+    EXPECT_TRUE(HasChildText(window, L"the last configuration that compiled")) << DescribeChildTexts(window);
+    EXPECT_EQ(WindowText(window), std::wstring(L"E2E Menu") + kPreview) << "the menu did not stay";
+    EXPECT_EQ(ClientHeight(window), ClientHeightFor(4));
+    EXPECT_EQ(DescribeBoxes(preview.Pid()), L"");
+
+    medium.WriteIni(Titled("E2E Mended") + FourEntries("ShowMessage('mended')") + "[List_5]\r\nTitle=txtTwo\r\n");
+    HWND mended = preview.WaitForWindow(std::wstring(L"E2E Mended") + kPreview);
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(ClientHeight(mended), ClientHeightFor(5));
+    EXPECT_TRUE(HasChildText(mended, kNoFindings)) << DescribeChildTexts(mended);
+    EXPECT_FALSE(HasChildText(mended, L"last configuration that compiled")) << DescribeChildTexts(mended);
+    preview.CloseWindowAndExpectExitZero(mended);
+}
+
+// A configuration that is gone for a moment, as while some editors save: the strip says so and the menu
+// stays; the file back, the menu is built from it.
+TEST_F(PreviewEndToEnd, ConfigurationGoneForAMomentKeepsTheMenu) {
+    Medium medium("preview-gone");
+    medium.WriteIni(kPreviewLanguages + FourEntries());
+    SetupProcess preview;
+    ASSERT_TRUE(preview.Start(PreviewExe(), Quoted(medium.Dir())));
+    HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitUntil([&] { return HasChildText(window, kNoFindings); }, kStepTimeoutMs));
+
+    fs::remove(medium.Dir() / "Setup.ini");
+    ASSERT_TRUE(WaitUntil([&] { return !HasChildText(window, kNoFindings); }, kStepTimeoutMs));
+    EXPECT_TRUE(HasChildText(window, L"Setup.ini")) << DescribeChildTexts(window);
+    EXPECT_EQ(WindowText(window), std::wstring(L"E2E Menu") + kPreview);
+    EXPECT_EQ(ClientHeight(window), ClientHeightFor(4));
+
+    medium.WriteIni(Titled("E2E Back") + FourEntries() + "[List_5]\r\nTitle=txtTwo\r\n");
+    HWND back = preview.WaitForWindow(std::wstring(L"E2E Back") + kPreview);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(ClientHeight(back), ClientHeightFor(5));
+    EXPECT_TRUE(HasChildText(back, kNoFindings)) << DescribeChildTexts(back);
+    preview.CloseWindowAndExpectExitZero(back);
+}
+
+// A click with and without /dry: the strip says what it started and whether; only without /dry does
+// the program start.
+TEST_F(PreviewEndToEnd, DryRunStartsNothingAndSaysWhatWouldStart) {
+    struct Case {
+        const wchar_t* options;
+        const wchar_t* outcome;
+        bool starts;
+    };
+    for (const Case& c : {Case{L"/dry", L"touch clicked1.flag\", no wait): not started (/dry)", false},
+                          Case{L"", L"touch clicked1.flag\", no wait): started", true}}) {
+        SCOPED_TRACE(Narrow(c.options));
+        Medium medium("preview-dry");
+        medium.WriteIni(kPreviewLanguages + FourEntries(Helper("touch clicked1.flag") + ", WAIT_NONE)"));
+        SetupProcess preview;
+        ASSERT_TRUE(preview.Start(PreviewExe(), std::wstring(c.options) + L" " + Quoted(medium.Dir())));
+        HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
+        ASSERT_TRUE(window);
+        ClickAt(window, EntryPoint(0));
+        ASSERT_TRUE(WaitUntil([&] { return HasChildText(window, c.outcome); }, kStepTimeoutMs))
+            << DescribeChildTexts(window);
+        // The line is written after the start returned: by now a started helper exists or never will.
+        if (c.starts) {
+            EXPECT_TRUE(WaitUntil([&] { return medium.Has("clicked1.flag"); }, kStepTimeoutMs));
+        } else {
+            EXPECT_FALSE(medium.Has("clicked1.flag"));
+        }
+        preview.CloseWindowAndExpectExitZero(window);
+    }
+}
+
+// The machine's answers come from the options where they tell (as setupcheck's do): the entries that ask
+// for a 64-bit Windows, the CAD add-on's key or its variable show accordingly, and a save of the registry
+// file named shows the menu of the machine it now describes.
+TEST_F(PreviewEndToEnd, MachineOptionsDecideWhatShowsAndTheRegistryFileIsWatched) {
+    Medium medium("preview-machine");
+    medium.WriteIni(kPreviewLanguages + FourEntries() +
+                    "[List_5]\r\nTitle=txtTwo\r\nVisible=IsWin64\r\n"
+                    "[List_6]\r\nTitle=txtTwo\r\nVisible=RegKeyExists(HKLM, 'Software\\Quendra\\Cad')\r\n"
+                    "[List_7]\r\nTitle=txtTwo\r\nVisible=GetEnv('QUENDRA_CAD') <> ''\r\n");
+    const fs::path withCad = medium.Dir() / "with-cad.reg";
+    std::ofstream(withCad, std::ios::binary) << "[HKLM\\Software\\Quendra\\Cad]\r\nPath=C:\\Cad\r\n";
+    struct Case {
+        std::wstring options;
+        int entries;
+    };
+    const Case cases[] = {
+        {L"/windows 32", 4},
+        {L"/windows 64", 5},
+        {L"/windows 32 /env QUENDRA_CAD=C:\\Cad", 5},
+        {L"/windows 64 /env QUENDRA_CAD=C:\\Cad /registry " + Quoted(withCad), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.options));
+        SetupProcess preview;
+        ASSERT_TRUE(preview.Start(PreviewExe(), c.options + L" " + Quoted(medium.Dir())));
+        HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(ClientHeight(window), ClientHeightFor(c.entries));
+        if (c.options.find(L"/registry") != std::wstring::npos) {
+            // The machine without the add-on: the file saved without its key.
+            std::ofstream(withCad, std::ios::binary) << "[HKLM\\Software\\Quendra\\Other]\r\nPath=C:\\Other\r\n";
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    auto windows = VisibleWindowsTitled(std::wstring(L"E2E Menu") + kPreview, preview.Pid());
+                    return windows.size() == 1 && ClientHeight(windows.front()) == ClientHeightFor(c.entries - 1);
+                },
+                kStepTimeoutMs))
+                << "the saved registry file did not change the menu";
+            window = VisibleWindowsTitled(std::wstring(L"E2E Menu") + kPreview, preview.Pid()).front();
+        }
+        preview.CloseWindowAndExpectExitZero(window);
+    }
+}
+
+}  // namespace
