@@ -147,6 +147,8 @@ namespace script {
     X(IfLeLL, 3, 0, "go on when L n1 <= L n2, else jump to n3")                                \
     X(IfGtLL, 3, 0, "go on when L n1 > L n2, else jump to n3")                                 \
     X(IfGeLL, 3, 0, "go on when L n1 >= L n2, else jump to n3")                                \
+    X(Switch, 3, 0, "jump to entry L n1 - n2 of the table after the operands when below n3, else to the \
+                     table's first word (the else part); the n3 entries follow it")           \
     X(AddLK32, 2, 1, "push L n1 + n2, 32-bit signed, wrapping (fused load, push and add)")     \
     X(AddK32, 1, 0, "a + n, 32-bit signed (fused push and add)")                               \
     X(MulK32, 1, 0, "a * n, 32-bit signed")                                                    \

@@ -1,5 +1,6 @@
 #include "core/script/emitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/script/builtins.h"
@@ -212,28 +213,28 @@ void Emitter::EmitStmt(const Stmt& s) {
             if (s.value->type->kind != TypeKind::Void) Emit(Op::Pop);
             break;
         case SK::If: {
-            EmitExpr(*s.value);
-            std::size_t toElse = EmitJump(Op::Jz);
+            std::vector<std::size_t> toElse;
+            EmitBranch(*s.value, false, toElse);
             EmitStmt(*s.then);
             if (s.otherwise) {
                 std::size_t toEnd = EmitJump(Op::Jmp);
-                Patch(toElse);
+                PatchAll(toElse);
                 EmitStmt(*s.otherwise);
                 Patch(toEnd);
             } else {
-                Patch(toElse);
+                PatchAll(toElse);
             }
             break;
         }
         case SK::While: {
             std::size_t top = Here();
             label_ = top;
-            EmitExpr(*s.value);
-            std::size_t toEnd = EmitJump(Op::Jz);
+            std::vector<std::size_t> toEnd;
+            EmitBranch(*s.value, false, toEnd);
             loops_.push_back(Loop{{}, {}, ctx_.size()});
             EmitStmt(*s.then);
             Emit(Op::Jmp, static_cast<std::int32_t>(top));
-            Patch(toEnd);
+            PatchAll(toEnd);
             for (std::size_t c : loops_.back().continues) (*code_)[c] = static_cast<std::int32_t>(top);
             for (std::size_t b : loops_.back().breaks) Patch(b);
             loops_.pop_back();
@@ -246,9 +247,9 @@ void Emitter::EmitStmt(const Stmt& s) {
             EmitStmts(s.body);
             for (std::size_t c : loops_.back().continues) Patch(c);
             Emit(Op::Step);
-            EmitExpr(*s.value);
-            std::size_t back;
-            if (!FuseCompareJump(static_cast<std::int32_t>(top), &back, false)) Emit(Op::Jz, static_cast<std::int32_t>(top));
+            std::vector<std::size_t> back;
+            EmitBranch(*s.value, false, back);
+            for (std::size_t b : back) (*code_)[b] = static_cast<std::int32_t>(top);
             for (std::size_t b : loops_.back().breaks) Patch(b);
             loops_.pop_back();
             break;
@@ -382,32 +383,111 @@ void Emitter::EmitFor(const Stmt& s) {
     loops_.pop_back();
 }
 
-void Emitter::EmitCase(const Stmt& s) {
-    auto sel = static_cast<std::int32_t>(fn_->slotCount++);
-    if (s.value->type->IsString()) {
-        EmitStringCase(s, sel);
+// The jumps of a condition, taken when `e` is `when`: `and`, `or` and `not` become jumps instead of
+// Boolean values, so that every comparison in the condition can fuse with the jump it decides.
+void Emitter::EmitBranch(const Expr& e, bool when, std::vector<std::size_t>& jumps) {
+    if (e.type->kind == TypeKind::Boolean && e.k == EK::Unary && e.op == Tok::Not) {
+        EmitBranch(*e.a, !when, jumps);
         return;
     }
-    EmitExpr(*s.value);
-    Emit(Op::StoreL, sel);
-    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
-        for (auto [lo, hi] : arm.ranges) {
-            Emit(Op::LoadL, sel);
-            EmitPushInt(lo);
+    if (e.type->kind == TypeKind::Boolean && e.k == EK::Binary && (e.op == Tok::And || e.op == Tok::Or)) {
+        // `a or b` is true when a is, `a and b` false when a is: then a alone may take the jump.
+        if ((e.op == Tok::Or) == when) {
+            EmitBranch(*e.a, when, jumps);
+        } else {
+            std::vector<std::size_t> decided;
+            EmitBranch(*e.a, !when, decided);
+            EmitBranch(*e.b, when, jumps);
+            PatchAll(decided);
+            return;
+        }
+        EmitBranch(*e.b, when, jumps);
+        return;
+    }
+    EmitExpr(e);
+    jumps.push_back(EmitJump(when ? Op::Jnz : Op::Jz));
+}
+
+void Emitter::EmitCase(const Stmt& s) {
+    if (s.value->type->IsString()) {
+        EmitStringCase(s, static_cast<std::int32_t>(fn_->slotCount++));
+        return;
+    }
+    // A local variable is tested where it is: nothing runs between the tests that could change it.
+    const Expr& v = *s.value;
+    std::int32_t sel;
+    if (v.k == EK::Local && !v.isRef) {
+        sel = v.index;
+    } else {
+        sel = static_cast<std::int32_t>(fn_->slotCount++);
+        EmitExpr(v);
+        Emit(Op::StoreL, sel);
+    }
+    if (EmitCaseTable(s, sel)) return;
+    // sel rel k, jumping when that is `when`
+    auto test = [&](Op rel, std::int64_t k, bool when) {
+        Emit(Op::LoadL, sel);
+        EmitPushInt(k);
+        Emit(rel);
+        return EmitJump(when ? Op::Jnz : Op::Jz);
+    };
+    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm, std::vector<std::size_t>& toNext) {
+        for (std::size_t i = 0; i < arm.ranges.size(); ++i) {
+            auto [lo, hi] = arm.ranges[i];
+            bool last = i + 1 == arm.ranges.size();
             if (lo == hi) {
-                Emit(Op::Eq);
-                toArm.push_back(EmitJump(Op::Jnz));
+                if (last) toNext.push_back(test(Op::Eq, lo, false));
+                else toArm.push_back(test(Op::Eq, lo, true));
+                continue;
+            }
+            std::size_t below = test(Op::Lt, lo, true);
+            if (last) {
+                toNext.push_back(below);
+                toNext.push_back(test(Op::Le, hi, false));
             } else {
-                Emit(Op::Lt);
-                std::size_t below = EmitJump(Op::Jnz);
-                Emit(Op::LoadL, sel);
-                EmitPushInt(hi);
-                Emit(Op::Le);
-                toArm.push_back(EmitJump(Op::Jnz));
+                toArm.push_back(test(Op::Le, hi, true));
                 Patch(below);
             }
         }
     });
+}
+
+// A case whose labels cover enough of a short span of integers: one Switch through a table of arms in
+// place of a test per label. Values of the span without a label go to the else part.
+bool Emitter::EmitCaseTable(const Stmt& s, std::int32_t sel) {
+    constexpr std::int64_t kMinLabels = 3, kSpanPerLabel = 8, kMaxSpan = 1024;
+    std::int64_t lo = INT64_MAX, hi = INT64_MIN, labels = 0;
+    for (const CaseArm& arm : s.arms) {
+        for (auto [a, b] : arm.ranges) {
+            if (a > b) continue;  // an empty range labels nothing
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+            ++labels;
+        }
+    }
+    if (labels < kMinLabels || lo < INT32_MIN || hi > INT32_MAX || hi - lo >= std::min(kMaxSpan, labels * kSpanPerLabel)) {
+        return false;
+    }
+    auto span = static_cast<std::int32_t>(hi - lo + 1);
+    Emit(Op::Switch, sel, static_cast<std::int32_t>(lo), span);
+    std::size_t table = Here();  // the else part's address, then one per value of the span
+    code_->resize(table + 1 + static_cast<std::size_t>(span), -1);
+    std::vector<std::size_t> toEnd;
+    for (const CaseArm& arm : s.arms) {
+        label_ = Here();
+        for (auto [a, b] : arm.ranges) {
+            for (std::int64_t x = a; x <= b; ++x) (*code_)[table + 1 + static_cast<std::size_t>(x - lo)] = static_cast<std::int32_t>(Here());
+        }
+        EmitStmt(*arm.body);
+        toEnd.push_back(EmitJump(Op::Jmp));
+    }
+    Patch(table);
+    if (s.hasElse) EmitStmts(s.body);
+    for (std::size_t k = table + 1; k <= table + static_cast<std::size_t>(span); ++k) {
+        if ((*code_)[k] < 0) (*code_)[k] = (*code_)[table];
+    }
+    PatchAll(toEnd);
+    return true;
 }
 
 // A case on a String or WideString: the selector compared with each label in turn.
@@ -416,12 +496,13 @@ void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
     fn_->objectSlots = true;
     EmitExpr(*s.value);
     Emit(Op::StoreLO, sel);
-    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
+    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm, std::vector<std::size_t>& toNext) {
         for (const ExprPtr& label : arm.labels) {
             Emit(Op::LoadLO, sel);
             EmitConst(*label);
             Emit(wide ? Op::CmpW : Op::CmpS, static_cast<std::int32_t>(Tok::Eq));
-            toArm.push_back(EmitJump(Op::Jnz));
+            if (&label == &arm.labels.back()) toNext.push_back(EmitJump(Op::Jz));
+            else toArm.push_back(EmitJump(Op::Jnz));
         }
     });
 }
@@ -429,16 +510,15 @@ void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
 void Emitter::EmitCaseArms(const Stmt& s, const CaseLabelTest& testLabels) {
     std::vector<std::size_t> toEnd;
     for (const CaseArm& arm : s.arms) {
-        std::vector<std::size_t> toArm;
-        testLabels(arm, toArm);
-        std::size_t toNext = EmitJump(Op::Jmp);
-        for (std::size_t j : toArm) Patch(j);
+        std::vector<std::size_t> toArm, toNext;
+        testLabels(arm, toArm, toNext);
+        PatchAll(toArm);
         EmitStmt(*arm.body);
         toEnd.push_back(EmitJump(Op::Jmp));
-        Patch(toNext);
+        PatchAll(toNext);
     }
     if (s.hasElse) EmitStmts(s.body);
-    for (std::size_t j : toEnd) Patch(j);
+    PatchAll(toEnd);
 }
 
 bool Emitter::EmitAppend(const Expr& target, const Expr& value) {

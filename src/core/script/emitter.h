@@ -6,7 +6,8 @@
 // few patterns that matter for speed into fused instructions: `S := S + X` appends in place, counted
 // loops over a local run on ForUp/ForDown, a comparison of a local that decides a jump becomes one
 // IfccLK/IfccLL, and a local plus a constant one AddLK32 (a peephole over the last instructions, never
-// across a jump target). A jump out of try blocks (break, continue, exit) runs the finally parts on the
+// across a jump target). Conditions are compiled to jumps (and, or and not included, so each comparison
+// in them fuses), and a case over close integer labels jumps through a table (Switch). A jump out of try blocks (break, continue, exit) runs the finally parts on the
 // way, so break leaves the loop, not only the try.
 #pragma once
 
@@ -52,6 +53,9 @@ private:
         (*code_)[at] = static_cast<std::int32_t>(Here());
         label_ = Here();
     }
+    void PatchAll(const std::vector<std::size_t>& jumps) {
+        for (std::size_t at : jumps) Patch(at);
+    }
     // Peephole: the last instructions, when no jump lands between them, become one fused instruction.
     bool FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue);
     bool FuseAddConstant(Op op);
@@ -65,10 +69,14 @@ private:
     void EmitAssign(const Expr& target, const Expr& value);
     bool EmitAppend(const Expr& target, const Expr& value);
     void EmitFor(const Stmt& s);
+    void EmitBranch(const Expr& cond, bool when, std::vector<std::size_t>& jumps);
     void EmitCase(const Stmt& s);
+    bool EmitCaseTable(const Stmt& s, std::int32_t sel);
     void EmitStringCase(const Stmt& s, std::int32_t sel);
-    // Emits the jumps to an arm's body (into the vector) taken when one of its labels matches.
-    using CaseLabelTest = core::Delegate<void(const CaseArm&, std::vector<std::size_t>&)>;
+    // Emits the tests of an arm's labels: a jump to the arm's body (into toArm) when one of them matches,
+    // the last one's jump to the next arm (into toNext) when it does not.
+    using CaseLabelTest =
+        core::Delegate<void(const CaseArm&, std::vector<std::size_t>& toArm, std::vector<std::size_t>& toNext)>;
     // The arms of a case in turn, each after the tests of its labels, then the else part.
     void EmitCaseArms(const Stmt& s, const CaseLabelTest& testLabels);
     void EmitSetOp(const Expr& e);

@@ -641,6 +641,11 @@ Slot Machine::Execute(std::size_t entry) {
             IFOP(IfGtLL, L[ip[1]].i, >)
             IFOP(IfGeLL, L[ip[1]].i, >=)
 #undef IFOP
+            CASE(Switch): {
+                auto k = static_cast<std::uint64_t>(L[ip[0]].i) - static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1]));
+                ip = fr->fn->code.data() + ip[3 + (k < static_cast<std::uint32_t>(ip[2]) ? 1 + k : 0)];
+                NEXT;
+            }
             CASE(AddK32):
                 sp[-1].i = Wrap32(static_cast<std::uint64_t>(sp[-1].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(*ip++)));
                 NEXT;
