@@ -72,6 +72,8 @@ Slot Machine::Execute(std::size_t entry) {
     Slot* L = fr->base;
     Slot* sp = fr->sp;
     Slot* G = globals_.data();
+    // The running routine's code, which jump targets are offsets into; it changes with the frame only.
+    const std::int32_t* code = fr->fn->code.data();
 
     // Threaded dispatch where the compiler has label addresses; a plain switch elsewhere.
 #if defined(__GNUC__)
@@ -612,21 +614,21 @@ Slot Machine::Execute(std::size_t entry) {
                 sp[-1] = r;
                 NEXT;
             }
-            CASE(Jmp): COUNT_STEP(); ip = fr->fn->code.data() + *ip; NEXT;
+            CASE(Jmp): COUNT_STEP(); ip = code + *ip; NEXT;
             CASE(Step): COUNT_STEP(); NEXT;
-            CASE(Jz): --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; NEXT;
-            CASE(Jnz): --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; NEXT;
+            CASE(Jz): --sp; ip = sp->i ? ip + 1 : code + *ip; NEXT;
+            CASE(Jnz): --sp; ip = sp->i ? code + *ip : ip + 1; NEXT;
             CASE(JzKeep):
-                if (!sp[-1].i) ip = fr->fn->code.data() + *ip;
+                if (!sp[-1].i) ip = code + *ip;
                 else { --sp; ++ip; }
                 NEXT;
             CASE(JnzKeep):
-                if (sp[-1].i) ip = fr->fn->code.data() + *ip;
+                if (sp[-1].i) ip = code + *ip;
                 else { --sp; ++ip; }
                 NEXT;
 #define IFOP(name, rhs, rel)                                                        \
     CASE(name):                                                                     \
-        ip = L[ip[0]].i rel (rhs) ? ip + 3 : fr->fn->code.data() + ip[2];           \
+        ip = L[ip[0]].i rel (rhs) ? ip + 3 : code + ip[2];           \
         NEXT;
             IFOP(IfEqLK, ip[1], ==)
             IFOP(IfNeLK, ip[1], !=)
@@ -643,7 +645,7 @@ Slot Machine::Execute(std::size_t entry) {
 #undef IFOP
             CASE(Switch): {
                 auto k = static_cast<std::uint64_t>(L[ip[0]].i) - static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1]));
-                ip = fr->fn->code.data() + ip[3 + (k < static_cast<std::uint32_t>(ip[2]) ? 1 + k : 0)];
+                ip = code + ip[3 + (k < static_cast<std::uint32_t>(ip[2]) ? 1 + k : 0)];
                 NEXT;
             }
             CASE(AddK32):
@@ -664,7 +666,7 @@ Slot Machine::Execute(std::size_t entry) {
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i;
                 v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) + 1);  // wraps past Int64's end
-                ip = old < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
+                ip = old < L[ip[1]].i ? code + ip[2] : ip + 3;
                 NEXT;
             }
             CASE(ForDown): {
@@ -672,7 +674,7 @@ Slot Machine::Execute(std::size_t entry) {
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i;
                 v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) - 1);
-                ip = old > L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
+                ip = old > L[ip[1]].i ? code + ip[2] : ip + 3;
                 NEXT;
             }
             CASE(Call): {
@@ -702,7 +704,7 @@ Slot Machine::Execute(std::size_t entry) {
                     EnterFrame(f, nb, fr->block, argc);
                 }
                 fr = &frames_.back();
-                ip = f.code.data();
+                ip = code = f.code.data();
                 L = fr->base;
                 sp = fr->sp;
                 NEXT;
@@ -732,6 +734,7 @@ Slot Machine::Execute(std::size_t entry) {
                 if (frames_.size() == entry) return result;
                 fr = &frames_.back();
                 ip = fr->ip;
+                code = fr->fn->code.data();
                 L = fr->base;
                 sp = fr->sp;
                 if (f.sig.result) *sp++ = result;
