@@ -165,6 +165,21 @@ bool Emitter::FuseAddConstant(Op op) {
     return true;
 }
 
+// [AddLK32 a k] [StoreL b]  ->  [AddLKL32 a k b]: a counter stepped, or a local set from another one.
+bool Emitter::FuseAddStore(std::int32_t slot) {
+    if (starts_.empty()) return false;
+    std::size_t s0 = starts_.back();
+    auto& c = *code_;
+    if (label_ > s0 || s0 + 3 != Here() || static_cast<Op>(c[s0]) != Op::AddLK32) return false;
+    std::int32_t a = c[s0 + 1], k = c[s0 + 2];
+    c.resize(s0);
+    DropPositionsAfter(s0);
+    starts_.pop_back();
+    depth_ -= 1;
+    Emit(Op::AddLKL32, a, k, slot);
+    return true;
+}
+
 void Emitter::DropPositionsAfter(std::size_t pc) {
     auto& p = fn_->positions;
     while (!p.empty() && p.back().first > pc) p.pop_back();
@@ -563,6 +578,7 @@ void Emitter::EmitAssign(const Expr& target, const Expr& value) {
 void Emitter::EmitStore(const Expr& t) {
     bool obj = t.type->IsShared() || t.type->IsAggregate();
     if (t.k == EK::Local && !t.isRef) {
+        if (!obj && FuseAddStore(t.index)) return;
         Emit(obj ? Op::StoreLO : Op::StoreL, t.index);
     } else if (t.k == EK::Global) {
         Emit(obj ? Op::StoreGO : Op::StoreG, t.index);

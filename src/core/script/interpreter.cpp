@@ -661,6 +661,10 @@ Slot Machine::Execute(std::size_t entry) {
                 ++sp;
                 ip += 2;
                 NEXT;
+            CASE(AddLKL32):
+                L[ip[2]].i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
+                ip += 3;
+                NEXT;
             CASE(ForUp): {
                 COUNT_STEP();
                 Slot& v = L[ip[0]];
