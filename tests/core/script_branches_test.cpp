@@ -200,6 +200,10 @@ TEST(ScriptConditions, RelationsJoinedByLogicalOperators) {
         {"not ((N > 3) and (N < 8)) or (N = 5)", [](int n, int) { return !(n > 3 && n < 8) || n == 5; }},
         {"(N < M) and not (N <> 4) or (M = 0)", [](int n, int m) { return (n < m && !(n != 4)) || m == 0; }},
         {"(N + 1 > M) or (N * 2 = M) and (N > 0)", [](int n, int m) { return n + 1 > m || (n * 2 == m && n > 0); }},
+        // a computed value against a constant, each relation both ways round
+        {"(N mod 3 = 0) or (N * 2 > 17) or (N - 1 <> 5) and (N + 0 < 3)",
+         [](int n, int) { return n % 3 == 0 || n * 2 > 17 || (n - 1 != 5 && n + 0 < 3); }},
+        {"not ((N div 2 <= 3) and (N + M >= 4))", [](int n, int m) { return !(n / 2 <= 3 && n + m >= 4); }},
     };
     std::string source = "procedure Run;\nvar N, M: Integer; S: String;\nbegin\n";
     std::vector<std::string> expected;

@@ -147,6 +147,12 @@ namespace script {
     X(IfLeLL, 3, 0, "go on when L n1 <= L n2, else jump to n3")                                \
     X(IfGtLL, 3, 0, "go on when L n1 > L n2, else jump to n3")                                 \
     X(IfGeLL, 3, 0, "go on when L n1 >= L n2, else jump to n3")                                \
+    X(IfEqK, 2, -1, "pop; go on when it = n1, else jump to n2")                                \
+    X(IfNeK, 2, -1, "pop; go on when it <> n1, else jump to n2")                               \
+    X(IfLtK, 2, -1, "pop; go on when it < n1, else jump to n2")                                \
+    X(IfLeK, 2, -1, "pop; go on when it <= n1, else jump to n2")                               \
+    X(IfGtK, 2, -1, "pop; go on when it > n1, else jump to n2")                                \
+    X(IfGeK, 2, -1, "pop; go on when it >= n1, else jump to n2")                               \
     X(Switch, 3, 0, "jump to entry L n1 - n2 of the table after the operands when below n3, else to the \
                      table's first word (the else part); the n3 entries follow it")           \
     X(AddLK32, 2, 1, "push L n1 + n2, 32-bit signed, wrapping (fused load, push and add)")     \

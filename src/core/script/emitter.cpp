@@ -65,29 +65,38 @@ std::size_t Emitter::EmitJump(Op op) {
     return Here() - 1;
 }
 
-// [LoadL a] [PushInt k | LoadL b] [Eq..Ge] [Jz t]  ->  [IfccLK a k t | IfccLL a b t]; for Jnz the
-// relation is inverted.
+// [LoadL a] [PushInt k | LoadL b] [Eq..Ge] [Jz t]  ->  [IfccLK a k t | IfccLL a b t], and any value
+// against a constant, [PushInt k] [Eq..Ge] [Jz t]  ->  [IfccK k t]; for Jnz the relation is inverted.
 bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue) {
     std::size_t n = starts_.size();
-    if (n < 3) return false;
-    std::size_t s0 = starts_[n - 3], s1 = starts_[n - 2], s2 = starts_[n - 1];
+    if (n < 2) return false;
+    std::size_t s1 = starts_[n - 2], s2 = starts_[n - 1];
     auto& c = *code_;
-    if (label_ > s0 || s2 + 1 != Here()) return false;
-    auto o0 = static_cast<Op>(c[s0]), o1 = static_cast<Op>(c[s1]), o2 = static_cast<Op>(c[s2]);
-    if (o0 != Op::LoadL || (o1 != Op::PushInt && o1 != Op::LoadL)) return false;
-    if (o2 < Op::Eq || o2 > Op::Ge) return false;
-    std::int32_t a = c[s0 + 1], b = c[s1 + 1];
+    if (label_ > s1 || s2 + 1 != Here()) return false;
+    auto o1 = static_cast<Op>(c[s1]), o2 = static_cast<Op>(c[s2]);
+    if (o2 < Op::Eq || o2 > Op::Ge || (o1 != Op::PushInt && o1 != Op::LoadL)) return false;
     int rel = static_cast<int>(o2) - static_cast<int>(Op::Eq);  // Eq Ne Lt Le Gt Ge
     if (jumpWhenTrue) {
         static const int kInverse[] = {1, 0, 5, 4, 3, 2};
         rel = kInverse[rel];
     }
-    Op fused = static_cast<Op>(static_cast<int>(o1 == Op::PushInt ? Op::IfEqLK : Op::IfEqLL) + rel);
-    c.resize(s0);
-    DropPositionsAfter(s0);
-    starts_.resize(n - 3);
-    depth_ -= 1;  // the three instructions pushed one value, which the jump would have taken
-    Emit(fused, a, b, target);
+    std::int32_t b = c[s1 + 1];
+    std::size_t s0 = n >= 3 ? starts_[n - 3] : 0;
+    if (n >= 3 && label_ <= s0 && static_cast<Op>(c[s0]) == Op::LoadL) {
+        std::int32_t a = c[s0 + 1];
+        c.resize(s0);
+        DropPositionsAfter(s0);
+        starts_.resize(n - 3);
+        depth_ -= 1;  // the three instructions pushed one value, which the jump would have taken
+        Emit(static_cast<Op>(static_cast<int>(o1 == Op::PushInt ? Op::IfEqLK : Op::IfEqLL) + rel), a, b, target);
+    } else {
+        if (o1 != Op::PushInt) return false;
+        c.resize(s1);
+        DropPositionsAfter(s1);
+        starts_.resize(n - 2);
+        // the value below stays pushed; the fused instruction takes it
+        Emit(static_cast<Op>(static_cast<int>(Op::IfEqK) + rel), b, target);
+    }
     *operand = Here() - 1;
     return true;
 }

@@ -643,6 +643,18 @@ Slot Machine::Execute(std::size_t entry) {
             IFOP(IfGtLL, L[ip[1]].i, >)
             IFOP(IfGeLL, L[ip[1]].i, >=)
 #undef IFOP
+#define IFKOP(name, rel)                                                \
+    CASE(name):                                                         \
+        --sp;                                                           \
+        ip = sp->i rel ip[0] ? ip + 2 : code + ip[1];                   \
+        NEXT;
+            IFKOP(IfEqK, ==)
+            IFKOP(IfNeK, !=)
+            IFKOP(IfLtK, <)
+            IFKOP(IfLeK, <=)
+            IFKOP(IfGtK, >)
+            IFKOP(IfGeK, >=)
+#undef IFKOP
             CASE(Switch): {
                 auto k = static_cast<std::uint64_t>(L[ip[0]].i) - static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1]));
                 ip = code + ip[3 + (k < static_cast<std::uint32_t>(ip[2]) ? 1 + k : 0)];
