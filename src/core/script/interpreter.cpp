@@ -83,17 +83,17 @@ Slot Machine::Execute(std::size_t entry) {
 #define CASE(name) L_##name: case Op::name
 #define NEXT                                                \
     do {                                                    \
-        op = static_cast<Op>(*ip++);                        \
-        goto* kLabels[static_cast<int>(op)];                \
+        goto* kLabels[*ip++];                               \
     } while (0)
 #else
 #define CASE(name) case Op::name
 #define NEXT break
 #endif
-    Op op;
+    // The handlers shared by several instructions tell them apart by the opcode just read, ip[-1]: a
+    // variable of the loop for it would take a register from the hot path.
+#define THIS_OP const Op op = static_cast<Op>(ip[-1])
     for (;;) {
-        op = static_cast<Op>(*ip++);
-        switch (op) {
+        switch (static_cast<Op>(*ip++)) {
             CASE(Nop): NEXT;
             CASE(PushInt): sp->i = *ip++; ++sp; NEXT;
             CASE(PushInt64):
@@ -223,6 +223,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(StrSetChar):
             CASE(WStrSetChar): {
+                THIS_OP;
                 fr->ip = ip;
                 Slot* t = Deref(sp[-1]);
                 std::int64_t i = sp[-2].i;
@@ -245,6 +246,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(AppendLS):
             CASE(AppendGS):
             CASE(AppendIS): {
+                THIS_OP;
                 Slot* t;
                 Slot* value;
                 if (op == Op::AppendIS) {
@@ -316,6 +318,7 @@ Slot Machine::Execute(std::size_t entry) {
             BINOP(Ge, a >= b)
 #undef BINOP
             CASE(Div32): CASE(Mod32): CASE(DivU): CASE(ModU): CASE(Div64): CASE(Mod64): {
+                THIS_OP;
                 std::int64_t a = sp[-2].i, b = sp[-1].i;
                 if (b == 0) FAULT_AT(ErrorCode::DivideByZero, "Division by zero");
                 std::int64_t r;
@@ -386,6 +389,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(AddS):
             CASE(AddW): {
+                THIS_OP;
                 Slot& a = sp[-2];
                 Slot& b = sp[-1];
                 if (!a.o) {
@@ -429,6 +433,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(I2F): sp[-1].i = FloatBits(static_cast<double>(sp[-1].i)); NEXT;
 #define FLOATOP(name, expr)                                                              \
     CASE(name): {                                                                        \
+        THIS_OP;                                                                         \
         double a = FloatOf(sp[-2]), b = FloatOf(sp[-1]);                                 \
         double r = (expr);                                                               \
         if (!std::isfinite(r)) {                                                         \
@@ -477,6 +482,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(SubC):
             CASE(MulC):
             CASE(DivC): {
+                THIS_OP;
                 std::int64_t a = sp[-2].i, b = sp[-1].i;
                 bool ok;
                 if (op == Op::AddC) ok = CurrencyAdd(a, b, &sp[-2].i);
@@ -515,6 +521,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(SetUnion):
             CASE(SetDiff):
             CASE(SetInter): {
+                THIS_OP;
                 const std::uint64_t* a = SetBitsOf(sp[-2]);
                 const std::uint64_t* b = SetBitsOf(sp[-1]);
                 std::uint64_t r[4];
@@ -538,6 +545,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(SetEq):
             CASE(SetLe): {
+                THIS_OP;
                 const std::uint64_t* a = SetBitsOf(sp[-2]);
                 const std::uint64_t* b = SetBitsOf(sp[-1]);
                 bool r = true;
@@ -608,6 +616,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(VarNeg):
             CASE(VarNot): {
+                THIS_OP;
                 fr->ip = ip;
                 Slot r = op == Op::VarNeg ? VariantNegate(sp[-1], codePage_) : VariantNot(sp[-1], codePage_);
                 Release(sp[-1].o);
@@ -787,11 +796,13 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(TryExcept):
-            CASE(TryFinally):
+            CASE(TryFinally): {
+                THIS_OP;
                 handlers_.push_back(Handler{static_cast<std::uint32_t>(frames_.size() - 1), static_cast<std::uint32_t>(*ip++),
                                             sp, op == Op::TryFinally, static_cast<std::uint32_t>(handled_.size()),
                                             static_cast<std::uint32_t>(pending_.size())});
                 NEXT;
+            }
             CASE(PopTry): handlers_.pop_back(); NEXT;
             CASE(EndExcept): if (!handled_.empty()) handled_.pop_back(); NEXT;
             CASE(FinallyNormal): pending_.push_back(nullptr); NEXT;
@@ -813,6 +824,7 @@ Slot Machine::Execute(std::size_t entry) {
     }
 #undef CASE
 #undef NEXT
+#undef THIS_OP
 }
 #undef CHARGE_WORK
 
