@@ -675,8 +675,9 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(MulK32):
                 sp[-1].i = Wrap32(static_cast<std::uint64_t>(sp[-1].i) * static_cast<std::uint64_t>(static_cast<std::int64_t>(*ip++)));
                 NEXT;
-            CASE(DivK32): sp[-1].i = sp[-1].i / *ip++; NEXT;
-            CASE(ModK32): sp[-1].i = sp[-1].i % *ip++; NEXT;
+            // Integer operands: the 32-bit division is the faster one, and n is neither 0 nor -1.
+            CASE(DivK32): sp[-1].i = static_cast<std::int32_t>(sp[-1].i) / *ip++; NEXT;
+            CASE(ModK32): sp[-1].i = static_cast<std::int32_t>(sp[-1].i) % *ip++; NEXT;
             CASE(AddLK32):
                 sp->i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
                 ++sp;
