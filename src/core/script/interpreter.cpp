@@ -711,8 +711,7 @@ Slot Machine::Execute(std::size_t entry) {
                 fr->ip = ip;
                 fr->sp = nb;
                 Slot* top = nb + f.slotCount + f.maxStack;
-                if (f.aggregateSlots.empty() && frames_.size() < frames_.capacity() && frames_.size() < kMaxFrames &&
-                    top <= blocks_[fr->block].end) {
+                if (f.aggregateSlots.empty() && frames_.size() < frames_.capacity() && top <= fr->blockEnd) {
                     // The common case, without the checks and moves of EnterFrame.
                     for (Slot* s = nb + argc; s < nb + f.slotCount; ++s) s->i = 0;
                     std::uint32_t block = fr->block;
@@ -722,6 +721,7 @@ Slot Machine::Execute(std::size_t entry) {
                     nf.base = nb;
                     nf.sp = nb + f.slotCount;
                     nf.top = top;
+                    nf.blockEnd = fr->blockEnd;
                     nf.block = block;
                     nf.handlers = static_cast<std::uint32_t>(handlers_.size());
                     nf.handled = static_cast<std::uint32_t>(handled_.size());
