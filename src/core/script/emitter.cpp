@@ -101,7 +101,8 @@ bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand, bool ju
     return true;
 }
 
-// [PushInt k] [Add32 | Sub32 | Mul32 | Div32 | Mod32]  ->  [AddK32 +-k | MulK32 k | DivK32 k | ModK32 k]
+// [PushInt k] [Add32 | Sub32 | Mul32 | Div32 | Mod32]  ->  [AddK32 +-k | MulK32 k | DivK32 k | ModK32 k],
+// and after [LoadL a] the instruction that also loads: [AddLK32 a +-k | MulLK32 a k | DivLK32 a k | ModLK32 a k].
 bool Emitter::FuseConstantOperand(Op op) {
     std::size_t n = starts_.size();
     if (n < 1) return false;
@@ -109,26 +110,36 @@ bool Emitter::FuseConstantOperand(Op op) {
     auto& c = *code_;
     if (label_ > s1 || s1 + 2 != Here() || static_cast<Op>(c[s1]) != Op::PushInt) return false;
     std::int32_t k = c[s1 + 1];
-    Op fused;
+    int form;  // in the order of the fused instructions: add, multiply, divide, remainder
     switch (op) {
-        case Op::Add32: fused = Op::AddK32; break;
+        case Op::Add32: form = 0; break;
         case Op::Sub32:
             if (k == INT32_MIN) return false;
-            fused = Op::AddK32;
+            form = 0;
             k = -k;
             break;
-        case Op::Mul32: fused = Op::MulK32; break;
+        case Op::Mul32: form = 1; break;
         case Op::Div32: case Op::Mod32:
             if (k == 0 || k == -1) return false;  // the division by zero error and the wrap stay in Div32
-            fused = op == Op::Div32 ? Op::DivK32 : Op::ModK32;
+            form = op == Op::Div32 ? 2 : 3;
             break;
         default: return false;
+    }
+    std::size_t s0 = n >= 2 ? starts_[n - 2] : 0;
+    if (n >= 2 && label_ <= s0 && s0 + 2 == s1 && static_cast<Op>(c[s0]) == Op::LoadL) {
+        std::int32_t a = c[s0 + 1];
+        c.resize(s0);
+        DropPositionsAfter(s0);
+        starts_.resize(n - 2);
+        depth_ -= 2;
+        Emit(static_cast<Op>(static_cast<int>(Op::AddLK32) + form), a, k);
+        return true;
     }
     c.resize(s1);
     DropPositionsAfter(s1);
     starts_.resize(n - 1);
     depth_ -= 1;
-    Emit(fused, k);
+    Emit(static_cast<Op>(static_cast<int>(Op::AddK32) + form), k);
     return true;
 }
 
@@ -150,27 +161,6 @@ bool Emitter::FuseStringCompare(Tok rel) {
     starts_.resize(n - 2);
     depth_ -= 2;
     Emit(Op::CmpSLK, a, k, static_cast<std::int32_t>(rel));
-    return true;
-}
-
-// [LoadL a] [PushInt k] [Add32 | Sub32]  ->  [AddLK32 a +-k]
-bool Emitter::FuseAddConstant(Op op) {
-    std::size_t n = starts_.size();
-    if (n < 2) return false;
-    std::size_t s0 = starts_[n - 2], s1 = starts_[n - 1];
-    auto& c = *code_;
-    if (label_ > s0 || s1 + 2 != Here()) return false;
-    if (static_cast<Op>(c[s0]) != Op::LoadL || static_cast<Op>(c[s1]) != Op::PushInt) return false;
-    std::int32_t a = c[s0 + 1], k = c[s1 + 1];
-    if (op == Op::Sub32) {
-        if (k == INT32_MIN) return false;
-        k = -k;
-    }
-    c.resize(s0);
-    DropPositionsAfter(s0);
-    starts_.resize(n - 2);
-    depth_ -= 2;
-    Emit(Op::AddLK32, a, k);
     return true;
 }
 
@@ -832,10 +822,10 @@ void Emitter::EmitBinary(const Expr& e) {
     static const Op kShr[] = {Op::Shr32, Op::ShrU, Op::Shr64};
     switch (op) {
         case Tok::Plus:
-            if (w != 0 || !(FuseAddConstant(Op::Add32) || FuseConstantOperand(Op::Add32))) Emit(kAdd[w]);
+            if (w != 0 || !FuseConstantOperand(Op::Add32)) Emit(kAdd[w]);
             break;
         case Tok::Minus:
-            if (w != 0 || !(FuseAddConstant(Op::Sub32) || FuseConstantOperand(Op::Sub32))) Emit(kSub[w]);
+            if (w != 0 || !FuseConstantOperand(Op::Sub32)) Emit(kSub[w]);
             break;
         case Tok::Star:
             if (w != 0 || !FuseConstantOperand(Op::Mul32)) Emit(kMul[w]);

@@ -58,7 +58,6 @@ private:
     }
     // Peephole: the last instructions, when no jump lands between them, become one fused instruction.
     bool FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue);
-    bool FuseAddConstant(Op op);
     bool FuseAddStore(std::int32_t slot);
     bool FuseConstantOperand(Op op);
     bool FuseStringCompare(Tok rel);

@@ -683,6 +683,13 @@ Slot Machine::Execute(std::size_t entry) {
                 ++sp;
                 ip += 2;
                 NEXT;
+            CASE(MulLK32):
+                sp->i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) * static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
+                ++sp;
+                ip += 2;
+                NEXT;
+            CASE(DivLK32): sp->i = static_cast<std::int32_t>(L[ip[0]].i) / ip[1]; ++sp; ip += 2; NEXT;
+            CASE(ModLK32): sp->i = static_cast<std::int32_t>(L[ip[0]].i) % ip[1]; ++sp; ip += 2; NEXT;
             CASE(AddLKL32):
                 L[ip[2]].i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
                 ip += 3;
