@@ -1,14 +1,16 @@
 // Emitter: turns a checked routine body into bytecode (bytecode.h).
 //
 // It reads bound trees only and never reports errors of the script. It allocates temporaries (for-loop
-// limits, case selectors) as extra frame slots, tracks the operand stack depth so that every frame has a
-// known extent, keeps a position for every statement and every instruction that can fail, and turns the
-// few patterns that matter for speed into fused instructions: `S := S + X` appends in place, counted
-// loops over a local run on ForUp/ForDown, a comparison of a local that decides a jump becomes one
-// IfccLK/IfccLL, and a local plus a constant one AddLK32 (a peephole over the last instructions, never
-// across a jump target). Conditions are compiled to jumps (and, or and not included, so each comparison
-// in them fuses), and a case over close integer labels jumps through a table (Switch). A jump out of try blocks (break, continue, exit) runs the finally parts on the
-// way, so break leaves the loop, not only the try.
+// limits, case selectors that are not locals) as extra frame slots, tracks the operand stack depth so
+// that every frame has a known extent, keeps a position for every statement and every instruction that
+// can fail, and turns the few patterns that matter for speed into fused instructions: `S := S + X`
+// appends in place, counted loops over a local run on ForUp/ForDown, a comparison that decides a jump
+// becomes one IfccLK/IfccLL/IfccK, a local and a constant under + - * div mod one AddLK32..ModLK32 (and
+// a local set from a local plus a constant one AddLKL32); a peephole over the last instructions, never
+// across a jump target. Conditions are compiled to jumps (and, or and not included, so that each
+// comparison in them fuses), and a case over close integer labels jumps through a table (Switch). A jump
+// out of try blocks (break, continue, exit) runs the finally parts on the way, so break leaves the loop,
+// not only the try.
 #pragma once
 
 #include <cstdint>
