@@ -147,7 +147,19 @@ namespace script {
     X(IfLeLL, 3, 0, "go on when L n1 <= L n2, else jump to n3")                                \
     X(IfGtLL, 3, 0, "go on when L n1 > L n2, else jump to n3")                                 \
     X(IfGeLL, 3, 0, "go on when L n1 >= L n2, else jump to n3")                                \
+    X(IfEqK, 2, -1, "pop; go on when it = n1, else jump to n2")                                \
+    X(IfNeK, 2, -1, "pop; go on when it <> n1, else jump to n2")                               \
+    X(IfLtK, 2, -1, "pop; go on when it < n1, else jump to n2")                                \
+    X(IfLeK, 2, -1, "pop; go on when it <= n1, else jump to n2")                               \
+    X(IfGtK, 2, -1, "pop; go on when it > n1, else jump to n2")                                \
+    X(IfGeK, 2, -1, "pop; go on when it >= n1, else jump to n2")                               \
+    X(Switch, 3, 0, "jump to entry L n1 - n2 of the table after the operands when below n3, else to the \
+                     table's first word (the else part); the n3 entries follow it")           \
     X(AddLK32, 2, 1, "push L n1 + n2, 32-bit signed, wrapping (fused load, push and add)")     \
+    X(MulLK32, 2, 1, "push L n1 * n2, 32-bit signed, wrapping")                                \
+    X(DivLK32, 2, 1, "push L n1 div n2, 32-bit signed, n2 not 0 or -1")                        \
+    X(ModLK32, 2, 1, "push L n1 mod n2, 32-bit signed, n2 not 0 or -1")                        \
+    X(AddLKL32, 3, 0, "L n3 := L n1 + n2, 32-bit signed, wrapping (AddLK32 and StoreL fused)")           \
     X(AddK32, 1, 0, "a + n, 32-bit signed (fused push and add)")                               \
     X(MulK32, 1, 0, "a * n, 32-bit signed")                                                    \
     X(DivK32, 1, 0, "a div n, 32-bit signed, n not 0 or -1")                                   \

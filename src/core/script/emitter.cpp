@@ -1,5 +1,6 @@
 #include "core/script/emitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/script/builtins.h"
@@ -64,34 +65,44 @@ std::size_t Emitter::EmitJump(Op op) {
     return Here() - 1;
 }
 
-// [LoadL a] [PushInt k | LoadL b] [Eq..Ge] [Jz t]  ->  [IfccLK a k t | IfccLL a b t]; for Jnz the
-// relation is inverted.
+// [LoadL a] [PushInt k | LoadL b] [Eq..Ge] [Jz t]  ->  [IfccLK a k t | IfccLL a b t], and any value
+// against a constant, [PushInt k] [Eq..Ge] [Jz t]  ->  [IfccK k t]; for Jnz the relation is inverted.
 bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue) {
     std::size_t n = starts_.size();
-    if (n < 3) return false;
-    std::size_t s0 = starts_[n - 3], s1 = starts_[n - 2], s2 = starts_[n - 1];
+    if (n < 2) return false;
+    std::size_t s1 = starts_[n - 2], s2 = starts_[n - 1];
     auto& c = *code_;
-    if (label_ > s0 || s2 + 1 != Here()) return false;
-    auto o0 = static_cast<Op>(c[s0]), o1 = static_cast<Op>(c[s1]), o2 = static_cast<Op>(c[s2]);
-    if (o0 != Op::LoadL || (o1 != Op::PushInt && o1 != Op::LoadL)) return false;
-    if (o2 < Op::Eq || o2 > Op::Ge) return false;
-    std::int32_t a = c[s0 + 1], b = c[s1 + 1];
+    if (label_ > s1 || s2 + 1 != Here()) return false;
+    auto o1 = static_cast<Op>(c[s1]), o2 = static_cast<Op>(c[s2]);
+    if (o2 < Op::Eq || o2 > Op::Ge || (o1 != Op::PushInt && o1 != Op::LoadL)) return false;
     int rel = static_cast<int>(o2) - static_cast<int>(Op::Eq);  // Eq Ne Lt Le Gt Ge
     if (jumpWhenTrue) {
         static const int kInverse[] = {1, 0, 5, 4, 3, 2};
         rel = kInverse[rel];
     }
-    Op fused = static_cast<Op>(static_cast<int>(o1 == Op::PushInt ? Op::IfEqLK : Op::IfEqLL) + rel);
-    c.resize(s0);
-    DropPositionsAfter(s0);
-    starts_.resize(n - 3);
-    depth_ -= 1;  // the three instructions pushed one value, which the jump would have taken
-    Emit(fused, a, b, target);
+    std::int32_t b = c[s1 + 1];
+    std::size_t s0 = n >= 3 ? starts_[n - 3] : 0;
+    if (n >= 3 && label_ <= s0 && static_cast<Op>(c[s0]) == Op::LoadL) {
+        std::int32_t a = c[s0 + 1];
+        c.resize(s0);
+        DropPositionsAfter(s0);
+        starts_.resize(n - 3);
+        depth_ -= 1;  // the three instructions pushed one value, which the jump would have taken
+        Emit(static_cast<Op>(static_cast<int>(o1 == Op::PushInt ? Op::IfEqLK : Op::IfEqLL) + rel), a, b, target);
+    } else {
+        if (o1 != Op::PushInt) return false;
+        c.resize(s1);
+        DropPositionsAfter(s1);
+        starts_.resize(n - 2);
+        // the value below stays pushed; the fused instruction takes it
+        Emit(static_cast<Op>(static_cast<int>(Op::IfEqK) + rel), b, target);
+    }
     *operand = Here() - 1;
     return true;
 }
 
-// [PushInt k] [Add32 | Sub32 | Mul32 | Div32 | Mod32]  ->  [AddK32 +-k | MulK32 k | DivK32 k | ModK32 k]
+// [PushInt k] [Add32 | Sub32 | Mul32 | Div32 | Mod32]  ->  [AddK32 +-k | MulK32 k | DivK32 k | ModK32 k],
+// and after [LoadL a] the instruction that also loads: [AddLK32 a +-k | MulLK32 a k | DivLK32 a k | ModLK32 a k].
 bool Emitter::FuseConstantOperand(Op op) {
     std::size_t n = starts_.size();
     if (n < 1) return false;
@@ -99,26 +110,36 @@ bool Emitter::FuseConstantOperand(Op op) {
     auto& c = *code_;
     if (label_ > s1 || s1 + 2 != Here() || static_cast<Op>(c[s1]) != Op::PushInt) return false;
     std::int32_t k = c[s1 + 1];
-    Op fused;
+    int form;  // in the order of the fused instructions: add, multiply, divide, remainder
     switch (op) {
-        case Op::Add32: fused = Op::AddK32; break;
+        case Op::Add32: form = 0; break;
         case Op::Sub32:
             if (k == INT32_MIN) return false;
-            fused = Op::AddK32;
+            form = 0;
             k = -k;
             break;
-        case Op::Mul32: fused = Op::MulK32; break;
+        case Op::Mul32: form = 1; break;
         case Op::Div32: case Op::Mod32:
             if (k == 0 || k == -1) return false;  // the division by zero error and the wrap stay in Div32
-            fused = op == Op::Div32 ? Op::DivK32 : Op::ModK32;
+            form = op == Op::Div32 ? 2 : 3;
             break;
         default: return false;
+    }
+    std::size_t s0 = n >= 2 ? starts_[n - 2] : 0;
+    if (n >= 2 && label_ <= s0 && s0 + 2 == s1 && static_cast<Op>(c[s0]) == Op::LoadL) {
+        std::int32_t a = c[s0 + 1];
+        c.resize(s0);
+        DropPositionsAfter(s0);
+        starts_.resize(n - 2);
+        depth_ -= 2;
+        Emit(static_cast<Op>(static_cast<int>(Op::AddLK32) + form), a, k);
+        return true;
     }
     c.resize(s1);
     DropPositionsAfter(s1);
     starts_.resize(n - 1);
     depth_ -= 1;
-    Emit(fused, k);
+    Emit(static_cast<Op>(static_cast<int>(Op::AddK32) + form), k);
     return true;
 }
 
@@ -143,24 +164,18 @@ bool Emitter::FuseStringCompare(Tok rel) {
     return true;
 }
 
-// [LoadL a] [PushInt k] [Add32 | Sub32]  ->  [AddLK32 a +-k]
-bool Emitter::FuseAddConstant(Op op) {
-    std::size_t n = starts_.size();
-    if (n < 2) return false;
-    std::size_t s0 = starts_[n - 2], s1 = starts_[n - 1];
+// [AddLK32 a k] [StoreL b]  ->  [AddLKL32 a k b]: a counter stepped, or a local set from another one.
+bool Emitter::FuseAddStore(std::int32_t slot) {
+    if (starts_.empty()) return false;
+    std::size_t s0 = starts_.back();
     auto& c = *code_;
-    if (label_ > s0 || s1 + 2 != Here()) return false;
-    if (static_cast<Op>(c[s0]) != Op::LoadL || static_cast<Op>(c[s1]) != Op::PushInt) return false;
-    std::int32_t a = c[s0 + 1], k = c[s1 + 1];
-    if (op == Op::Sub32) {
-        if (k == INT32_MIN) return false;
-        k = -k;
-    }
+    if (label_ > s0 || s0 + 3 != Here() || static_cast<Op>(c[s0]) != Op::AddLK32) return false;
+    std::int32_t a = c[s0 + 1], k = c[s0 + 2];
     c.resize(s0);
     DropPositionsAfter(s0);
-    starts_.resize(n - 2);
-    depth_ -= 2;
-    Emit(Op::AddLK32, a, k);
+    starts_.pop_back();
+    depth_ -= 1;
+    Emit(Op::AddLKL32, a, k, slot);
     return true;
 }
 
@@ -212,28 +227,28 @@ void Emitter::EmitStmt(const Stmt& s) {
             if (s.value->type->kind != TypeKind::Void) Emit(Op::Pop);
             break;
         case SK::If: {
-            EmitExpr(*s.value);
-            std::size_t toElse = EmitJump(Op::Jz);
+            std::vector<std::size_t> toElse;
+            EmitBranch(*s.value, false, toElse);
             EmitStmt(*s.then);
             if (s.otherwise) {
                 std::size_t toEnd = EmitJump(Op::Jmp);
-                Patch(toElse);
+                PatchAll(toElse);
                 EmitStmt(*s.otherwise);
                 Patch(toEnd);
             } else {
-                Patch(toElse);
+                PatchAll(toElse);
             }
             break;
         }
         case SK::While: {
             std::size_t top = Here();
             label_ = top;
-            EmitExpr(*s.value);
-            std::size_t toEnd = EmitJump(Op::Jz);
+            std::vector<std::size_t> toEnd;
+            EmitBranch(*s.value, false, toEnd);
             loops_.push_back(Loop{{}, {}, ctx_.size()});
             EmitStmt(*s.then);
             Emit(Op::Jmp, static_cast<std::int32_t>(top));
-            Patch(toEnd);
+            PatchAll(toEnd);
             for (std::size_t c : loops_.back().continues) (*code_)[c] = static_cast<std::int32_t>(top);
             for (std::size_t b : loops_.back().breaks) Patch(b);
             loops_.pop_back();
@@ -246,9 +261,9 @@ void Emitter::EmitStmt(const Stmt& s) {
             EmitStmts(s.body);
             for (std::size_t c : loops_.back().continues) Patch(c);
             Emit(Op::Step);
-            EmitExpr(*s.value);
-            std::size_t back;
-            if (!FuseCompareJump(static_cast<std::int32_t>(top), &back, false)) Emit(Op::Jz, static_cast<std::int32_t>(top));
+            std::vector<std::size_t> back;
+            EmitBranch(*s.value, false, back);
+            for (std::size_t b : back) (*code_)[b] = static_cast<std::int32_t>(top);
             for (std::size_t b : loops_.back().breaks) Patch(b);
             loops_.pop_back();
             break;
@@ -382,32 +397,111 @@ void Emitter::EmitFor(const Stmt& s) {
     loops_.pop_back();
 }
 
-void Emitter::EmitCase(const Stmt& s) {
-    auto sel = static_cast<std::int32_t>(fn_->slotCount++);
-    if (s.value->type->IsString()) {
-        EmitStringCase(s, sel);
+// The jumps of a condition, taken when `e` is `when`: `and`, `or` and `not` become jumps instead of
+// Boolean values, so that every comparison in the condition can fuse with the jump it decides.
+void Emitter::EmitBranch(const Expr& e, bool when, std::vector<std::size_t>& jumps) {
+    if (e.type->kind == TypeKind::Boolean && e.k == EK::Unary && e.op == Tok::Not) {
+        EmitBranch(*e.a, !when, jumps);
         return;
     }
-    EmitExpr(*s.value);
-    Emit(Op::StoreL, sel);
-    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
-        for (auto [lo, hi] : arm.ranges) {
-            Emit(Op::LoadL, sel);
-            EmitPushInt(lo);
+    if (e.type->kind == TypeKind::Boolean && e.k == EK::Binary && (e.op == Tok::And || e.op == Tok::Or)) {
+        // `a or b` is true when a is, `a and b` false when a is: then a alone may take the jump.
+        if ((e.op == Tok::Or) == when) {
+            EmitBranch(*e.a, when, jumps);
+        } else {
+            std::vector<std::size_t> decided;
+            EmitBranch(*e.a, !when, decided);
+            EmitBranch(*e.b, when, jumps);
+            PatchAll(decided);
+            return;
+        }
+        EmitBranch(*e.b, when, jumps);
+        return;
+    }
+    EmitExpr(e);
+    jumps.push_back(EmitJump(when ? Op::Jnz : Op::Jz));
+}
+
+void Emitter::EmitCase(const Stmt& s) {
+    if (s.value->type->IsString()) {
+        EmitStringCase(s, static_cast<std::int32_t>(fn_->slotCount++));
+        return;
+    }
+    // A local variable is tested where it is: nothing runs between the tests that could change it.
+    const Expr& v = *s.value;
+    std::int32_t sel;
+    if (v.k == EK::Local && !v.isRef) {
+        sel = v.index;
+    } else {
+        sel = static_cast<std::int32_t>(fn_->slotCount++);
+        EmitExpr(v);
+        Emit(Op::StoreL, sel);
+    }
+    if (EmitCaseTable(s, sel)) return;
+    // sel rel k, jumping when that is `when`
+    auto test = [&](Op rel, std::int64_t k, bool when) {
+        Emit(Op::LoadL, sel);
+        EmitPushInt(k);
+        Emit(rel);
+        return EmitJump(when ? Op::Jnz : Op::Jz);
+    };
+    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm, std::vector<std::size_t>& toNext) {
+        for (std::size_t i = 0; i < arm.ranges.size(); ++i) {
+            auto [lo, hi] = arm.ranges[i];
+            bool last = i + 1 == arm.ranges.size();
             if (lo == hi) {
-                Emit(Op::Eq);
-                toArm.push_back(EmitJump(Op::Jnz));
+                if (last) toNext.push_back(test(Op::Eq, lo, false));
+                else toArm.push_back(test(Op::Eq, lo, true));
+                continue;
+            }
+            std::size_t below = test(Op::Lt, lo, true);
+            if (last) {
+                toNext.push_back(below);
+                toNext.push_back(test(Op::Le, hi, false));
             } else {
-                Emit(Op::Lt);
-                std::size_t below = EmitJump(Op::Jnz);
-                Emit(Op::LoadL, sel);
-                EmitPushInt(hi);
-                Emit(Op::Le);
-                toArm.push_back(EmitJump(Op::Jnz));
+                toArm.push_back(test(Op::Le, hi, true));
                 Patch(below);
             }
         }
     });
+}
+
+// A case whose labels cover enough of a short span of integers: one Switch through a table of arms in
+// place of a test per label. Values of the span without a label go to the else part.
+bool Emitter::EmitCaseTable(const Stmt& s, std::int32_t sel) {
+    constexpr std::int64_t kMinLabels = 3, kSpanPerLabel = 8, kMaxSpan = 1024;
+    std::int64_t lo = INT64_MAX, hi = INT64_MIN, labels = 0;
+    for (const CaseArm& arm : s.arms) {
+        for (auto [a, b] : arm.ranges) {
+            if (a > b) continue;  // an empty range labels nothing
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+            ++labels;
+        }
+    }
+    if (labels < kMinLabels || lo < INT32_MIN || hi > INT32_MAX || hi - lo >= std::min(kMaxSpan, labels * kSpanPerLabel)) {
+        return false;
+    }
+    auto span = static_cast<std::int32_t>(hi - lo + 1);
+    Emit(Op::Switch, sel, static_cast<std::int32_t>(lo), span);
+    std::size_t table = Here();  // the else part's address, then one per value of the span
+    code_->resize(table + 1 + static_cast<std::size_t>(span), -1);
+    std::vector<std::size_t> toEnd;
+    for (const CaseArm& arm : s.arms) {
+        label_ = Here();
+        for (auto [a, b] : arm.ranges) {
+            for (std::int64_t x = a; x <= b; ++x) (*code_)[table + 1 + static_cast<std::size_t>(x - lo)] = static_cast<std::int32_t>(Here());
+        }
+        EmitStmt(*arm.body);
+        toEnd.push_back(EmitJump(Op::Jmp));
+    }
+    Patch(table);
+    if (s.hasElse) EmitStmts(s.body);
+    for (std::size_t k = table + 1; k <= table + static_cast<std::size_t>(span); ++k) {
+        if ((*code_)[k] < 0) (*code_)[k] = (*code_)[table];
+    }
+    PatchAll(toEnd);
+    return true;
 }
 
 // A case on a String or WideString: the selector compared with each label in turn.
@@ -416,12 +510,13 @@ void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
     fn_->objectSlots = true;
     EmitExpr(*s.value);
     Emit(Op::StoreLO, sel);
-    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm) {
+    EmitCaseArms(s, [&](const CaseArm& arm, std::vector<std::size_t>& toArm, std::vector<std::size_t>& toNext) {
         for (const ExprPtr& label : arm.labels) {
             Emit(Op::LoadLO, sel);
             EmitConst(*label);
             Emit(wide ? Op::CmpW : Op::CmpS, static_cast<std::int32_t>(Tok::Eq));
-            toArm.push_back(EmitJump(Op::Jnz));
+            if (&label == &arm.labels.back()) toNext.push_back(EmitJump(Op::Jz));
+            else toArm.push_back(EmitJump(Op::Jnz));
         }
     });
 }
@@ -429,16 +524,15 @@ void Emitter::EmitStringCase(const Stmt& s, std::int32_t sel) {
 void Emitter::EmitCaseArms(const Stmt& s, const CaseLabelTest& testLabels) {
     std::vector<std::size_t> toEnd;
     for (const CaseArm& arm : s.arms) {
-        std::vector<std::size_t> toArm;
-        testLabels(arm, toArm);
-        std::size_t toNext = EmitJump(Op::Jmp);
-        for (std::size_t j : toArm) Patch(j);
+        std::vector<std::size_t> toArm, toNext;
+        testLabels(arm, toArm, toNext);
+        PatchAll(toArm);
         EmitStmt(*arm.body);
         toEnd.push_back(EmitJump(Op::Jmp));
-        Patch(toNext);
+        PatchAll(toNext);
     }
     if (s.hasElse) EmitStmts(s.body);
-    for (std::size_t j : toEnd) Patch(j);
+    PatchAll(toEnd);
 }
 
 bool Emitter::EmitAppend(const Expr& target, const Expr& value) {
@@ -483,6 +577,7 @@ void Emitter::EmitAssign(const Expr& target, const Expr& value) {
 void Emitter::EmitStore(const Expr& t) {
     bool obj = t.type->IsShared() || t.type->IsAggregate();
     if (t.k == EK::Local && !t.isRef) {
+        if (!obj && FuseAddStore(t.index)) return;
         Emit(obj ? Op::StoreLO : Op::StoreL, t.index);
     } else if (t.k == EK::Global) {
         Emit(obj ? Op::StoreGO : Op::StoreG, t.index);
@@ -727,10 +822,10 @@ void Emitter::EmitBinary(const Expr& e) {
     static const Op kShr[] = {Op::Shr32, Op::ShrU, Op::Shr64};
     switch (op) {
         case Tok::Plus:
-            if (w != 0 || !(FuseAddConstant(Op::Add32) || FuseConstantOperand(Op::Add32))) Emit(kAdd[w]);
+            if (w != 0 || !FuseConstantOperand(Op::Add32)) Emit(kAdd[w]);
             break;
         case Tok::Minus:
-            if (w != 0 || !(FuseAddConstant(Op::Sub32) || FuseConstantOperand(Op::Sub32))) Emit(kSub[w]);
+            if (w != 0 || !FuseConstantOperand(Op::Sub32)) Emit(kSub[w]);
             break;
         case Tok::Star:
             if (w != 0 || !FuseConstantOperand(Op::Mul32)) Emit(kMul[w]);

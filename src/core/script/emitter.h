@@ -1,13 +1,16 @@
 // Emitter: turns a checked routine body into bytecode (bytecode.h).
 //
 // It reads bound trees only and never reports errors of the script. It allocates temporaries (for-loop
-// limits, case selectors) as extra frame slots, tracks the operand stack depth so that every frame has a
-// known extent, keeps a position for every statement and every instruction that can fail, and turns the
-// few patterns that matter for speed into fused instructions: `S := S + X` appends in place, counted
-// loops over a local run on ForUp/ForDown, a comparison of a local that decides a jump becomes one
-// IfccLK/IfccLL, and a local plus a constant one AddLK32 (a peephole over the last instructions, never
-// across a jump target). A jump out of try blocks (break, continue, exit) runs the finally parts on the
-// way, so break leaves the loop, not only the try.
+// limits, case selectors that are not locals) as extra frame slots, tracks the operand stack depth so
+// that every frame has a known extent, keeps a position for every statement and every instruction that
+// can fail, and turns the few patterns that matter for speed into fused instructions: `S := S + X`
+// appends in place, counted loops over a local run on ForUp/ForDown, a comparison that decides a jump
+// becomes one IfccLK/IfccLL/IfccK, a local and a constant under + - * div mod one AddLK32..ModLK32 (and
+// a local set from a local plus a constant one AddLKL32); a peephole over the last instructions, never
+// across a jump target. Conditions are compiled to jumps (and, or and not included, so that each
+// comparison in them fuses), and a case over close integer labels jumps through a table (Switch). A jump
+// out of try blocks (break, continue, exit) runs the finally parts on the way, so break leaves the loop,
+// not only the try.
 #pragma once
 
 #include <cstdint>
@@ -52,9 +55,12 @@ private:
         (*code_)[at] = static_cast<std::int32_t>(Here());
         label_ = Here();
     }
+    void PatchAll(const std::vector<std::size_t>& jumps) {
+        for (std::size_t at : jumps) Patch(at);
+    }
     // Peephole: the last instructions, when no jump lands between them, become one fused instruction.
     bool FuseCompareJump(std::int32_t target, std::size_t* operand, bool jumpWhenTrue);
-    bool FuseAddConstant(Op op);
+    bool FuseAddStore(std::int32_t slot);
     bool FuseConstantOperand(Op op);
     bool FuseStringCompare(Tok rel);
     void Mark(Pos pos);
@@ -65,10 +71,14 @@ private:
     void EmitAssign(const Expr& target, const Expr& value);
     bool EmitAppend(const Expr& target, const Expr& value);
     void EmitFor(const Stmt& s);
+    void EmitBranch(const Expr& cond, bool when, std::vector<std::size_t>& jumps);
     void EmitCase(const Stmt& s);
+    bool EmitCaseTable(const Stmt& s, std::int32_t sel);
     void EmitStringCase(const Stmt& s, std::int32_t sel);
-    // Emits the jumps to an arm's body (into the vector) taken when one of its labels matches.
-    using CaseLabelTest = core::Delegate<void(const CaseArm&, std::vector<std::size_t>&)>;
+    // Emits the tests of an arm's labels: a jump to the arm's body (into toArm) when one of them matches,
+    // the last one's jump to the next arm (into toNext) when it does not.
+    using CaseLabelTest =
+        core::Delegate<void(const CaseArm&, std::vector<std::size_t>& toArm, std::vector<std::size_t>& toNext)>;
     // The arms of a case in turn, each after the tests of its labels, then the else part.
     void EmitCaseArms(const Stmt& s, const CaseLabelTest& testLabels);
     void EmitSetOp(const Expr& e);

@@ -72,6 +72,8 @@ Slot Machine::Execute(std::size_t entry) {
     Slot* L = fr->base;
     Slot* sp = fr->sp;
     Slot* G = globals_.data();
+    // The running routine's code, which jump targets are offsets into; it changes with the frame only.
+    const std::int32_t* code = fr->fn->code.data();
 
     // Threaded dispatch where the compiler has label addresses; a plain switch elsewhere.
 #if defined(__GNUC__)
@@ -81,17 +83,17 @@ Slot Machine::Execute(std::size_t entry) {
 #define CASE(name) L_##name: case Op::name
 #define NEXT                                                \
     do {                                                    \
-        op = static_cast<Op>(*ip++);                        \
-        goto* kLabels[static_cast<int>(op)];                \
+        goto* kLabels[*ip++];                               \
     } while (0)
 #else
 #define CASE(name) case Op::name
 #define NEXT break
 #endif
-    Op op;
+    // The handlers shared by several instructions tell them apart by the opcode just read, ip[-1]: a
+    // variable of the loop for it would take a register from the hot path.
+#define THIS_OP const Op op = static_cast<Op>(ip[-1])
     for (;;) {
-        op = static_cast<Op>(*ip++);
-        switch (op) {
+        switch (static_cast<Op>(*ip++)) {
             CASE(Nop): NEXT;
             CASE(PushInt): sp->i = *ip++; ++sp; NEXT;
             CASE(PushInt64):
@@ -221,6 +223,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(StrSetChar):
             CASE(WStrSetChar): {
+                THIS_OP;
                 fr->ip = ip;
                 Slot* t = Deref(sp[-1]);
                 std::int64_t i = sp[-2].i;
@@ -243,6 +246,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(AppendLS):
             CASE(AppendGS):
             CASE(AppendIS): {
+                THIS_OP;
                 Slot* t;
                 Slot* value;
                 if (op == Op::AppendIS) {
@@ -314,6 +318,7 @@ Slot Machine::Execute(std::size_t entry) {
             BINOP(Ge, a >= b)
 #undef BINOP
             CASE(Div32): CASE(Mod32): CASE(DivU): CASE(ModU): CASE(Div64): CASE(Mod64): {
+                THIS_OP;
                 std::int64_t a = sp[-2].i, b = sp[-1].i;
                 if (b == 0) FAULT_AT(ErrorCode::DivideByZero, "Division by zero");
                 std::int64_t r;
@@ -384,6 +389,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(AddS):
             CASE(AddW): {
+                THIS_OP;
                 Slot& a = sp[-2];
                 Slot& b = sp[-1];
                 if (!a.o) {
@@ -427,6 +433,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(I2F): sp[-1].i = FloatBits(static_cast<double>(sp[-1].i)); NEXT;
 #define FLOATOP(name, expr)                                                              \
     CASE(name): {                                                                        \
+        THIS_OP;                                                                         \
         double a = FloatOf(sp[-2]), b = FloatOf(sp[-1]);                                 \
         double r = (expr);                                                               \
         if (!std::isfinite(r)) {                                                         \
@@ -475,6 +482,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(SubC):
             CASE(MulC):
             CASE(DivC): {
+                THIS_OP;
                 std::int64_t a = sp[-2].i, b = sp[-1].i;
                 bool ok;
                 if (op == Op::AddC) ok = CurrencyAdd(a, b, &sp[-2].i);
@@ -513,6 +521,7 @@ Slot Machine::Execute(std::size_t entry) {
             CASE(SetUnion):
             CASE(SetDiff):
             CASE(SetInter): {
+                THIS_OP;
                 const std::uint64_t* a = SetBitsOf(sp[-2]);
                 const std::uint64_t* b = SetBitsOf(sp[-1]);
                 std::uint64_t r[4];
@@ -536,6 +545,7 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(SetEq):
             CASE(SetLe): {
+                THIS_OP;
                 const std::uint64_t* a = SetBitsOf(sp[-2]);
                 const std::uint64_t* b = SetBitsOf(sp[-1]);
                 bool r = true;
@@ -606,27 +616,28 @@ Slot Machine::Execute(std::size_t entry) {
             }
             CASE(VarNeg):
             CASE(VarNot): {
+                THIS_OP;
                 fr->ip = ip;
                 Slot r = op == Op::VarNeg ? VariantNegate(sp[-1], codePage_) : VariantNot(sp[-1], codePage_);
                 Release(sp[-1].o);
                 sp[-1] = r;
                 NEXT;
             }
-            CASE(Jmp): COUNT_STEP(); ip = fr->fn->code.data() + *ip; NEXT;
+            CASE(Jmp): COUNT_STEP(); ip = code + *ip; NEXT;
             CASE(Step): COUNT_STEP(); NEXT;
-            CASE(Jz): --sp; ip = sp->i ? ip + 1 : fr->fn->code.data() + *ip; NEXT;
-            CASE(Jnz): --sp; ip = sp->i ? fr->fn->code.data() + *ip : ip + 1; NEXT;
+            CASE(Jz): --sp; ip = sp->i ? ip + 1 : code + *ip; NEXT;
+            CASE(Jnz): --sp; ip = sp->i ? code + *ip : ip + 1; NEXT;
             CASE(JzKeep):
-                if (!sp[-1].i) ip = fr->fn->code.data() + *ip;
+                if (!sp[-1].i) ip = code + *ip;
                 else { --sp; ++ip; }
                 NEXT;
             CASE(JnzKeep):
-                if (sp[-1].i) ip = fr->fn->code.data() + *ip;
+                if (sp[-1].i) ip = code + *ip;
                 else { --sp; ++ip; }
                 NEXT;
 #define IFOP(name, rhs, rel)                                                        \
     CASE(name):                                                                     \
-        ip = L[ip[0]].i rel (rhs) ? ip + 3 : fr->fn->code.data() + ip[2];           \
+        ip = L[ip[0]].i rel (rhs) ? ip + 3 : code + ip[2];           \
         NEXT;
             IFOP(IfEqLK, ip[1], ==)
             IFOP(IfNeLK, ip[1], !=)
@@ -641,25 +652,54 @@ Slot Machine::Execute(std::size_t entry) {
             IFOP(IfGtLL, L[ip[1]].i, >)
             IFOP(IfGeLL, L[ip[1]].i, >=)
 #undef IFOP
+#define IFKOP(name, rel)                                                \
+    CASE(name):                                                         \
+        --sp;                                                           \
+        ip = sp->i rel ip[0] ? ip + 2 : code + ip[1];                   \
+        NEXT;
+            IFKOP(IfEqK, ==)
+            IFKOP(IfNeK, !=)
+            IFKOP(IfLtK, <)
+            IFKOP(IfLeK, <=)
+            IFKOP(IfGtK, >)
+            IFKOP(IfGeK, >=)
+#undef IFKOP
+            CASE(Switch): {
+                auto k = static_cast<std::uint64_t>(L[ip[0]].i) - static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1]));
+                ip = code + ip[3 + (k < static_cast<std::uint32_t>(ip[2]) ? 1 + k : 0)];
+                NEXT;
+            }
             CASE(AddK32):
                 sp[-1].i = Wrap32(static_cast<std::uint64_t>(sp[-1].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(*ip++)));
                 NEXT;
             CASE(MulK32):
                 sp[-1].i = Wrap32(static_cast<std::uint64_t>(sp[-1].i) * static_cast<std::uint64_t>(static_cast<std::int64_t>(*ip++)));
                 NEXT;
-            CASE(DivK32): sp[-1].i = sp[-1].i / *ip++; NEXT;
-            CASE(ModK32): sp[-1].i = sp[-1].i % *ip++; NEXT;
+            // Integer operands: the 32-bit division is the faster one, and n is neither 0 nor -1.
+            CASE(DivK32): sp[-1].i = static_cast<std::int32_t>(sp[-1].i) / *ip++; NEXT;
+            CASE(ModK32): sp[-1].i = static_cast<std::int32_t>(sp[-1].i) % *ip++; NEXT;
             CASE(AddLK32):
                 sp->i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
                 ++sp;
                 ip += 2;
+                NEXT;
+            CASE(MulLK32):
+                sp->i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) * static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
+                ++sp;
+                ip += 2;
+                NEXT;
+            CASE(DivLK32): sp->i = static_cast<std::int32_t>(L[ip[0]].i) / ip[1]; ++sp; ip += 2; NEXT;
+            CASE(ModLK32): sp->i = static_cast<std::int32_t>(L[ip[0]].i) % ip[1]; ++sp; ip += 2; NEXT;
+            CASE(AddLKL32):
+                L[ip[2]].i = Wrap32(static_cast<std::uint64_t>(L[ip[0]].i) + static_cast<std::uint64_t>(static_cast<std::int64_t>(ip[1])));
+                ip += 3;
                 NEXT;
             CASE(ForUp): {
                 COUNT_STEP();
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i;
                 v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) + 1);  // wraps past Int64's end
-                ip = old < L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
+                ip = old < L[ip[1]].i ? code + ip[2] : ip + 3;
                 NEXT;
             }
             CASE(ForDown): {
@@ -667,7 +707,7 @@ Slot Machine::Execute(std::size_t entry) {
                 Slot& v = L[ip[0]];
                 std::int64_t old = v.i;
                 v.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(old) - 1);
-                ip = old > L[ip[1]].i ? fr->fn->code.data() + ip[2] : ip + 3;
+                ip = old > L[ip[1]].i ? code + ip[2] : ip + 3;
                 NEXT;
             }
             CASE(Call): {
@@ -678,8 +718,7 @@ Slot Machine::Execute(std::size_t entry) {
                 fr->ip = ip;
                 fr->sp = nb;
                 Slot* top = nb + f.slotCount + f.maxStack;
-                if (f.aggregateSlots.empty() && frames_.size() < frames_.capacity() && frames_.size() < kMaxFrames &&
-                    top <= blocks_[fr->block].end) {
+                if (f.aggregateSlots.empty() && frames_.size() < frames_.capacity() && top <= fr->blockEnd) {
                     // The common case, without the checks and moves of EnterFrame.
                     for (Slot* s = nb + argc; s < nb + f.slotCount; ++s) s->i = 0;
                     std::uint32_t block = fr->block;
@@ -689,6 +728,7 @@ Slot Machine::Execute(std::size_t entry) {
                     nf.base = nb;
                     nf.sp = nb + f.slotCount;
                     nf.top = top;
+                    nf.blockEnd = fr->blockEnd;
                     nf.block = block;
                     nf.handlers = static_cast<std::uint32_t>(handlers_.size());
                     nf.handled = static_cast<std::uint32_t>(handled_.size());
@@ -697,7 +737,7 @@ Slot Machine::Execute(std::size_t entry) {
                     EnterFrame(f, nb, fr->block, argc);
                 }
                 fr = &frames_.back();
-                ip = f.code.data();
+                ip = code = f.code.data();
                 L = fr->base;
                 sp = fr->sp;
                 NEXT;
@@ -727,6 +767,7 @@ Slot Machine::Execute(std::size_t entry) {
                 if (frames_.size() == entry) return result;
                 fr = &frames_.back();
                 ip = fr->ip;
+                code = fr->fn->code.data();
                 L = fr->base;
                 sp = fr->sp;
                 if (f.sig.result) *sp++ = result;
@@ -763,11 +804,13 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(TryExcept):
-            CASE(TryFinally):
+            CASE(TryFinally): {
+                THIS_OP;
                 handlers_.push_back(Handler{static_cast<std::uint32_t>(frames_.size() - 1), static_cast<std::uint32_t>(*ip++),
                                             sp, op == Op::TryFinally, static_cast<std::uint32_t>(handled_.size()),
                                             static_cast<std::uint32_t>(pending_.size())});
                 NEXT;
+            }
             CASE(PopTry): handlers_.pop_back(); NEXT;
             CASE(EndExcept): if (!handled_.empty()) handled_.pop_back(); NEXT;
             CASE(FinallyNormal): pending_.push_back(nullptr); NEXT;
@@ -789,6 +832,7 @@ Slot Machine::Execute(std::size_t entry) {
     }
 #undef CASE
 #undef NEXT
+#undef THIS_OP
 }
 #undef CHARGE_WORK
 

@@ -16,6 +16,7 @@
 // run catches it, the very same exception object is rethrown to the caller.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -85,6 +86,7 @@ private:
         Slot* base;
         Slot* sp;
         Slot* top;
+        Slot* blockEnd;          // the end of that block, where a callee's frame must end too
         std::uint32_t block;     // the slot block that holds the frame
         std::uint32_t handlers;  // sizes of the handler stacks at entry
         std::uint32_t handled;
@@ -143,8 +145,9 @@ private:
         void pop_back() { --size_; }
         // A new frame on top, its fields to be filled in; requires size() < capacity().
         Frame& grow() { return data_[size_++]; }
+        // Never more than kMaxFrames, so that a frame that fits the capacity is within the limit.
         void push_back(const Frame& f) {
-            if (size_ == capacity_) reserve(capacity_ ? capacity_ * 2 : 64);
+            if (size_ == capacity_) reserve(capacity_ ? std::min(capacity_ * 2, kMaxFrames) : 64);
             data_[size_++] = f;
         }
         void reserve(std::size_t n) {

@@ -69,7 +69,7 @@ void Machine::EnterFrame(const Function& f, Slot* base, std::uint32_t block, std
     }
     for (Slot* s = base + argCount; s < base + f.slotCount; ++s) s->i = 0;
     for (const auto& a : f.aggregateSlots) base[a.first] = MakeDefault(a.second);
-    frames_.push_back(Frame{&f, f.code.data(), base, base + f.slotCount, base + need, block,
+    frames_.push_back(Frame{&f, f.code.data(), base, base + f.slotCount, base + need, blocks_[block].end, block,
                             static_cast<std::uint32_t>(handlers_.size()), static_cast<std::uint32_t>(handled_.size()),
                             static_cast<std::uint32_t>(pending_.size())});
 }

@@ -4,6 +4,9 @@
 
 namespace script {
 
+const std::string kNoText;
+const std::u16string kNoWideText;
+
 void FreeObj(Obj* o) {
     switch (o->kind) {
         case ObjKind::Str: {

@@ -177,14 +177,13 @@ SetObj* NewSet();
 // What a new value of the type holds at its default (0 for scalars and strings).
 std::uint64_t DefaultBytes(const Type* t);
 
-inline const std::string& StrOf(const Slot& s) {
-    static const std::string empty;
-    return s.o ? static_cast<StrObj*>(s.o)->s : empty;
-}
-inline const std::u16string& WStrOf(const Slot& s) {
-    static const std::u16string empty;
-    return s.o ? static_cast<WStrObj*>(s.o)->s : empty;
-}
+// The text of an empty slot. Objects of the file, not statics of the functions below: those would check
+// a guard at every one of their many inlined uses.
+extern const std::string kNoText;
+extern const std::u16string kNoWideText;
+
+inline const std::string& StrOf(const Slot& s) { return s.o ? static_cast<StrObj*>(s.o)->s : kNoText; }
+inline const std::u16string& WStrOf(const Slot& s) { return s.o ? static_cast<WStrObj*>(s.o)->s : kNoWideText; }
 inline Obj* NewStr(std::string v) {
     return v.empty() ? nullptr : NewCharged<StrObj>(StrBytes(v.size()), std::move(v));
 }
