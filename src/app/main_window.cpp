@@ -133,11 +133,7 @@ void TFMain::FormCreate(TComponent*) {
     // Each step is its own error boundary: a failing step is reported and the next one still runs.
     auto step = [](auto&& fn) { Application().SafeCall(fn); };
     // The entries are created, laid out and shown as one batch: each entry window is placed once.
-    PListItems->DisableAlign();
-    struct EnableAlign {
-        TTntPanel* panel;
-        ~EnableAlign() { panel->EnableAlign(); }
-    } enableAlign{PListItems};
+    ScopedDisableAlign placeOnce(*PListItems);
     step([&] { SetWidth(kRunTimeWidth); });
     step([&] {
         if (!options_.changeCurrentDirectory) return;
@@ -182,11 +178,7 @@ void TFMain::ReadConfigurationAgain() {
     // script routine can be running: everything is built anew, as at start.
     if (!ConfigurationReadable()) return;
     configUnread_ = false;
-    PListItems->DisableAlign();
-    struct EnableAlign {
-        TTntPanel* panel;
-        ~EnableAlign() { panel->EnableAlign(); }
-    } enableAlign{PListItems};
+    ScopedDisableAlign placeOnce(*PListItems);
     PSScript.ClearScript();
     BuildFromConfiguration();
 }

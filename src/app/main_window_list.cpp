@@ -8,7 +8,6 @@
 #include "core/setup/script_assembly.h"
 #include "win/gui/control_args.h"
 #include "win/platform/ansi_codepage.h"
-#include "win/platform/wide_string.h"
 
 namespace app {
 
@@ -19,8 +18,6 @@ namespace {
 constexpr int kEntryHeight = 60;
 constexpr int kLinkHeight = 20;
 constexpr int kEntryGap = 8;
-
-std::wstring Wide(const std::string& ansi) { return platform::ToWString(platform::Ansi().ToWide(ansi)); }
 
 }  // namespace
 
@@ -88,7 +85,7 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
                                       .picture = arrow, .tag = n, .onClick = onClick});
     c.titleLabel = CreateLabel(
         this, {.at = {c.entryPanel, {c.entryImage->Left() + c.entryImage->Width() + 15, 1, 0, 0}},
-               .font = greyText(-20), .caption = Wide(item.TitleKey), .tag = n, .onClick = onClick});
+               .font = greyText(-20), .caption = platform::AnsiToWString(item.TitleKey), .tag = n, .onClick = onClick});
     // The arrow sits beside the title line, 3 px below its centre (integer division toward zero).
     c.entryImage->SetTop((c.titleLabel->Height() - c.entryImage->Height()) / 2 + 3);
 
@@ -97,7 +94,7 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
     c.descriptionLabel = CreateLabel(
         this, {.at = {c.entryPanel, {left, top, c.entryPanel->Width() - 2 - left, c.entryPanel->Height() - top - 1},
                       akLeft | akTop | akRight},
-               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = Wide(item.DescriptionKey),
+               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = platform::AnsiToWString(item.DescriptionKey),
                .tag = n, .onClick = onClick});
 
     if (item.HasInfoLink()) {
@@ -122,11 +119,7 @@ void TFMain::UpdateListItems() {
         ~LayingOut() { flag = false; }
     } layingOut{layingOut_};
     // The scroll bar is decided once, for the final layout.
-    PListItems->DisableAlign();
-    struct Enable {
-        TTntPanel* panel;
-        ~Enable() { panel->EnableAlign(); }
-    } enable{PListItems};
+    ScopedDisableAlign placeOnce(*PListItems);
     int y = 0;
     for (std::size_t i = 0; i < FListItems.size() && i < listControls_.size(); ++i) {
         const ListItemControls& c = listControls_[i];

@@ -3,6 +3,7 @@
 #include "core/script/builtins.h"
 
 #include "core/script/engine.h"
+#include "core/text/wide.h"
 
 namespace script {
 namespace {
@@ -19,13 +20,7 @@ constexpr ErrorName kErrorNames[] = {
 };
 
 bool SameUpper(std::string_view name, std::string_view upper) {
-    if (name.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c != upper[i]) return false;
-    }
-    return true;
+    return name.size() == upper.size() && text::AsciiUpper(name) == upper;
 }
 
 
