@@ -33,7 +33,7 @@ constexpr int kRunTimeWidth = 900;
 }  // namespace
 
 TFMain::TFMain(MainWindowOptions options)
-    : TTntForm(TBorderStyle::bsSingle, true), PSScript(platform::Ansi()), options_(std::move(options)) {
+    : TTntForm(TBorderStyle::bsSingle, true), MediumScript(platform::Ansi()), options_(std::move(options)) {
     FMain = this;
     if (options_.programPath.empty()) {
         std::u16string path = platform::ProgramFilePath();
@@ -69,7 +69,7 @@ void TFMain::CreateComponents() {
 
     ImgTop = CreateImage(this, {.at = {this, {0, -32, 717, 118}, akLeft | akTop | akRight},
                                 .picture = BannerPicture(), .stretch = true});
-    Image2 = CreateImage(this, {.at = {this, {717, -32, 100, 118}, akTop | akRight}, .picture = LogoPicture()});
+    ImgLogo = CreateImage(this, {.at = {this, {717, -32, 100, 118}, akTop | akRight}, .picture = LogoPicture()});
 
     PTitle = CreatePanel(this, {.at = {this, {0, 87, 818, 67}, akLeft | akTop | akRight}, .colour = clWhite,
                                 .font = MakeFont(-27, clWhite), .tabOrder = 0});
@@ -117,13 +117,13 @@ void TFMain::CreateComponents() {
                                .font = MakeFont(-12, clWhite), .caption = L"~Beenden", .tabOrder = 0,
                                .onClick = exitClick});
 
-    ImageList1 = Create<TImageList>(this, 16, 16);
-    ImageList1->Add(EntryArrowPicture());
-    ImageList2 = Create<TImageList>(this, 9, 8);
-    ImageList2->Add(LinkArrowPicture());
+    EntryArrowImages = Create<TImageList>(this, 16, 16);
+    EntryArrowImages->Add(EntryArrowPicture());
+    LinkArrowImages = Create<TImageList>(this, 9, 8);
+    LinkArrowImages->Add(LinkArrowPicture());
 
-    PSScript.OnCompile = [this](script::TPSScript& engine) { PSScriptCompile(engine); };
-    PSScript.OnCompileError = [](const setup::CompileFailure& failure) {
+    MediumScript.OnCompile = [this](script::TPSScript& engine) { PSScriptCompile(engine); };
+    MediumScript.OnCompileError = [](const setup::CompileFailure& failure) {
         // The main window is not on the screen yet: the box belongs to the application window.
         ShowCompileErrorBox(Application().Handle(), failure);
     };
@@ -179,7 +179,7 @@ void TFMain::ReadConfigurationAgain() {
     if (!ConfigurationReadable()) return;
     configUnread_ = false;
     ScopedDisableAlign placeOnce(*PListItems);
-    PSScript.ClearScript();
+    MediumScript.ClearScript();
     BuildFromConfiguration();
 }
 

@@ -24,7 +24,7 @@ constexpr int kEntryGap = 8;
 void TFMain::BuildListItems() {
     FListItems.clear();
     listControls_.clear();
-    PSScript.ClearScriptCompiled();
+    MediumScript.ClearScriptCompiled();
     int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
     // A record joins the list only once its controls exist, so records and controls stay parallel when
     // creating them fails part-way (the system refuses further windows): the error ends the list there
@@ -80,7 +80,7 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
     };
 
     c.entryPanel = entryAreaPanel(48, kEntryHeight, onClick);
-    const TBitmap arrow = ImageList1->GetBitmap(0);
+    const TBitmap arrow = EntryArrowImages->GetBitmap(0);
     c.entryImage = CreateImage(this, {.at = {c.entryPanel, {1, 1, arrow.Width(), arrow.Height()}},
                                       .picture = arrow, .tag = n, .onClick = onClick});
     c.titleLabel = CreateLabel(
@@ -99,7 +99,7 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
 
     if (item.HasInfoLink()) {
         c.linkPanel = entryAreaPanel(79, kLinkHeight, onLinkClick);
-        const TBitmap linkArrow = ImageList2->GetBitmap(0);
+        const TBitmap linkArrow = LinkArrowImages->GetBitmap(0);
         c.linkImage = CreateImage(this, {.at = {c.linkPanel, {1, 6, linkArrow.Width(), linkArrow.Height()}},
                                          .picture = linkArrow, .tag = n, .onClick = onLinkClick});
         c.linkLabel = CreateLabel(this, {.at = {c.linkPanel, {c.linkImage->Left() + c.linkImage->Width() + 5, 1, 0, 0}},
