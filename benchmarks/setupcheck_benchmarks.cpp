@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "check.h"
+#include "setupcheck.h"
 
 namespace {
 

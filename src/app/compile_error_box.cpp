@@ -6,7 +6,6 @@
 
 #include "win/gui/graphics.h"
 #include "win/platform/ansi_codepage.h"
-#include "win/platform/wide_string.h"
 
 namespace app {
 
@@ -49,8 +48,6 @@ HFONT CreateMessageFont() {
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
-
-std::wstring Widen(const std::string& text) { return platform::ToWString(platform::Ansi().ToWide(text)); }
 
 int CountLines(const std::wstring& text) {
     return std::max(static_cast<int>(std::count(text.begin(), text.end(), L'\n')), 1);
@@ -230,8 +227,8 @@ int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure) {
 int ShowCompileErrorDialog(const BoxRequest& request) {
     const std::size_t split = std::min(request.scriptLength, request.textA.size());
     const std::size_t messages = std::min(split + 2, request.textA.size());
-    DialogState state{Widen(request.textA.substr(0, split)), Widen(request.textA.substr(messages)), request.errorLine};
-    std::vector<std::uint16_t> t = EmptyDialogTemplate(Widen(request.captionA));
+    DialogState state{platform::AnsiToWString(request.textA.substr(0, split)), platform::AnsiToWString(request.textA.substr(messages)), request.errorLine};
+    std::vector<std::uint16_t> t = EmptyDialogTemplate(platform::AnsiToWString(request.captionA));
     INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
                                              request.owner, DialogProc, reinterpret_cast<LPARAM>(&state));
     return result == -1 ? 0 : static_cast<int>(result);

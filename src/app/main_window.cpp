@@ -33,7 +33,7 @@ constexpr int kRunTimeWidth = 900;
 }  // namespace
 
 TFMain::TFMain(MainWindowOptions options)
-    : TTntForm(TBorderStyle::bsSingle, true), PSScript(platform::Ansi()), options_(std::move(options)) {
+    : TTntForm(TBorderStyle::bsSingle, true), MediumScript(platform::Ansi()), options_(std::move(options)) {
     FMain = this;
     if (options_.programPath.empty()) {
         std::u16string path = platform::ProgramFilePath();
@@ -69,7 +69,7 @@ void TFMain::CreateComponents() {
 
     ImgTop = CreateImage(this, {.at = {this, {0, -32, 717, 118}, akLeft | akTop | akRight},
                                 .picture = BannerPicture(), .stretch = true});
-    Image2 = CreateImage(this, {.at = {this, {717, -32, 100, 118}, akTop | akRight}, .picture = LogoPicture()});
+    ImgLogo = CreateImage(this, {.at = {this, {717, -32, 100, 118}, akTop | akRight}, .picture = LogoPicture()});
 
     PTitle = CreatePanel(this, {.at = {this, {0, 87, 818, 67}, akLeft | akTop | akRight}, .colour = clWhite,
                                 .font = MakeFont(-27, clWhite), .tabOrder = 0});
@@ -117,13 +117,13 @@ void TFMain::CreateComponents() {
                                .font = MakeFont(-12, clWhite), .caption = L"~Beenden", .tabOrder = 0,
                                .onClick = exitClick});
 
-    ImageList1 = Create<TImageList>(this, 16, 16);
-    ImageList1->Add(EntryArrowPicture());
-    ImageList2 = Create<TImageList>(this, 9, 8);
-    ImageList2->Add(LinkArrowPicture());
+    EntryArrowImages = Create<TImageList>(this, 16, 16);
+    EntryArrowImages->Add(EntryArrowPicture());
+    LinkArrowImages = Create<TImageList>(this, 9, 8);
+    LinkArrowImages->Add(LinkArrowPicture());
 
-    PSScript.OnCompile = [this](script::TPSScript& engine) { PSScriptCompile(engine); };
-    PSScript.OnCompileError = [](const setup::CompileFailure& failure) {
+    MediumScript.OnCompile = [this](script::TPSScript& engine) { PSScriptCompile(engine); };
+    MediumScript.OnCompileError = [](const setup::CompileFailure& failure) {
         // The main window is not on the screen yet: the box belongs to the application window.
         ShowCompileErrorBox(Application().Handle(), failure);
     };
@@ -133,11 +133,7 @@ void TFMain::FormCreate(TComponent*) {
     // Each step is its own error boundary: a failing step is reported and the next one still runs.
     auto step = [](auto&& fn) { Application().SafeCall(fn); };
     // The entries are created, laid out and shown as one batch: each entry window is placed once.
-    PListItems->DisableAlign();
-    struct EnableAlign {
-        TTntPanel* panel;
-        ~EnableAlign() { panel->EnableAlign(); }
-    } enableAlign{PListItems};
+    ScopedDisableAlign placeOnce(*PListItems);
     step([&] { SetWidth(kRunTimeWidth); });
     step([&] {
         if (!options_.changeCurrentDirectory) return;
@@ -182,12 +178,8 @@ void TFMain::ReadConfigurationAgain() {
     // script routine can be running: everything is built anew, as at start.
     if (!ConfigurationReadable()) return;
     configUnread_ = false;
-    PListItems->DisableAlign();
-    struct EnableAlign {
-        TTntPanel* panel;
-        ~EnableAlign() { panel->EnableAlign(); }
-    } enableAlign{PListItems};
-    PSScript.ClearScript();
+    ScopedDisableAlign placeOnce(*PListItems);
+    MediumScript.ClearScript();
     BuildFromConfiguration();
 }
 

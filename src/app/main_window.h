@@ -70,7 +70,7 @@ public:
 
     // Stored components.
     gui::TTntImage* ImgTop = nullptr;
-    gui::TTntImage* Image2 = nullptr;
+    gui::TTntImage* ImgLogo = nullptr;
     gui::TTntPanel* PTitle = nullptr;
     gui::TTntLabel* LTitle = nullptr;
     gui::TTntPanel* PListItems = nullptr;
@@ -85,9 +85,9 @@ public:
     gui::TTntPanel* PBottom = nullptr;
     gui::TTntImage* ImgExit = nullptr;
     gui::TTntPanel* PExit = nullptr;
-    gui::TImageList* ImageList1 = nullptr;
-    gui::TImageList* ImageList2 = nullptr;
-    setup::SetupScript PSScript;
+    gui::TImageList* EntryArrowImages = nullptr;
+    gui::TImageList* LinkArrowImages = nullptr;
+    setup::SetupScript MediumScript;  // the medium's script; its engine is MediumScript.PSScript
 
     // Event handlers.
     void FormCreate(gui::TComponent* sender);

@@ -8,7 +8,6 @@
 #include "core/setup/script_assembly.h"
 #include "win/gui/control_args.h"
 #include "win/platform/ansi_codepage.h"
-#include "win/platform/wide_string.h"
 
 namespace app {
 
@@ -20,14 +19,12 @@ constexpr int kEntryHeight = 60;
 constexpr int kLinkHeight = 20;
 constexpr int kEntryGap = 8;
 
-std::wstring Wide(const std::string& ansi) { return platform::ToWString(platform::Ansi().ToWide(ansi)); }
-
 }  // namespace
 
 void TFMain::BuildListItems() {
     FListItems.clear();
     listControls_.clear();
-    PSScript.ClearScriptCompiled();
+    MediumScript.ClearScriptCompiled();
     int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
     // A record joins the list only once its controls exist, so records and controls stay parallel when
     // creating them fails part-way (the system refuses further windows): the error ends the list there
@@ -83,12 +80,12 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
     };
 
     c.entryPanel = entryAreaPanel(48, kEntryHeight, onClick);
-    const TBitmap arrow = ImageList1->GetBitmap(0);
+    const TBitmap arrow = EntryArrowImages->GetBitmap(0);
     c.entryImage = CreateImage(this, {.at = {c.entryPanel, {1, 1, arrow.Width(), arrow.Height()}},
                                       .picture = arrow, .tag = n, .onClick = onClick});
     c.titleLabel = CreateLabel(
         this, {.at = {c.entryPanel, {c.entryImage->Left() + c.entryImage->Width() + 15, 1, 0, 0}},
-               .font = greyText(-20), .caption = Wide(item.TitleKey), .tag = n, .onClick = onClick});
+               .font = greyText(-20), .caption = platform::AnsiToWString(item.TitleKey), .tag = n, .onClick = onClick});
     // The arrow sits beside the title line, 3 px below its centre (integer division toward zero).
     c.entryImage->SetTop((c.titleLabel->Height() - c.entryImage->Height()) / 2 + 3);
 
@@ -97,12 +94,12 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
     c.descriptionLabel = CreateLabel(
         this, {.at = {c.entryPanel, {left, top, c.entryPanel->Width() - 2 - left, c.entryPanel->Height() - top - 1},
                       akLeft | akTop | akRight},
-               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = Wide(item.DescriptionKey),
+               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = platform::AnsiToWString(item.DescriptionKey),
                .tag = n, .onClick = onClick});
 
     if (item.HasInfoLink()) {
         c.linkPanel = entryAreaPanel(79, kLinkHeight, onLinkClick);
-        const TBitmap linkArrow = ImageList2->GetBitmap(0);
+        const TBitmap linkArrow = LinkArrowImages->GetBitmap(0);
         c.linkImage = CreateImage(this, {.at = {c.linkPanel, {1, 6, linkArrow.Width(), linkArrow.Height()}},
                                          .picture = linkArrow, .tag = n, .onClick = onLinkClick});
         c.linkLabel = CreateLabel(this, {.at = {c.linkPanel, {c.linkImage->Left() + c.linkImage->Width() + 5, 1, 0, 0}},
@@ -122,11 +119,7 @@ void TFMain::UpdateListItems() {
         ~LayingOut() { flag = false; }
     } layingOut{layingOut_};
     // The scroll bar is decided once, for the final layout.
-    PListItems->DisableAlign();
-    struct Enable {
-        TTntPanel* panel;
-        ~Enable() { panel->EnableAlign(); }
-    } enable{PListItems};
+    ScopedDisableAlign placeOnce(*PListItems);
     int y = 0;
     for (std::size_t i = 0; i < FListItems.size() && i < listControls_.size(); ++i) {
         const ListItemControls& c = listControls_[i];

@@ -8,7 +8,7 @@
 #include "win/platform/machine_queries.h"
 #include "win/platform/process_environment.h"
 #include "win/platform/process_start.h"
-#include "win/platform/script_values.h"
+#include "win/platform/expand_env_vars.h"
 #include "win/platform/wide_string.h"
 #include "win/gui/application.h"
 #include "win/gui/message_box.h"
@@ -20,14 +20,14 @@ void TFMain::BuildScript() {
     platform::CustomCodeResource resource;
     platform::CustomCodeFileWin file(L"CustomCode.txt");
     const setup::CustomCodeSource& builtIn = options_.builtInCustomCode ? *options_.builtInCustomCode : resource;
-    PSScript.BuildScript(Ini(), FListItems, builtIn, file);
+    MediumScript.BuildScript(Ini(), FListItems, builtIn, file);
 }
 
-void TFMain::RunScriptProc(const std::string& name) { PSScript.RunScriptProc(name); }
+void TFMain::RunScriptProc(const std::string& name) { MediumScript.RunScriptProc(name); }
 
-bool TFMain::RunScriptBoolFunc(const std::string& name, bool def) { return PSScript.RunScriptBoolFunc(name, def); }
+bool TFMain::RunScriptBoolFunc(const std::string& name, bool def) { return MediumScript.RunScriptBoolFunc(name, def); }
 
-bool TFMain::IsListItemVisible(int n) { return PSScript.IsListItemVisible(n); }
+bool TFMain::IsListItemVisible(int n) { return MediumScript.IsListItemVisible(n); }
 
 void TFMain::PSScriptCompile(script::TPSScript& engine) { setup::RegisterHostRoutines(engine, *this, platform::Machine()); }
 

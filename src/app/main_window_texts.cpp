@@ -18,7 +18,7 @@ void TFMain::LoadLanguages() {
     FLangs = config::ReadLanguages(Ini(), platform::Ansi());
     langNameColumn_ = 0;
     for (config::TLangInfo& lang : FLangs) {
-        CBLang->AddItem(platform::ToWString(platform::Ansi().ToWide(lang.Key)), &lang);
+        CBLang->AddItem(platform::AnsiToWString(lang.Key), &lang);
     }
     std::string stored = options_.loadStoredLanguage ? options_.loadStoredLanguage() : std::string();
     // Selecting from code fires no change; FormCreate applies the texts next.
@@ -42,7 +42,7 @@ void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, 
     canvas.FillRect(rect);
     canvas.Font.Color = control.Font().Color;
     auto keyText = [](const config::TLangInfo& l) {
-        return L"(" + platform::ToWString(platform::Ansi().ToWide(l.Key)) + L")";
+        return L"(" + platform::AnsiToWString(l.Key) + L")";
     };
     // The names start in one column after the widest key in the font that draws it: a long key or a wide
     // fallback face must not run into its name. Measured once per list of languages.

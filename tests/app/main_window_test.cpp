@@ -613,7 +613,7 @@ TEST_F(MainWindowTest, AFailingStartStepIsShownAndTheLaterStepsStillRun) {
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
     EXPECT_EQ(boxes.boxes[0].text, L"CustomCode is locked");
     EXPECT_EQ(boxes.boxes[0].caption, L"Titel") << "the texts were applied before the script step";
-    EXPECT_FALSE(w.PSScript.ScriptCompiled());
+    EXPECT_FALSE(w.MediumScript.ScriptCompiled());
     EXPECT_TRUE(Entry(1).entryPanel->Visible()) << "the layout step ran without a script";
     EXPECT_EQ(w.Height(), 480);
 }
@@ -649,7 +649,7 @@ TEST_F(MainWindowTest, WhenTheSystemRefusesAWindowTheEntriesBuiltSoFarWorkAndThe
     EXPECT_EQ(Entry(2).entryPanel->Top(), 88);
     EXPECT_TRUE(Entry(2).entryPanel->Visible());
 
-    EXPECT_TRUE(w.PSScript.ScriptCompiled());
+    EXPECT_TRUE(w.MediumScript.ScriptCompiled());
     boxes.boxes.clear();
     testutil::ClickAt(Entry(2).titleLabel);
     testutil::ClickAt(Entry(1).linkLabel);

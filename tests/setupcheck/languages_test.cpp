@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "setupcheck.h"
 #include "code_pages.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "setupcheck.h"
 #include "core/config/ini_parse.h"
 #include "core/text/lines.h"
 #include "core/text/wide.h"

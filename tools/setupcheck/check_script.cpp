@@ -179,18 +179,11 @@ bool ScriptSession::Compile(bool report) {
     for (int round = 0;; ++round) {
         // With the origins, so that a snippet that ends the script early fails as it does in Setup.exe.
         script_.CompileScript(lines, assembled_.origins);
-        std::vector<script::CompilerMessage> messages = script_.CompilerMessages();
         if (script_.ScriptCompiled()) {
             compiledAsIs_ = round == 0;
-            for (const script::CompilerMessage& m : messages) {
-                ScriptPlace at = PlaceOf(m.line, m.column);
-                if (report) {
-                    findings_.Add(m.kind == script::MessageKind::Warning ? Severity::Warning : Severity::Note, "compile", at.place,
-                                  m.text + at.note);
-                }
-            }
             return true;
         }
+        std::vector<script::CompilerMessage> messages = script_.CompilerMessages();
         if (messages.empty()) {
             messages.push_back(script::CompilerMessage{script::MessageKind::Error, 0, 0, "the script does not compile"});
         }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "check.h"
+#include "setupcheck.h"
 #include "core/setup/script_assembly.h"
 #include "medium.h"
 

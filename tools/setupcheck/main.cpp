@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "setupcheck.h"
 #include "input_file.h"
 #include "core/text/wide.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check.h"
+#include "setupcheck.h"
 #include "core/config/file_source.h"
 #include "core/config/ini_file.h"
 #include "core/config/languages.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "check.h"
+#include "setupcheck.h"
 
 namespace setupcheck {
 namespace {

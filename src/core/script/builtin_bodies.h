@@ -16,7 +16,7 @@
 namespace script {
 
 namespace builtin {
-#define SCRIPT_BI_BODY(name, sig, body) Slot body(Machine& m, std::int32_t id, Slot* a);
+#define SCRIPT_BI_BODY(name, sig, result, body) Slot body(Machine& m, std::int32_t id, Slot* a);
 SCRIPT_BUILTINS(SCRIPT_BI_BODY)
 #undef SCRIPT_BI_BODY
 }  // namespace builtin

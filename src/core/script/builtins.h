@@ -1,17 +1,19 @@
 // The engine's standard routines (UpperCase, Copy, RaiseException, ...), defined once in one table.
 //
-// Each row gives a built-in's name (which is also its id in Bi), its signature kind and its body: a name
-// and a function, as a script library's table has them, so that adding a built-in takes one row and one
-// body. The checker types a call by the signature kind, with one small function per kind
-// (checker_builtins.cpp); the interpreter calls the body named by the row (Machine::Builtin, a switch
-// made from the rows in builtins.cpp). The bodies live in namespace builtin, one file per kind of value
-// they work on (builtins_strings.cpp, builtins_numbers.cpp, builtins_arrays.cpp,
-// builtins_exceptions.cpp, builtins_conversions.cpp, builtins_sets.cpp, builtins_variants.cpp), and
-// built-ins that do the same share one (Int64ToStr runs IntToStr). Many built-ins accept String or
-// WideString, or any array: the checker passes the chosen variant to the body in the high bits of the
-// id, so the bodies never inspect types. Arguments passed by reference (the string of Delete and Insert,
-// the array of SetArrayLength) come last on the stack, after the others. Built-ins compiled to
-// instructions (Ord, Chr, Succ, Pred, Inc, Dec) or to constants (Pi, Low) have the body NoBody.
+// Each row gives a built-in's name (which is also its id in Bi), its signature kind, its result type and
+// its body: a name and a function, as a script library's table has them, so that adding a built-in
+// takes one row and one body. Everything else is made from the rows: the checker types a call by the
+// row's kind and result, with one small function per kind (checker_builtins.cpp); the interpreter calls
+// the body named by the row and charges its work by the kind (Machine::Builtin, a switch made from the
+// rows in interpreter_builtins.cpp). This header and builtins.cpp depend on nothing of the engine.
+// The bodies live in namespace builtin, one file per kind of value they work on (builtins_strings.cpp,
+// builtins_numbers.cpp, builtins_arrays.cpp, builtins_exceptions.cpp, builtins_conversions.cpp,
+// builtins_sets.cpp, builtins_variants.cpp), and built-ins that do the same share one (Int64ToStr runs
+// IntToStr). Many built-ins accept String or WideString, or any array: the checker passes the chosen
+// variant to the body in the high bits of the id, so the bodies never inspect types. Arguments passed
+// by reference (the string of Delete and Insert, the array of SetArrayLength) come last on the stack,
+// after the others. Built-ins compiled to instructions (Ord, Chr, Succ, Pred, Inc, Dec) or to
+// constants (Pi, Low) have the body NoBody.
 #pragma once
 
 #include <cstdint>
@@ -20,110 +22,120 @@
 
 namespace script {
 
-// X(Name, signature kind, body)
-#define SCRIPT_BUILTINS(X)                                     \
-    X(UpperCase, SameString, UpperCase)                        \
-    X(LowerCase, SameString, LowerCase)                        \
-    X(AnsiUpperCase, SameString, AnsiUpperCase)                \
-    X(AnsiLowerCase, SameString, AnsiLowerCase)                \
-    X(Trim, SameString, Trim)                                  \
-    X(TrimLeft, SameString, TrimLeft)                          \
-    X(TrimRight, SameString, TrimRight)                        \
-    X(WideUpperCase, WideString, AnsiUpperCase)                \
-    X(WideLowerCase, WideString, AnsiLowerCase)                \
-    X(Copy, Copy, Copy)                                        \
-    X(Pos, TwoStrings, Pos)                                    \
-    X(CompareText, TwoStrings, CompareText)                    \
-    X(CompareStr, TwoStrings, CompareStr)                      \
-    X(SameText, TwoStrings, SameText)                          \
-    X(Delete, Delete, Delete)                                  \
-    X(Insert, Insert, Insert)                                  \
-    X(StringOfChar, CharCount, StringOfChar)                   \
-    X(Replicate, CharCount, StringOfChar)                      \
-    X(PadL, Pad, PadL)                                         \
-    X(PadR, Pad, PadR)                                         \
-    X(PadZ, Pad, PadZ)                                         \
-    X(IntToStr, IntegerToText, IntToStr)                       \
-    X(Int64ToStr, IntegerToText, IntToStr)                     \
-    X(IntToHex, IntToHex, IntToHex)                            \
-    X(StrToInt, TextToInteger, StrToInt)                       \
-    X(StrToInt64, TextToInteger, StrToInt64)                   \
-    X(StrToIntDef, TextToIntegerDef, StrToIntDef)              \
-    X(StrToInt64Def, TextToIntegerDef, StrToInt64Def)          \
-    X(Chr, Chr, NoBody)                                        \
-    X(Ord, Ord, NoBody)                                        \
-    X(FloatToStr, FloatToText, FloatToStr)                     \
-    X(StrToFloat, TextToFloat, StrToFloat)                     \
-    X(Trunc, FloatToInteger, Trunc)                            \
-    X(Round, FloatToInteger, Round)                            \
-    X(Int, FloatFunction, Int)                                 \
-    X(Sqrt, FloatFunction, Sqrt)                               \
-    X(Sin, FloatFunction, Sin)                                 \
-    X(Cos, FloatFunction, Cos)                                 \
-    X(Pi, NoArguments, NoBody)                                 \
-    X(Include, IncludeExclude, Include)                        \
-    X(Exclude, IncludeExclude, Exclude)                        \
-    X(VarType, VariantQuery, VarType)                          \
-    X(VarIsNull, VariantQuery, VarIsNull)                      \
-    X(VarIsEmpty, VariantQuery, VarIsEmpty)                    \
-    X(Null, NoArguments, Null)                                 \
-    X(Unassigned, NoArguments, Unassigned)                     \
-    X(Succ, SuccPred, NoBody)                                  \
-    X(Pred, SuccPred, NoBody)                                  \
-    X(Abs, Abs, Abs)                                           \
-    X(Odd, Odd, Odd)                                           \
-    X(Inc, IncDec, NoBody)                                     \
-    X(Dec, IncDec, NoBody)                                     \
-    X(Length, LengthOf, Length)                                \
-    X(GetArrayLength, LengthOf, Length)                        \
-    X(Low, LengthOf, NoBody)                                   \
-    X(High, LengthOf, High)                                    \
-    X(SetArrayLength, SetArrayLength, SetArrayLength)          \
-    X(SetLength, SetLength, SetLength)                         \
-    X(RaiseException, RaiseException, RaiseException)          \
-    X(ExceptionType, NoArguments, ExceptionType)               \
-    X(ExceptionParam, NoArguments, ExceptionParam)             \
-    X(RaiseLastException, NoArguments, RaiseLastException)     \
-    X(ExceptionToString, ExceptionToString, ExceptionToString)
+// X(Name, signature kind, result, body). The result is a TypeKind's name: the type of the call's value
+// (Void for a procedure); kinds that follow their argument (SameString, Copy, Pad, Ord, Succ, Pred,
+// Abs) widen it to the argument's type.
+#define SCRIPT_BUILTINS(X)                                            \
+    X(UpperCase, SameString, String, UpperCase)                   \
+    X(LowerCase, SameString, String, LowerCase)                   \
+    X(AnsiUpperCase, SameString, String, AnsiUpperCase)           \
+    X(AnsiLowerCase, SameString, String, AnsiLowerCase)           \
+    X(Trim, SameString, String, Trim)                             \
+    X(TrimLeft, SameString, String, TrimLeft)                     \
+    X(TrimRight, SameString, String, TrimRight)                   \
+    X(WideUpperCase, OneString, WideString, AnsiUpperCase)        \
+    X(WideLowerCase, OneString, WideString, AnsiLowerCase)        \
+    X(Copy, Copy, String, Copy)                                   \
+    X(Pos, TwoStrings, Integer, Pos)                              \
+    X(CompareText, TwoStrings, Integer, CompareText)              \
+    X(CompareStr, TwoStrings, Integer, CompareStr)                \
+    X(SameText, TwoStrings, Boolean, SameText)                    \
+    X(Delete, Delete, Void, Delete)                               \
+    X(Insert, Insert, Void, Insert)                               \
+    X(StringOfChar, CharCount, String, StringOfChar)              \
+    X(Replicate, CharCount, String, StringOfChar)                 \
+    X(PadL, Pad, String, PadL)                                    \
+    X(PadR, Pad, String, PadR)                                    \
+    X(PadZ, Pad, String, PadZ)                                    \
+    X(IntToStr, IntegerToText, String, IntToStr)                  \
+    X(Int64ToStr, IntegerToText, String, IntToStr)                \
+    X(IntToHex, IntToHex, String, IntToHex)                       \
+    X(StrToInt, TextToInteger, Integer, StrToInt)                 \
+    X(StrToInt64, TextToInteger, Int64, StrToInt64)               \
+    X(StrToIntDef, TextToIntegerDef, Integer, StrToIntDef)        \
+    X(StrToInt64Def, TextToIntegerDef, Int64, StrToInt64Def)      \
+    X(Chr, Chr, Char, NoBody)                                     \
+    X(Ord, Ord, Integer, NoBody)                                  \
+    X(FloatToStr, FloatToText, String, FloatToStr)                \
+    X(StrToFloat, TextToFloat, Float, StrToFloat)                 \
+    X(Trunc, FloatToInteger, Int64, Trunc)                        \
+    X(Round, FloatToInteger, Int64, Round)                        \
+    X(Int, FloatFunction, Float, Int)                             \
+    X(Sqrt, FloatFunction, Float, Sqrt)                           \
+    X(Sin, FloatFunction, Float, Sin)                             \
+    X(Cos, FloatFunction, Float, Cos)                             \
+    X(Pi, Pi, Float, NoBody)                                      \
+    X(Include, IncludeExclude, Void, Include)                     \
+    X(Exclude, IncludeExclude, Void, Exclude)                     \
+    X(VarType, VariantQuery, Integer, VarType)                    \
+    X(VarIsNull, VariantQuery, Boolean, VarIsNull)                \
+    X(VarIsEmpty, VariantQuery, Boolean, VarIsEmpty)              \
+    X(Null, NoArguments, Variant, Null)                           \
+    X(Unassigned, NoArguments, Variant, Unassigned)               \
+    X(Succ, Succ, Integer, NoBody)                                \
+    X(Pred, Pred, Integer, NoBody)                                \
+    X(Abs, Abs, Integer, Abs)                                     \
+    X(Odd, Odd, Boolean, Odd)                                     \
+    X(Inc, Inc, Void, NoBody)                                     \
+    X(Dec, Dec, Void, NoBody)                                     \
+    X(Length, LengthOf, Integer, Length)                          \
+    X(GetArrayLength, ArrayLengthOf, Integer, Length)             \
+    X(Low, LowOf, Integer, NoBody)                                \
+    X(High, HighOf, Integer, High)                                \
+    X(SetArrayLength, SetArrayLength, Void, SetArrayLength)       \
+    X(SetLength, SetLength, Void, SetLength)                      \
+    X(RaiseException, RaiseException, Void, RaiseException)       \
+    X(ExceptionType, NoArguments, Integer, ExceptionType)         \
+    X(ExceptionParam, NoArguments, String, ExceptionParam)        \
+    X(RaiseLastException, NoArguments, Void, RaiseLastException)  \
+    X(ExceptionToString, ExceptionToString, String, ExceptionToString)
 
 enum class Bi : std::int32_t {
-#define SCRIPT_BI_ENUM(name, sig, body) name,
+#define SCRIPT_BI_ENUM(name, sig, result, body) name,
     SCRIPT_BUILTINS(SCRIPT_BI_ENUM)
 #undef SCRIPT_BI_ENUM
 };
 
-// How the checker types a call: one function per kind.
+// How the checker types a call: one function per kind, Checker::Type<kind>, chosen by a switch made
+// from the rows (checker_builtins.cpp), so a kind without its function does not compile. The emitter
+// compiles the kinds Chr, Ord, Succ, Pred, Inc, Dec and Pi to instructions.
 enum class BiSig : std::uint8_t {
     SameString,        // (S): the same string type
-    WideString,        // (W): WideString
+    OneString,         // (S): converted to the row's result (WideString)
     Copy,              // (S, Index, Count): the same string type
-    TwoStrings,        // (S1, S2), both converted to the wider of the two; Integer (SameText: Boolean)
+    TwoStrings,        // (S1, S2), both converted to the wider of the two
     Delete,            // (var S, Index, Count)
     Insert,            // (Source, var S, Index)
-    CharCount,         // (Char, Count): String
+    CharCount,         // (Char, Count)
     Pad,               // (S, Count): the same string type
-    IntegerToText,     // (Int64): String
-    IntToHex,          // (Int64, Digits): String
-    TextToInteger,     // (String): Integer or Int64
-    TextToIntegerDef,  // (String, Default): Integer or Int64
-    Chr,               // (Integer): Char
+    IntegerToText,     // (Int64)
+    IntToHex,          // (Int64, Digits)
+    TextToInteger,     // (String)
+    TextToIntegerDef,  // (String, Default of the result's type)
+    Chr,               // (Integer)
     Ord,               // (ordinal): Integer (Int64 for Int64)
-    SuccPred,          // (ordinal): the same type
-    Abs,               // (integer)
-    Odd,               // (integer): Boolean
-    IncDec,            // (var ordinal)
-    LengthOf,          // (string or array): Integer
+    Succ,              // (ordinal): the same type, wrapping at its bounds
+    Pred,              // (ordinal): the same type, wrapping at its bounds
+    Abs,               // (integer, Float or Currency): the same type
+    Odd,               // (integer)
+    Inc,               // (var ordinal)
+    Dec,               // (var ordinal)
+    LengthOf,          // (string or array)
+    ArrayLengthOf,     // (array)
+    LowOf,             // (string, array or ordinal type): a constant
+    HighOf,            // (string, array or ordinal type)
     SetArrayLength,    // (var dynamic array, Count)
     SetLength,         // (var string or dynamic array, Count)
     RaiseException,    // (Kind, Message)
-    NoArguments,       // (): by the routine
-    ExceptionToString, // (Kind, Param): String
-    FloatToText,       // (Float): String
-    TextToFloat,       // (String): Float
-    FloatToInteger,    // (Float): Int64
-    FloatFunction,     // (Float): Float
+    NoArguments,       // ()
+    Pi,                // (): a constant
+    ExceptionToString, // (Kind, Param)
+    FloatToText,       // (Float)
+    TextToFloat,       // (String)
+    FloatToInteger,    // (Float)
+    FloatFunction,     // (Float)
     IncludeExclude,    // (var set, element)
-    VariantQuery,      // (Variant): Integer (VarType) or Boolean
+    VariantQuery,      // (Variant)
 };
 
 struct BuiltinInfo {
@@ -133,7 +145,7 @@ struct BuiltinInfo {
 };
 
 constexpr BuiltinInfo kBuiltins[] = {
-#define SCRIPT_BI_INFO(name, sig, body) {#name, Bi::name, BiSig::sig},
+#define SCRIPT_BI_INFO(name, sig, result, body) {#name, Bi::name, BiSig::sig},
     SCRIPT_BUILTINS(SCRIPT_BI_INFO)
 #undef SCRIPT_BI_INFO
 };

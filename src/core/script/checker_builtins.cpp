@@ -37,20 +37,20 @@ void Checker::TwoStringArgs(Expr& e, Pos after) {
     if (t->kind == TypeKind::WideString) e.index |= kBiWide;
 }
 
-ExprPtr Checker::TypeSameString(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeSameString(ExprPtr e, const Type*, Pos after) {
     BuiltinArgs(*e, 1, after);
     e->type = StringArg(e->args[0], after);
     return e;
 }
 
-ExprPtr Checker::TypeWideString(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeOneString(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
-    e->type = T(TypeKind::WideString);
+    e->type = result;
     e->args[0] = Coerce(std::move(e->args[0]), e->type, after);
     return e;
 }
 
-ExprPtr Checker::TypeCopy(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeCopy(ExprPtr e, const Type*, Pos after) {
     BuiltinArgs(*e, 3, after);
     e->type = StringArg(e->args[0], after);
     IntegerArg(e->args[1], T(TypeKind::Int64), after);
@@ -58,14 +58,14 @@ ExprPtr Checker::TypeCopy(ExprPtr e, Bi, Pos after) {
     return e;
 }
 
-ExprPtr Checker::TypeTwoStrings(ExprPtr e, Bi id, Pos after) {
+ExprPtr Checker::TypeTwoStrings(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     TwoStringArgs(*e, after);
-    e->type = T(id == Bi::SameText ? TypeKind::Boolean : TypeKind::Integer);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeDelete(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeDelete(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 3, after);
     RequireAssignable(*e->args[0], after);
     if (!e->args[0]->type->IsString()) Mismatch(after);
@@ -73,11 +73,11 @@ ExprPtr Checker::TypeDelete(ExprPtr e, Bi, Pos after) {
     e->byRef[0] = true;
     IntegerArg(e->args[1], T(TypeKind::Int64), after);
     IntegerArg(e->args[2], T(TypeKind::Int64), after);
-    e->type = T(TypeKind::Void);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeInsert(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeInsert(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 3, after);
     RequireAssignable(*e->args[1], after);
     if (!e->args[1]->type->IsString()) Mismatch(after);
@@ -85,74 +85,74 @@ ExprPtr Checker::TypeInsert(ExprPtr e, Bi, Pos after) {
     e->args[0] = Coerce(std::move(e->args[0]), e->args[1]->type, after);
     e->byRef[1] = true;
     IntegerArg(e->args[2], T(TypeKind::Int64), after);
-    e->type = T(TypeKind::Void);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeCharCount(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeCharCount(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Char), after);
     IntegerArg(e->args[1], T(TypeKind::Int64), after);
-    e->type = T(TypeKind::String);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypePad(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypePad(ExprPtr e, const Type*, Pos after) {
     BuiltinArgs(*e, 2, after);
     e->type = StringArg(e->args[0], after);
     IntegerArg(e->args[1], T(TypeKind::Int64), after);
     return e;
 }
 
-ExprPtr Checker::TypeIntegerToText(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeIntegerToText(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     IntegerArg(e->args[0], T(TypeKind::Int64), after);
-    e->type = T(TypeKind::String);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeIntToHex(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeIntToHex(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     IntegerArg(e->args[0], T(TypeKind::Int64), after);
     IntegerArg(e->args[1], T(TypeKind::Integer), after);
-    e->type = T(TypeKind::String);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeTextToInteger(ExprPtr e, Bi id, Pos after) {
+ExprPtr Checker::TypeTextToInteger(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::String), after);
-    e->type = T(id == Bi::StrToInt ? TypeKind::Integer : TypeKind::Int64);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeTextToIntegerDef(ExprPtr e, Bi id, Pos after) {
+ExprPtr Checker::TypeTextToIntegerDef(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::String), after);
-    e->type = T(id == Bi::StrToIntDef ? TypeKind::Integer : TypeKind::Int64);
+    e->type = result;
     IntegerArg(e->args[1], e->type, after);
     return e;
 }
 
-ExprPtr Checker::TypeChr(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeChr(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     IntegerArg(e->args[0], T(TypeKind::Int64), after);
-    e->type = T(TypeKind::Char);
+    e->type = result;
     if (e->args[0]->k == EK::Const) return MakeConst(e->pos, e->type, static_cast<std::uint8_t>(e->args[0]->ival), "");
     return e;
 }
 
-ExprPtr Checker::TypeOrd(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeOrd(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     if (IsCharConst(*e->args[0])) e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Char), after);
     if (!e->args[0]->type->IsOrdinal()) Mismatch(after);
-    e->type = T(e->args[0]->type->kind == TypeKind::Int64 ? TypeKind::Int64 : TypeKind::Integer);
+    e->type = e->args[0]->type->kind == TypeKind::Int64 ? T(TypeKind::Int64) : result;
     if (e->args[0]->k == EK::Const) return MakeConst(e->pos, e->type, e->args[0]->ival, "");
     return e;
 }
 
 // The argument's type, wrapping at its bounds (Pred of a Byte 0 is 255).
-ExprPtr Checker::TypeSuccPred(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::OrdinalStep(ExprPtr e, Pos after) {
     BuiltinArgs(*e, 1, after);
     const Type* t = e->args[0]->type;
     if (!t->IsOrdinal()) Mismatch(after);
@@ -160,7 +160,10 @@ ExprPtr Checker::TypeSuccPred(ExprPtr e, Bi, Pos after) {
     return e;
 }
 
-ExprPtr Checker::TypeAbs(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeSucc(ExprPtr e, const Type*, Pos after) { return OrdinalStep(std::move(e), after); }
+ExprPtr Checker::TypePred(ExprPtr e, const Type*, Pos after) { return OrdinalStep(std::move(e), after); }
+
+ExprPtr Checker::TypeAbs(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     const Type* t = e->args[0]->type;
     if (t->IsFloat()) {
@@ -173,46 +176,46 @@ ExprPtr Checker::TypeAbs(ExprPtr e, Bi, Pos after) {
         return e;
     }
     if (!t->IsInteger()) Mismatch(after);
-    e->type = T(t->kind == TypeKind::Int64 ? TypeKind::Int64 : TypeKind::Integer);
+    e->type = t->kind == TypeKind::Int64 ? T(TypeKind::Int64) : result;
     return e;
 }
 
-ExprPtr Checker::TypeFloatToText(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeFloatToText(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Float), after);
-    e->type = T(TypeKind::String);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeTextToFloat(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeTextToFloat(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::String), after);
-    e->type = T(TypeKind::Float);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeFloatToInteger(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeFloatToInteger(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Float), after);
-    e->type = T(TypeKind::Int64);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeFloatFunction(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeFloatFunction(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Float), after);
-    e->type = T(TypeKind::Float);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeVariantQuery(ExprPtr e, Bi id, Pos after) {
+ExprPtr Checker::TypeVariantQuery(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     e->args[0] = Coerce(std::move(e->args[0]), T(TypeKind::Variant), after);
-    e->type = T(id == Bi::VarType ? TypeKind::Integer : TypeKind::Boolean);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeIncludeExclude(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeIncludeExclude(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     RequireAssignable(*e->args[0], after);
     if (e->args[0]->type->kind != TypeKind::Set) Mismatch(after);
@@ -220,52 +223,56 @@ ExprPtr Checker::TypeIncludeExclude(ExprPtr e, Bi, Pos after) {
     std::swap(e->args[0], e->args[1]);
     e->args[0] = SetElement(std::move(e->args[0]), e->args[1]->type->elem, after);
     e->byRef[1] = true;
-    e->type = T(TypeKind::Void);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeOdd(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeOdd(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     if (!e->args[0]->type->IsInteger()) Mismatch(after);
-    e->type = T(TypeKind::Boolean);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeIncDec(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::OrdinalStepInPlace(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 1, after);
     RequireAssignable(*e->args[0], after);
     const Type* t = e->args[0]->type;
     if ((!t->IsOrdinal() || t->kind == TypeKind::Boolean) && t->kind != TypeKind::Variant) Mismatch(after);
     e->byRef[0] = true;
-    e->type = T(TypeKind::Void);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeLengthOf(ExprPtr e, Bi id, Pos after) {
+ExprPtr Checker::TypeInc(ExprPtr e, const Type* result, Pos after) { return OrdinalStepInPlace(std::move(e), result, after); }
+ExprPtr Checker::TypeDec(ExprPtr e, const Type* result, Pos after) { return OrdinalStepInPlace(std::move(e), result, after); }
+
+// Low, High, Length and GetArrayLength: a constant where the type fixes it (an ordinal type, a static
+// array; Low of a string or dynamic array), otherwise the body on the string or array.
+ExprPtr Checker::BoundOrLength(ExprPtr e, Measure m, const Type* result, Pos after) {
     const Type* named = e->args.size() == 1 ? TypeNameOf(*e->args[0]) : nullptr;
     if (named) e->args[0]->type = named;  // Low(Integer), High(TDay): only the type matters
     else BuiltinArgs(*e, 1, after);
     const Type* t = e->args[0]->type;
-    const Type* tInt = T(TypeKind::Integer);
-    e->type = tInt;
-    if (t->IsOrdinal() && (id == Bi::Low || id == Bi::High)) {
+    e->type = result;
+    if (t->IsOrdinal() && (m == Measure::Low || m == Measure::High)) {
         std::int64_t lo, hi;
         OrdinalRange(t, &lo, &hi);
-        return MakeConst(e->pos, t, id == Bi::Low ? lo : hi, "");
+        return MakeConst(e->pos, t, m == Measure::Low ? lo : hi, "");
     }
     if (named && t->kind != TypeKind::StaticArray) Mismatch(after);
     if (t->kind == TypeKind::StaticArray) {
-        if (id == Bi::Low) return MakeConst(e->pos, tInt, t->low, "");
-        if (id == Bi::High) return MakeConst(e->pos, tInt, t->low + t->count - 1, "");
-        return MakeConst(e->pos, tInt, t->count, "");
+        if (m == Measure::Low) return MakeConst(e->pos, result, t->low, "");
+        if (m == Measure::High) return MakeConst(e->pos, result, t->low + t->count - 1, "");
+        return MakeConst(e->pos, result, t->count, "");
     }
     if (t->kind == TypeKind::DynArray) {
-        if (id == Bi::Low) return MakeConst(e->pos, tInt, 0, "");
+        if (m == Measure::Low) return MakeConst(e->pos, result, 0, "");
         e->index |= kBiArray;
-    } else if (id == Bi::GetArrayLength) {
+    } else if (m == Measure::ArrayLength) {
         Mismatch(after);
     } else if (IsStringish(t)) {
-        if (id == Bi::Low) return MakeConst(e->pos, tInt, 1, "");
+        if (m == Measure::Low) return MakeConst(e->pos, result, 1, "");
         if (StringArg(e->args[0], after)->kind == TypeKind::WideString) e->index |= kBiWide;
     } else {
         Mismatch(after);
@@ -273,17 +280,30 @@ ExprPtr Checker::TypeLengthOf(ExprPtr e, Bi id, Pos after) {
     return e;
 }
 
-ExprPtr Checker::TypeSetArrayLength(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeLengthOf(ExprPtr e, const Type* result, Pos after) {
+    return BoundOrLength(std::move(e), Measure::Length, result, after);
+}
+ExprPtr Checker::TypeArrayLengthOf(ExprPtr e, const Type* result, Pos after) {
+    return BoundOrLength(std::move(e), Measure::ArrayLength, result, after);
+}
+ExprPtr Checker::TypeLowOf(ExprPtr e, const Type* result, Pos after) {
+    return BoundOrLength(std::move(e), Measure::Low, result, after);
+}
+ExprPtr Checker::TypeHighOf(ExprPtr e, const Type* result, Pos after) {
+    return BoundOrLength(std::move(e), Measure::High, result, after);
+}
+
+ExprPtr Checker::TypeSetArrayLength(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     RequireAssignable(*e->args[0], after);
     if (e->args[0]->type->kind != TypeKind::DynArray) Mismatch(after);
     e->byRef[0] = true;
     IntegerArg(e->args[1], T(TypeKind::Int64), after);
-    e->type = T(TypeKind::Void);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeSetLength(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeSetLength(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     RequireAssignable(*e->args[0], after);
     TypeKind k = e->args[0]->type->kind;
@@ -292,55 +312,46 @@ ExprPtr Checker::TypeSetLength(ExprPtr e, Bi, Pos after) {
     else if (k != TypeKind::String) Mismatch(after);
     e->byRef[0] = true;
     IntegerArg(e->args[1], T(TypeKind::Int64), after);
-    e->type = T(TypeKind::Void);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeRaiseException(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypeRaiseException(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     IntegerArg(e->args[0], T(TypeKind::Integer), after);
     e->args[1] = Coerce(std::move(e->args[1]), T(TypeKind::String), after);
-    e->type = T(TypeKind::Void);
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeNoArguments(ExprPtr e, Bi id, Pos after) {
+ExprPtr Checker::TypeNoArguments(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 0, after);
-    switch (id) {
-        case Bi::ExceptionType: e->type = T(TypeKind::Integer); break;
-        case Bi::ExceptionParam: e->type = T(TypeKind::String); break;
-        case Bi::Pi: return FloatConst(e->pos, 3.14159265358979323846);
-        case Bi::Null: case Bi::Unassigned: e->type = T(TypeKind::Variant); break;
-        default: e->type = T(TypeKind::Void); break;
-    }
+    e->type = result;
     return e;
 }
 
-ExprPtr Checker::TypeExceptionToString(ExprPtr e, Bi, Pos after) {
+ExprPtr Checker::TypePi(ExprPtr e, const Type*, Pos after) {
+    BuiltinArgs(*e, 0, after);
+    return FloatConst(e->pos, 3.14159265358979323846);
+}
+
+ExprPtr Checker::TypeExceptionToString(ExprPtr e, const Type* result, Pos after) {
     BuiltinArgs(*e, 2, after);
     IntegerArg(e->args[0], T(TypeKind::Integer), after);
     e->args[1] = Coerce(std::move(e->args[1]), T(TypeKind::String), after);
-    e->type = T(TypeKind::String);
+    e->type = result;
     return e;
 }
 
 ExprPtr Checker::BindBuiltin(ExprPtr e, Bi id, Pos after) {
-    // In the order of BiSig.
-    static constexpr BuiltinTyper kTypers[] = {
-        &Checker::TypeSameString, &Checker::TypeWideString, &Checker::TypeCopy, &Checker::TypeTwoStrings,
-        &Checker::TypeDelete, &Checker::TypeInsert, &Checker::TypeCharCount, &Checker::TypePad,
-        &Checker::TypeIntegerToText, &Checker::TypeIntToHex, &Checker::TypeTextToInteger,
-        &Checker::TypeTextToIntegerDef, &Checker::TypeChr, &Checker::TypeOrd, &Checker::TypeSuccPred,
-        &Checker::TypeAbs, &Checker::TypeOdd, &Checker::TypeIncDec, &Checker::TypeLengthOf,
-        &Checker::TypeSetArrayLength, &Checker::TypeSetLength, &Checker::TypeRaiseException,
-        &Checker::TypeNoArguments, &Checker::TypeExceptionToString, &Checker::TypeFloatToText,
-        &Checker::TypeTextToFloat, &Checker::TypeFloatToInteger, &Checker::TypeFloatFunction,
-        &Checker::TypeIncludeExclude, &Checker::TypeVariantQuery,
-    };
-    static_assert(sizeof(kTypers) / sizeof(kTypers[0]) == static_cast<std::size_t>(BiSig::VariantQuery) + 1,
-                  "one typing function per signature kind");
     e->index = static_cast<std::int32_t>(id);
-    e = (this->*kTypers[static_cast<int>(InfoOf(id).sig)])(std::move(e), id, after);
+    // Made from the rows: each row's kind names its typing function and its result a TypeKind.
+    switch (id) {
+#define SCRIPT_BI_TYPE(name, sig, result, body) \
+    case Bi::name: e = Type##sig(std::move(e), T(TypeKind::result), after); break;
+        SCRIPT_BUILTINS(SCRIPT_BI_TYPE)
+#undef SCRIPT_BI_TYPE
+    }
     if (e->k != EK::Call) return e;  // folded to a constant
     if (e->type->kind == TypeKind::WideString) e->index |= kBiWide;
     e->k = EK::CallBuiltin;

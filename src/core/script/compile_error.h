@@ -1,6 +1,6 @@
 // Compile errors: a position in the script text and a message. The first error ends the compilation
-// (every stage throws CompileError); TPSScript turns it into its one compiler message
-// "[Error] (LINE:COL): TEXT".
+// (every stage throws CompileError); TPSScript turns it into its one CompilerMessage (engine.h), the
+// data that each caller words as it needs.
 #pragma once
 
 #include <string>

@@ -879,34 +879,36 @@ void Emitter::EmitCall(const Expr& e) {
 
 void Emitter::EmitBuiltin(const Expr& e) {
     auto id = static_cast<Bi>(e.index & 0xFFFF);
-    switch (id) {
-        case Bi::Ord:
+    BiSig kind = InfoOf(id).sig;
+    // The kinds compiled to instructions rather than a call of a body.
+    switch (kind) {
+        case BiSig::Ord:
             EmitExpr(*e.args[0]);
             return;
-        case Bi::Chr:
+        case BiSig::Chr:
             EmitExpr(*e.args[0]);
             Emit(Op::Norm, static_cast<std::int32_t>(TypeKind::Char));
             return;
-        case Bi::Succ:
-        case Bi::Pred:
+        case BiSig::Succ:
+        case BiSig::Pred:
             EmitExpr(*e.args[0]);
-            Emit(Op::PushInt, id == Bi::Succ ? 1 : -1);
+            Emit(Op::PushInt, kind == BiSig::Succ ? 1 : -1);
             Emit(Op::Add64);
             if (e.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(e.type->kind));
             return;
-        case Bi::Inc:
-        case Bi::Dec: {
+        case BiSig::Inc:
+        case BiSig::Dec: {
             const Expr& t = *e.args[0];
             EmitExpr(t);
             if (t.type->kind == TypeKind::Variant) {
-                Emit(Op::PushInt, id == Bi::Inc ? 1 : -1);
+                Emit(Op::PushInt, kind == BiSig::Inc ? 1 : -1);
                 Emit(Op::ToVar, static_cast<std::int32_t>(TypeKind::Integer));
                 Mark(e.pos);
                 Emit(Op::VarOp, static_cast<std::int32_t>(Tok::Plus));
                 EmitStore(t);
                 return;
             }
-            Emit(Op::PushInt, id == Bi::Inc ? 1 : -1);
+            Emit(Op::PushInt, kind == BiSig::Inc ? 1 : -1);
             Emit(Op::Add64);
             if (t.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(t.type->kind));
             EmitStore(t);
@@ -926,7 +928,8 @@ void Emitter::EmitBuiltin(const Expr& e) {
     EmitWithEffect(Op::CallBuiltin, -n + (hasResult ? 1 : 0));
     code_->push_back(e.index);
     code_->push_back(n | (hasResult ? 0x100 : 0));
-    if (id == Bi::Abs && e.type->IsInteger() && e.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(e.type->kind));
+    // The integer body works on Int64: a narrower result wraps to its type.
+    if (kind == BiSig::Abs && e.type->IsInteger() && e.type->kind != TypeKind::Int64) Emit(Op::Norm, static_cast<std::int32_t>(e.type->kind));
 }
 
 }  // namespace script

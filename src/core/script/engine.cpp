@@ -52,13 +52,7 @@ CompilerMessage ErrorMessage(const CompileError& e, std::string text) {
 
 }  // namespace
 
-const char* MessageKindName(MessageKind kind) {
-    switch (kind) {
-        case MessageKind::Warning: return "Warning";
-        case MessageKind::Hint: return "Hint";
-        default: return "Error";
-    }
-}
+const char* MessageKindName(MessageKind) { return "Error"; }
 
 std::string FormatCompilerMessage(const CompilerMessage& message) {
     std::string text = "[";

@@ -147,8 +147,9 @@ using HostFunction = core::Delegate<void(HostCall&)>;
 class Program;  // the compiled form, engine-internal
 
 // One message of a compilation: its kind, where it points in the script (LINE and COL from 1, counted
-// in Script), and what it says.
-enum class MessageKind { Error, Warning, Hint };
+// in Script), and what it says. A compilation ends at its first error and gives no warnings or hints,
+// so Error is the only kind; it stays a field so that the message reads as the engine shows it.
+enum class MessageKind { Error };
 struct CompilerMessage {
     MessageKind kind = MessageKind::Error;
     int line = 0;
@@ -156,7 +157,7 @@ struct CompilerMessage {
     std::string text;
 };
 
-// "Error", "Warning" or "Hint".
+// "Error".
 const char* MessageKindName(MessageKind kind);
 // The message as the program shows it: "[Error] (LINE:COL): TEXT".
 std::string FormatCompilerMessage(const CompilerMessage& message);

@@ -43,14 +43,6 @@ int HexValue(char c) {
 
 }  // namespace
 
-std::string AsciiUpper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return out;
-}
-
 const char* TokName(Tok t) {
     switch (t) {
         case Tok::Eof: return "end of file";

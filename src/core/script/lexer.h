@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/script/compile_error.h"
+#include "core/text/wide.h"
 
 namespace script {
 
@@ -56,7 +57,8 @@ inline bool IsRelational(Tok t) {
     return t == Tok::Eq || t == Tok::Ne || t == Tok::Lt || t == Tok::Le || t == Tok::Gt || t == Tok::Ge;
 }  // for messages: "'THEN'", "Semicolon (';')", ...
 
-std::string AsciiUpper(std::string_view s);
+// Names fold to upper case as the core folds them.
+using text::AsciiUpper;
 
 class Lexer {
 public:

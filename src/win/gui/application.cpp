@@ -11,7 +11,6 @@
 #include "win/gui/message_box.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/os_error.h"
-#include "win/platform/wide_string.h"
 
 namespace gui {
 
@@ -45,7 +44,7 @@ std::wstring CurrentExceptionText() {
         return L"Out of memory";  // the library's own text means nothing to a user
     } catch (const std::exception& e) {
         const char* what = e.what();
-        return what ? platform::ToWString(platform::Ansi().ToWide(what)) : L"";
+        return what ? platform::AnsiToWString(what) : L"";
     } catch (...) {
         return L"An unknown error occurred.";
     }

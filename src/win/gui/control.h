@@ -340,4 +340,17 @@ private:
     friend class TControl;
 };
 
+// Holds back a container's placement of its children for one scope (DisableAlign) and gives it back at
+// the scope's end, an exception included (EnableAlign), so that a batch of changes is placed once.
+class ScopedDisableAlign {
+public:
+    explicit ScopedDisableAlign(TWinControl& control) : control_(control) { control_.DisableAlign(); }
+    ~ScopedDisableAlign() { control_.EnableAlign(); }
+    ScopedDisableAlign(const ScopedDisableAlign&) = delete;
+    ScopedDisableAlign& operator=(const ScopedDisableAlign&) = delete;
+
+private:
+    TWinControl& control_;
+};
+
 }  // namespace gui

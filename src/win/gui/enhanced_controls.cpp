@@ -5,6 +5,26 @@
 
 namespace gui {
 
+// ---- FocusAwareControl ----
+
+void FocusAwareControl::DoEnter() {
+    if (showFocusRect_) Invalidate();
+}
+
+void FocusAwareControl::DoExit() {
+    if (showFocusRect_) Invalidate();
+}
+
+void FocusAwareControl::MouseEnterNotify(TControl* source) {
+    TWinControl::MouseEnterNotify(source);
+    if (OnMouseEnter) Application().SafeCall([&] { OnMouseEnter(this); });
+}
+
+void FocusAwareControl::MouseLeaveNotify(TControl* source) {
+    TWinControl::MouseLeaveNotify(source);
+    if (OnMouseLeave) Application().SafeCall([&] { OnMouseLeave(this); });
+}
+
 // ---- TTntPanel ----
 
 void TTntPanel::Paint(TCanvas& canvas) {
@@ -18,24 +38,6 @@ void TTntPanel::Paint(TCanvas& canvas) {
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_EXPANDTABS);
     }
     if (showFocusRect_ && Focused()) canvas.DrawFocusRect(r);
-}
-
-void TTntPanel::DoEnter() {
-    if (showFocusRect_) Invalidate();
-}
-
-void TTntPanel::DoExit() {
-    if (showFocusRect_) Invalidate();
-}
-
-void TTntPanel::MouseEnterNotify(TControl* source) {
-    TWinControl::MouseEnterNotify(source);
-    if (OnMouseEnter) Application().SafeCall([&] { OnMouseEnter(this); });
-}
-
-void TTntPanel::MouseLeaveNotify(TControl* source) {
-    TWinControl::MouseLeaveNotify(source);
-    if (OnMouseLeave) Application().SafeCall([&] { OnMouseLeave(this); });
 }
 
 // ---- TTntStaticText ----
@@ -84,24 +86,6 @@ LRESULT TTntStaticText::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         }
     }
     return r;
-}
-
-void TTntStaticText::DoEnter() {
-    if (showFocusRect_) Invalidate();
-}
-
-void TTntStaticText::DoExit() {
-    if (showFocusRect_) Invalidate();
-}
-
-void TTntStaticText::MouseEnterNotify(TControl* source) {
-    TWinControl::MouseEnterNotify(source);
-    if (OnMouseEnter) Application().SafeCall([&] { OnMouseEnter(this); });
-}
-
-void TTntStaticText::MouseLeaveNotify(TControl* source) {
-    TWinControl::MouseLeaveNotify(source);
-    if (OnMouseLeave) Application().SafeCall([&] { OnMouseLeave(this); });
 }
 
 }  // namespace gui

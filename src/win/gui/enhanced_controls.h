@@ -12,15 +12,14 @@
 
 namespace gui {
 
-// A panel: a container with a background colour and a centred one-line caption, no bevel.
-class TTntPanel : public TWinControl {
+// What the two share: the focus rectangle and the hover events.
+class FocusAwareControl : public TWinControl {
 public:
     bool ShowFocusRect() const { return showFocusRect_; }
     void SetShowFocusRect(bool show) { showFocusRect_ = show; }
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
 
-    void Paint(TCanvas& canvas) override;
     void MouseEnterNotify(TControl* source) override;
     void MouseLeaveNotify(TControl* source) override;
 
@@ -28,37 +27,32 @@ protected:
     void DoEnter() override;
     void DoExit() override;
 
-private:
     bool showFocusRect_ = false;
 };
 
+// A panel: a container with a background colour and a centred one-line caption, no bevel.
+class TTntPanel : public FocusAwareControl {
+public:
+    void Paint(TCanvas& canvas) override;
+};
+
 // A static text: a window that shows its caption and can take the focus; sizes itself to the caption.
-class TTntStaticText : public TWinControl {
+class TTntStaticText : public FocusAwareControl {
 public:
     TTntStaticText();
-
-    bool ShowFocusRect() const { return showFocusRect_; }
-    void SetShowFocusRect(bool show) { showFocusRect_ = show; }
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseLeave;
 
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
     bool ShowAccelChar = true;
 
     void Paint(TCanvas& canvas) override;
-    void MouseEnterNotify(TControl* source) override;
-    void MouseLeaveNotify(TControl* source) override;
 
 protected:
-    void DoEnter() override;
-    void DoExit() override;
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void Changed() override;
 
 private:
     void AdjustBounds();
-    bool showFocusRect_ = false;
     bool autoSize_ = true;
 };
 

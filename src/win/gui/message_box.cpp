@@ -122,7 +122,7 @@ std::string FitBoxText(const std::string& text) {
     // Through wide text, so that no character of the ANSI code page is split; a text that fits comes
     // back unchanged.
     if (text.size() <= kBoxLongestRun && text.find('\n') == std::string::npos) return text;
-    const std::wstring wide = platform::ToWString(platform::Ansi().ToWide(text));
+    const std::wstring wide = platform::AnsiToWString(text);
     const std::wstring fitted = FitText(wide, L"...");
     if (fitted == wide) return text;
     return platform::Ansi().FromWide(platform::ToU16String(fitted));

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "win/platform/wide_string.h"
+
 namespace platform {
 
 std::string AnsiCodePage::FromWide(std::u16string_view wide) const {
@@ -31,5 +33,7 @@ const text::CodePage& Ansi() {
     static const AnsiCodePage instance;
     return instance;
 }
+
+std::wstring AnsiToWString(std::string_view ansi) { return ToWString(Ansi().ToWide(ansi)); }
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 // with its default replacement for characters the code page lacks.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/text/codepage.h"
 
 namespace platform {
@@ -14,5 +17,8 @@ public:
 
 // The process-wide instance.
 const text::CodePage& Ansi();
+
+// ANSI text (the configuration's names, the engine's strings) as the wide text of an API call.
+std::wstring AnsiToWString(std::string_view ansi);
 
 }  // namespace platform

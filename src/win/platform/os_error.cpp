@@ -2,19 +2,11 @@
 
 #include <utility>
 
+#include "core/text/wide.h"
+#include "win/platform/wide_string.h"
+
 namespace platform {
 namespace {
-
-std::string ToUtf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                            nullptr, nullptr);
-    return out;
-}
 
 std::wstring MakeText(DWORD code) {
     // A failed call that left no error code must not read as "completed successfully" (a wait ended by
@@ -30,7 +22,7 @@ std::wstring MakeText(DWORD code) {
 OsError::OsError(DWORD code) : OsError(code, MakeText(code)) {}
 
 OsError::OsError(DWORD code, std::wstring text)
-    : core::Error(ToUtf8(text)), code_(code), text_(std::move(text)) {}
+    : core::Error(text::WideToUtf8(ToU16String(text))), code_(code), text_(std::move(text)) {}
 
 void RaiseLastOsError() { RaiseOsError(GetLastError()); }
 

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "../../core/ini_cases.h"
+#include "../../core/config/ini_cases.h"
 #include "core/config/ini_file.h"
 #include "core/text/wide.h"
 #include "win/platform/ansi_codepage.h"

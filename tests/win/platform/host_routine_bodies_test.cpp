@@ -1,4 +1,4 @@
-#include "win/platform/script_values.h"
+#include "win/platform/expand_env_vars.h"
 
 #include <gtest/gtest.h>
 
