@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "setupcheck.h"
 #include "core/config/program_paths.h"
 #include "core/text/wide.h"
 #include "file_watch.h"

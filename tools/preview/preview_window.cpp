@@ -84,11 +84,11 @@ PreviewWindow::PreviewWindow(Session& session)
         form_ = std::make_unique<app::TFMain>(std::move(options));
     }
     app::TFMain& form = *form_;
-    form.PSScript.OnCompile = [this](script::TPSScript& engine) {
+    form.MediumScript.OnCompile = [this](script::TPSScript& engine) {
         setup::RegisterHostRoutines(engine, *this, machine_);
     };
     // A script that does not compile keeps the menu without routines; the checker's finding says why.
-    form.PSScript.OnCompileError = [](const setup::CompileFailure&) {};
+    form.MediumScript.OnCompileError = [](const setup::CompileFailure&) {};
     customCode_.Release();
     form.CBLang->OnChange = [this](TComponent* s) {
         form_->CBLangChange(s);
@@ -106,13 +106,14 @@ void PreviewWindow::BuildScriptAndLayOut() {
     std::wstring conditionError;
     {
         BoxDiversion diverted;
-        form.PListItems->DisableAlign();
-        Application().SafeCall([&] {
-            form.PSScript.ClearScript();
-            form.BuildScript();
-        });
-        Application().SafeCall([&] { form.UpdateListItems(); });
-        form.PListItems->EnableAlign();
+        {
+            gui::ScopedDisableAlign batch(*form.PListItems);
+            Application().SafeCall([&] {
+                form.MediumScript.ClearScript();
+                form.BuildScript();
+            });
+            Application().SafeCall([&] { form.UpdateListItems(); });
+        }
         for (const BoxRequest& box : diverted.Boxes()) {
             if (box.kind == BoxKind::ErrorBox) conditionError = BoxDiversion::Text(box);
         }
@@ -140,16 +141,17 @@ void PreviewWindow::Rebuild() {
             if (control) form.FreeComponent(control);
         }
     }
-    form.PListItems->DisableAlign();
     {
-        BoxDiversion quiet;  // what fails here shows in the checker's findings
-        Application().SafeCall([&] { form.BuildListItems(); });
-        Application().SafeCall([&] { form.LoadLanguages(); });
-        Application().SafeCall([&] { form.ApplyTexts(); });
-        Application().SafeCall([&] { form.DescribeForScreenReaders(); });
+        gui::ScopedDisableAlign batch(*form.PListItems);
+        {
+            BoxDiversion quiet;  // what fails here shows in the checker's findings
+            Application().SafeCall([&] { form.BuildListItems(); });
+            Application().SafeCall([&] { form.LoadLanguages(); });
+            Application().SafeCall([&] { form.ApplyTexts(); });
+            Application().SafeCall([&] { form.DescribeForScreenReaders(); });
+        }
+        BuildScriptAndLayOut();
     }
-    BuildScriptAndLayOut();
-    form.PListItems->EnableAlign();
     MarkTitle();
     Refocus(focus);
     if (scrollPos) form.PListItems->SetVertScrollPos(scrollPos);
