@@ -78,13 +78,10 @@ AssembledScript AssembleScriptWithOrigins(const config::TTntIniFile& ini,
     Assembly script;
     AddPrelude(script, customCode);
 
-    for (std::int32_t n = 1;; ++n) {
-        std::u16string section = menu::ListItemSection(n);
-        if (!ini.SectionExists(section)) break;
-        std::string visible = read(section, u"Visible");
-        if (visible.empty()) continue;
-        script.AddRoutine("function ListItem" + std::to_string(n) + "Visible: Boolean;", "  Result := ", visible,
-                          ";", section, u"Visible");
+    for (const menu::TListItemInfo& item : items) {
+        if (item.VisibleCode.empty()) continue;
+        script.AddRoutine("function ListItem" + std::to_string(item.Number) + "Visible: Boolean;", "  Result := ",
+                          item.VisibleCode, ";", menu::ListItemSection(item.Number), u"Visible");
     }
 
     script.AddRoutine("procedure InfoOnClick;", "", read(u"Info", u"OnClick"), "", u"Info", u"OnClick");

@@ -3,7 +3,7 @@
 //
 //   const / WAIT_NONE=0; / WAIT_FOR_EXIT=1; / WAIT_FOR_INPUT_IDLE=2;
 //   the custom code, line by line
-//   function ListItem<n>Visible: Boolean;   for each List_<n> with a non-empty "Visible"
+//   function ListItem<n>Visible: Boolean;   for each entry with a non-empty "Visible" (VisibleCode)
 //   procedure InfoOnClick;                  always
 //   procedure ListItem<n>OnClick;           for every entry
 //   procedure InfoLink<n>OnClick;           for each entry with non-empty InfoLinkClickCode
