@@ -284,7 +284,8 @@ TEST_F(ScriptFixture, CompileMessagesNameTheConfigurationsLineAndKey) {
         ASSERT_EQ(texts.size(), 1u) << c.ini;
         EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
     }
-    // A message on a generated line ("end;" after an unfinished "begin") carries no place.
+    // A message on a generated line ("end;" after an unfinished "begin") names the snippet that left
+    // it open, at the end of its value.
     SetupScript fresh{text::Windows1252()};
     std::vector<setup::CompileFailure> seen;
     fresh.OnCompileError = [&](const setup::CompileFailure& failure) { seen.push_back(failure); };
@@ -296,7 +297,8 @@ TEST_F(ScriptFixture, CompileMessagesNameTheConfigurationsLineAndKey) {
     const int line = seen[0].messages[0].line;
     ASSERT_GE(line, 1);
     EXPECT_NE(seen[0].script[static_cast<std::size_t>(line) - 1], "begin") << seen[0].Text();
-    EXPECT_EQ(seen[0].places[0], "") << seen[0].Text();
+    EXPECT_EQ(seen[0].places[0], "Setup.ini line 2, column 14: [Info] OnClick, at the end of the value")
+        << seen[0].Text();
 }
 
 // A snippet that ends the script early fails like any compile error: no routine runs, not even the

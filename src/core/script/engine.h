@@ -154,6 +154,10 @@ struct CompilerMessage {
     int line = 0;
     int column = 0;
     std::string text;
+    // An error at the end of the script that a comment ran to ("Comment error"): where that comment
+    // opened, which is what its author has to close; 0 for every other error.
+    int openedLine = 0;
+    int openedColumn = 0;
 };
 
 // "Error", "Warning" or "Hint".

@@ -117,6 +117,43 @@ std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
     return AssembleScriptWithOrigins(ini, items, customCode, ansi).lines;
 }
 
+AuthorPlace PlaceInAssembly(const std::vector<LineOrigin>& origins, int line, int column) {
+    AuthorPlace place;
+    const int count = static_cast<int>(origins.size());
+    int index = line - 1;
+    if (index < 0 || index >= count || column < 1) {
+        index = count - 1;
+        column = 1;
+    }
+    // Generated text after the author's (the "end;" of a routine, the next header), and the empty
+    // values among it: the author's text before it left something open.
+    int blamed = index;
+    for (; blamed >= 0; --blamed) {
+        const LineOrigin& o = origins[blamed];
+        if (o.kind == LineOrigin::Kind::CustomCode) break;
+        if (o.kind == LineOrigin::Kind::Value && (o.length > 0 || blamed == index)) break;
+    }
+    if (blamed < 0) return place;
+    const LineOrigin& o = origins[blamed];
+    place.index = static_cast<std::size_t>(blamed);
+    place.atEnd = blamed != index;
+    if (o.kind == LineOrigin::Kind::CustomCode) {
+        place.kind = AuthorPlace::Kind::CustomCode;
+        place.column = place.atEnd ? 1 : column;
+        return place;
+    }
+    place.kind = AuthorPlace::Kind::Value;
+    const int length = static_cast<int>(o.length);
+    int inValue = place.atEnd ? length + 1 : column - static_cast<int>(o.offset);
+    if (inValue < 1) inValue = 1;
+    if (inValue > length) {
+        inValue = length + 1;
+        place.atEnd = true;
+    }
+    place.column = inValue;
+    return place;
+}
+
 std::string CompileErrorText(const std::vector<std::string>& lines, const std::vector<std::string>& messages) {
     std::string script;
     for (const std::string& line : lines) script += line + "\r\n";
