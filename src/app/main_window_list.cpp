@@ -26,14 +26,17 @@ void TFMain::BuildListItems() {
     listControls_.clear();
     MediumScript.ClearScriptCompiled();
     int tabOrder = 2;  // 0 and 1 of the entry area belong to the language box and the information box
-    // A record joins the list only once its controls exist, so records and controls stay parallel when
-    // creating them fails part-way (the system refuses further windows): the error ends the list there
-    // and goes on to the error box, while the later start steps serve the entries built so far.
-    for (std::int32_t n = 1;; ++n) {
-        std::optional<menu::TListItemInfo> item = menu::ReadListItem(Ini(), platform::Ansi(), n);
-        if (!item) break;
-        CreateEntryControls(*item, tabOrder);
-        FListItems.push_back(std::move(*item));
+    // The records are read once and shared with the script assembly. Records and controls stay parallel
+    // when creating the controls fails part-way (the system refuses further windows): the list keeps
+    // only the records whose controls exist, the error goes on to the error box, and the later start
+    // steps serve the entries built so far.
+    FListItems = menu::ReadListItems(Ini(), platform::Ansi());
+    std::size_t built = 0;
+    try {
+        for (; built < FListItems.size(); ++built) CreateEntryControls(FListItems[built], tabOrder);
+    } catch (...) {
+        while (FListItems.size() > built) FListItems.pop_back();
+        throw;
     }
 }
 

@@ -525,6 +525,9 @@ TEST_F(MainWindowTest, AScriptThatFailsToCompileIsShownAndLeavesEveryEntryShownA
                              "function ListItem1Visible: Boolean;\r\nbegin\r\n  Result := False;\r\nend;\r\n";
     EXPECT_EQ(box.textA.substr(0, head.size()), head);
     EXPECT_NE(box.textA.find("end;\r\n\r\n[Error] "), std::string::npos) << "script, empty line, then messages";
+    // The bracket left open shows in the next routine's header; the message names the snippet.
+    EXPECT_NE(box.textA.find(", column 24: [List_2] OnClick, at the end of the value)\r\n"), std::string::npos)
+        << box.textA;
 
     EXPECT_TRUE(Entry(1).entryPanel->Visible()) << "visibility defaults to shown";
     EXPECT_TRUE(Entry(2).entryPanel->Visible());

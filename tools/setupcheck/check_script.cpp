@@ -116,52 +116,29 @@ std::vector<Snippet> SnippetsOf(const setup::AssembledScript& script) {
 }
 
 ScriptPlace ScriptSession::PlaceOf(int line, int column) const {
-    const std::vector<std::string>& lines = assembled_.lines;
-    const std::vector<setup::LineOrigin>& origins = assembled_.origins;
     ScriptPlace result;
-    int index = line - 1;
-    if (index < 0 || index >= static_cast<int>(lines.size()) || column < 1) {
-        // The end of the script: a comment or string that a snippet opened and never closed.
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const setup::LineOrigin& o = origins[i];
-            if (o.kind != setup::LineOrigin::Kind::Value || neutralised_.count(static_cast<int>(i))) continue;
-            if (std::optional<int> at = UnclosedAt(lines[i].substr(o.offset, o.length))) {
-                result.line = static_cast<int>(i);
-                result.place = findings_.At(o.section, o.key, *at);
-                return result;
-            }
-        }
-        index = static_cast<int>(lines.size()) - 1;
-        column = 1;
-    }
-    // Generated text after a snippet (the "end;" of its routine, the next header): the snippet before
-    // it left something open.
-    int blamed = index;
-    while (blamed >= 0 && origins[blamed].kind == setup::LineOrigin::Kind::Generated) --blamed;
-    while (blamed >= 0 && origins[blamed].kind == setup::LineOrigin::Kind::Value && origins[blamed].length == 0 &&
-           blamed != index) {
-        --blamed;
-        while (blamed >= 0 && origins[blamed].kind == setup::LineOrigin::Kind::Generated) --blamed;
-    }
-    if (blamed < 0) {
+    const setup::AuthorPlace at = setup::PlaceInAssembly(assembled_.origins, line, column);
+    if (at.kind == setup::AuthorPlace::Kind::Assembly) {
         result.place = findings_.File();
         result.note = " (line " + std::to_string(line) + " of the assembled script)";
         return result;
     }
-    const setup::LineOrigin& o = origins[blamed];
-    result.line = blamed;
-    if (o.kind == setup::LineOrigin::Kind::CustomCode) {
+    const setup::LineOrigin& o = assembled_.origins[at.index];
+    result.line = static_cast<int>(at.index);
+    if (at.kind == setup::AuthorPlace::Kind::CustomCode) {
         result.place.file = customCodeName_;
         result.place.line = o.customLine;
-        result.place.column = blamed == index ? column : 1;
+        result.place.column = at.column;
         result.custom = true;
         return result;
     }
-    int inValue = blamed == index ? column - static_cast<int>(o.offset) : static_cast<int>(o.length) + 1;
-    inValue = std::clamp(inValue, 1, static_cast<int>(o.length) + 1);
-    result.place = findings_.At(o.section, o.key, inValue);
-    if (blamed != index || inValue > static_cast<int>(o.length)) result.note = kAtTheEndOfTheValue;
+    result.place = findings_.At(o.section, o.key, at.column);
+    if (at.atEnd) result.note = kAtTheEndOfTheValue;
     return result;
+}
+
+ScriptPlace ScriptSession::PlaceOf(const script::CompilerMessage& m) const {
+    return m.openedLine > 0 ? PlaceOf(m.openedLine, m.openedColumn) : PlaceOf(m.line, m.column);
 }
 
 ScriptSession::ScriptSession(const Medium& medium, const setup::AssembledScript& assembled, Findings& findings,
@@ -187,7 +164,7 @@ bool ScriptSession::Compile(bool report) {
         if (messages.empty()) {
             messages.push_back(script::CompilerMessage{script::MessageKind::Error, 0, 0, "the script does not compile"});
         }
-        ScriptPlace at = PlaceOf(messages.front().line, messages.front().column);
+        ScriptPlace at = PlaceOf(messages.front());
         std::string text;
         for (const script::CompilerMessage& m : messages) {
             if (text.find(m.text) == std::string::npos) text += (text.empty() ? "" : "; ") + m.text;

@@ -35,8 +35,10 @@ public:
     bool Compile(bool report);
     bool CompiledAsIs() const { return compiledAsIs_; }
 
-    // The configuration's place of a position (line and column from 1) in the assembled script.
+    // The configuration's place of a position (line and column from 1) in the assembled script
+    // (setup::PlaceInAssembly), and of a compiler message (an unclosed comment: where it opened).
     ScriptPlace PlaceOf(int line, int column) const;
+    ScriptPlace PlaceOf(const script::CompilerMessage& m) const;
 
     setup::SetupScript& Script() { return script_; }
     MediumHost& Host() { return host_; }

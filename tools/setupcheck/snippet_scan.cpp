@@ -1,106 +1,25 @@
 #include "snippet_scan.h"
 
-#include <cctype>
 #include <utility>
 
+#include "core/script/engine.h"
 #include "core/text/wide.h"
 
 namespace setupcheck {
 namespace {
 
-enum class Tok { Ident, String, Punct, Other };
-
-struct Token {
-    Tok kind;
-    std::string text;  // identifier, string value, or the punctuation character
-    int column;        // from 1
-    std::vector<int> columns = {};  // a string's: the column of each byte of its value
-};
-
-bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
-
-struct Scan {
-    std::vector<Token> tokens;
-    std::optional<int> unclosed;
-};
-
-Scan Tokenise(std::string_view s) {
-    Scan scan;
-    size_t i = 0;
-    while (i < s.size()) {
-        char c = s[i];
-        int column = static_cast<int>(i) + 1;
-        if (c == '{') {
-            size_t end = s.find('}', i + 1);
-            if (end == s.npos) return scan.unclosed = column, scan;
-            i = end + 1;
-        } else if (c == '(' && i + 1 < s.size() && s[i + 1] == '*') {
-            size_t end = s.find("*)", i + 2);
-            if (end == s.npos) return scan.unclosed = column, scan;
-            i = end + 2;
-        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-            break;  // the snippet is one line: the rest is comment
-        } else if (c == '\'' || c == '#') {
-            // Quoted parts and character codes written next to each other make one string.
-            std::string value;
-            std::vector<int> columns;
-            while (i < s.size() && (s[i] == '\'' || s[i] == '#')) {
-                if (s[i] == '\'') {
-                    ++i;
-                    for (;;) {
-                        if (i >= s.size()) return scan.unclosed = column, scan;
-                        if (s[i] == '\'') {
-                            if (i + 1 < s.size() && s[i + 1] == '\'') {
-                                value += '\'';
-                                columns.push_back(static_cast<int>(i) + 1);
-                                i += 2;
-                                continue;
-                            }
-                            ++i;
-                            break;
-                        }
-                        columns.push_back(static_cast<int>(i) + 1);
-                        value += s[i++];
-                    }
-                } else {
-                    columns.push_back(static_cast<int>(i) + 1);
-                    ++i;
-                    int base = 10;
-                    if (i < s.size() && s[i] == '$') base = 16, ++i;
-                    long code = 0;
-                    while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i])) &&
-                           (base == 16 || std::isdigit(static_cast<unsigned char>(s[i])))) {
-                        code = code * base + std::stol(std::string(1, s[i]), nullptr, 16);
-                        ++i;
-                    }
-                    value += static_cast<char>(code & 0xFF);
-                }
-            }
-            scan.tokens.push_back({Tok::String, value, column, std::move(columns)});
-        } else if (IsIdentStart(c)) {
-            size_t start = i;
-            while (i < s.size() && IsIdentChar(s[i])) ++i;
-            scan.tokens.push_back({Tok::Ident, std::string(s.substr(start, i - start)), column});
-        } else if (c == '(' || c == ')' || c == ',' || c == '+' || c == ';' || c == '[' || c == ']') {
-            scan.tokens.push_back({Tok::Punct, std::string(1, c), column});
-            ++i;
-        } else if (c == ' ' || c == '\t') {
-            ++i;
-        } else {
-            scan.tokens.push_back({Tok::Other, std::string(1, c), column});
-            ++i;
-        }
-    }
-    return scan;
-}
+// The snippet's tokens as the compiler reads them (script::ScanText); keywords are words here too.
+using Token = script::ScannedToken;
+using Kind = script::ScannedToken::Kind;
 
 bool Is(const Token& t, std::string_view ident) {
-    return t.kind == Tok::Ident && text::AsciiUpper(t.text) == text::AsciiUpper(ident);
+    return t.kind == Kind::Word && text::AsciiUpper(t.text) == text::AsciiUpper(ident);
 }
-bool IsPunct(const Token& t, char c) { return t.kind == Tok::Punct && t.text[0] == c; }
-
-bool IsOther(const Token& t, char c) { return t.kind == Tok::Other && t.text[0] == c; }
+bool IsPunct(const Token& t, char c) { return t.kind == Kind::Symbol && t.text.size() == 1 && t.text[0] == c; }
+// A symbol that starts with c ('<' for "<", "<=" and "<>"), or exactly ":" for c ':'.
+bool IsOther(const Token& t, char c) {
+    return t.kind == Kind::Symbol && !t.text.empty() && t.text[0] == c && (c != ':' || t.text.size() == 1);
+}
 bool Opens(const Token& t) { return IsPunct(t, '(') || IsPunct(t, '['); }
 bool Closes(const Token& t) { return IsPunct(t, ')') || IsPunct(t, ']'); }
 
@@ -157,7 +76,7 @@ TextArgument ReadArgument(const std::vector<Token>& tokens, size_t first, const 
             continue;
         }
         if (IsPunct(t, '+')) continue;
-        if (t.kind == Tok::String) {
+        if (t.kind == Kind::String) {
             if (!any) arg.column = t.column;
             any = true;
             bool inside = !expandDepths.empty();
@@ -366,7 +285,7 @@ int ColumnOf(const TextArgument& arg, size_t offset) {
 
 std::vector<TextArgument> ScanTextArguments(std::string_view snippet) {
     static const char* const kRoutines[] = {"RunExe", "ShellExec", "FileExists", "DirExists", "GetText"};
-    Scan scan = Tokenise(snippet);
+    const script::ScannedText scan = script::ScanText(snippet);
     const std::vector<GuardReader::Guards> held = GuardReader(scan.tokens).Read();
     std::vector<TextArgument> found;
     std::vector<size_t> tokenOf;  // the token of each call found
@@ -392,7 +311,7 @@ std::vector<TextArgument> ScanTextArguments(std::string_view snippet) {
 
 std::vector<RegistryCall> ScanRegistryCalls(std::string_view snippet) {
     static const char* const kRoutines[] = {"RegKeyExists", "RegValueExists", "RegQueryStringValue"};
-    const std::vector<Token> tokens = Tokenise(snippet).tokens;
+    const std::vector<Token> tokens = script::ScanText(snippet).tokens;
     std::vector<RegistryCall> calls;
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (!IsPunct(tokens[i + 1], '(')) continue;
@@ -424,12 +343,15 @@ std::vector<RegistryCall> ScanRegistryCalls(std::string_view snippet) {
 }
 
 bool UsesIdentifier(std::string_view snippet, std::string_view identifier) {
-    for (const Token& t : Tokenise(snippet).tokens) {
+    for (const Token& t : script::ScanText(snippet).tokens) {
         if (Is(t, identifier)) return true;
     }
     return false;
 }
 
-std::optional<int> UnclosedAt(std::string_view snippet) { return Tokenise(snippet).unclosed; }
+std::optional<int> UnclosedAt(std::string_view snippet) {
+    const int column = script::ScanText(snippet).unclosedColumn;
+    return column > 0 ? std::optional<int>(column) : std::nullopt;
+}
 
 }  // namespace setupcheck

@@ -3,6 +3,8 @@
 // statements that test for a file before a call uses it, the arguments of the registry routines, and
 // where a comment or string opens that the snippet does not close. The compiler stays the judge of
 // whether the snippet is right; this only finds the texts that name files, text keys and registry keys.
+// The tokens are the compiler's own (script::ScanText), so a comment or string ends here where it ends
+// for the compiler.
 #pragma once
 
 #include <cstddef>

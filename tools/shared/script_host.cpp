@@ -5,6 +5,7 @@
 
 #include "core/config/placeholders.h"
 #include "core/setup/builtin_custom_code.h"
+#include "core/setup/host_routines.h"
 #include "core/script/engine.h"
 #include "core/setup/script_assembly.h"
 #include "core/text/codepage.h"
@@ -62,41 +63,51 @@ bool Machine::ScriptDirExists(const std::u16string& APath) {
 
 namespace {
 
+// The host routines of the setup script (core/setup/host_routines.h), written down instead of done.
+class RecordingHost final : public setup::SetupHost {
+public:
+    RecordingHost(std::string& out, Machine& machine, std::shared_ptr<Machine> owned)
+        : out_(out), machine_(machine), owned_(std::move(owned)) {}
+
+    void ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) override {
+        out_ += "RunExe(" + text::WideToUtf8(ACommandLine) + "," + std::to_string(AWaitMode) + ")\n";
+    }
+    void ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters,
+                         int AWaitMode) override {
+        out_ += "ShellExec(" + text::WideToUtf8(ACommandLine) + "," + text::WideToUtf8(AParameters) + "," +
+                std::to_string(AWaitMode) + ")\n";
+    }
+    std::u16string ScriptExpandEnvVars(const std::u16string& AStr) override {
+        // Only %LANG% unless an environment is given, as the conformance corpus expects of the test host.
+        if (!machine_.machine.EnvGiven()) return ReplaceAll(AStr, u"%LANG%", machine_.lang);
+        const std::vector<std::u16string> pairs = {u"LANG", machine_.lang};
+        return config::ExpandVariables(AStr, pairs, machine_.machine, text::Windows1252());
+    }
+    void ScriptShowMessage(const std::u16string& Msg) override {
+        out_ += "ShowMessage(" + text::WideToUtf8(Msg) + ")\n";
+    }
+    bool ScriptFileExists(const std::u16string& AFileName) override { return machine_.FileExists(AFileName); }
+    void ScriptExtractSetups() override { out_ += "ExtractSetups\n"; }
+    std::u16string ScriptGetText(const std::string& AKey) override {
+        return u"text:" + text::Windows1252().ToWide(AKey);
+    }
+
+private:
+    std::string& out_;
+    Machine& machine_;
+    std::shared_ptr<Machine> owned_;  // the machine when none was given
+};
+
 void Register(script::TPSScript& engine, std::string& out, Machine& machine, std::shared_ptr<Machine> owned) {
     using script::HostCall;
+    // The host lives as long as the program that holds this routine, and so as long as the setup
+    // script's routines that refer to it.
+    auto host = std::make_shared<RecordingHost>(out, machine, std::move(owned));
     engine.AddFunction("procedure Print(const S: String);",
-                       [&out](HostCall& c) { out += "> " + c.GetString(0) + "\n"; });
+                       [&out, host](HostCall& c) { out += "> " + c.GetString(0) + "\n"; });
     engine.AddFunction("procedure PrintW(const S: WideString);",
                        [&out](HostCall& c) { out += "W> " + text::WideToUtf8(c.GetWideString(0)) + "\n"; });
-    // An owned machine lives as long as the program that holds this routine, and so as long as the
-    // machine's routines that refer to it.
-    engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;", [&machine, owned](HostCall& c) {
-        c.SetResultBoolean(machine.FileExists(c.GetWideString(0)));
-    });
-    engine.AddFunction("function GetText(const AKey: String): WideString;", [](HostCall& c) {
-        c.SetResultWideString(u"text:" + c.GetWideString(0));
-    });
-    engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;", [&machine](HostCall& c) {
-        // Only %LANG% unless an environment is given, as the conformance corpus expects of the test host.
-        if (!machine.machine.EnvGiven()) {
-            c.SetResultWideString(ReplaceAll(c.GetWideString(0), u"%LANG%", machine.lang));
-            return;
-        }
-        const std::vector<std::u16string> pairs = {u"LANG", machine.lang};
-        c.SetResultWideString(config::ExpandVariables(c.GetWideString(0), pairs, machine.machine, text::Windows1252()));
-    });
-    engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);", [&out](HostCall& c) {
-        out += "RunExe(" + text::WideToUtf8(c.GetWideString(0)) + "," + std::to_string(c.GetInteger(1)) + ")\n";
-    });
-    engine.AddFunction("procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);",
-                       [&out](HostCall& c) {
-                           out += "ShellExec(" + text::WideToUtf8(c.GetWideString(0)) + "," + text::WideToUtf8(c.GetWideString(1)) + "," +
-                                  std::to_string(c.GetInteger(2)) + ")\n";
-                       });
-    engine.AddFunction("procedure ShowMessage(const Msg: WideString);",
-                       [&out](HostCall& c) { out += "ShowMessage(" + text::WideToUtf8(c.GetWideString(0)) + ")\n"; });
-    engine.AddFunction("procedure ExtractSetups;", [&out](HostCall&) { out += "ExtractSetups\n"; });
-    setup::RegisterMachineRoutines(engine, machine);
+    setup::RegisterHostRoutines(engine, *host, machine);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The script host that psrun, the conformance tests, the fuzz targets and the benchmarks share: compiles a script file with the nine test host routines and the machine's routines
-// (IsWin64, GetEnv, DirExists, the registry; core/setup/machine.h), and calls routines by name, printing
+// The script host that psrun, the conformance tests, the fuzz targets and the benchmarks share: compiles a
+// script file with Print and PrintW, the setup script's own host routines (the one declaration in
+// core/setup/host_routines.h, bound to a host that writes down what it is asked to do) and the machine's
+// routines (IsWin64, GetEnv, DirExists, the registry; core/setup/machine.h), and calls routines by name, printing
 // what the script printed and how each call ended. The machine is simulated from psrun's options; what
 // they do not tell is answered as a machine that says no (False, empty, not found).
 //
@@ -51,8 +53,9 @@ struct Machine final : setup::MachineHost {
     }
 };
 
-// Registers the nine test host routines (Print, PrintW, FileExists, ...) and the machine's routines on
-// an engine whose OnCompile is running; what they print is appended to `out`. Without a machine the
+// Registers Print and PrintW and the setup script's host routines (setup::RegisterHostRoutines, with the
+// machine's routines) on an engine whose OnCompile is running; what they print or are asked to start is
+// appended to `out`. Without a machine the
 // defaults answer (no options given); the machine must outlive the compiled script.
 void RegisterHostRoutines(script::TPSScript& engine, std::string& out);
 void RegisterHostRoutines(script::TPSScript& engine, std::string& out, Machine& machine);

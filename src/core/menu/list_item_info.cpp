@@ -18,6 +18,7 @@ std::optional<TListItemInfo> ReadListItem(const config::TTntIniFile& ini, const 
     item.OnClickCode = read(u"OnClick");
     item.InfoLinkTitleKey = read(u"InfoLinkTitle");
     item.InfoLinkClickCode = read(u"InfoLinkClick");
+    item.VisibleCode = read(u"Visible");
     item.Number = n;
     return item;
 }

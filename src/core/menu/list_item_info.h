@@ -1,4 +1,6 @@
-// TListItemInfo: the text keys and script code of one menu entry, read from its section List_<n>.
+// TListItemInfo: the text keys and script code of one menu entry, read from its section List_<n>. The
+// records are read once (ReadListItems) and shared: the window builds its entries from them, the script
+// assembly takes their snippets, and the checker looks at the same records.
 //
 // The record holds no controls. The window keeps each entry's controls (panel, labels, pictures) in a
 // list of its own, parallel to the records: the controls of the record at position i belong to
@@ -25,6 +27,7 @@ struct TListItemInfo {
     std::int32_t Number = 0;        // n of List_<n>, from 1
     std::string InfoLinkTitleKey;   // key "InfoLinkTitle": the link caption's key; empty: no link
     std::string InfoLinkClickCode;  // key "InfoLinkClick": body of InfoLink<n>OnClick
+    std::string VisibleCode;        // key "Visible": the condition of ListItem<n>Visible; empty: always shown
 
     bool HasInfoLink() const { return !InfoLinkTitleKey.empty(); }
 };

@@ -16,10 +16,14 @@ struct Pos {
 struct CompileError {
     Pos pos;
     std::string message;
+    // An error at the end of the text that a comment ran to: where that comment opened; line 0 otherwise.
+    Pos opened{0, 0};
 };
 
 // Throws CompileError{pos, message}; out of line, so that each of the many places that reject a script
 // is a call rather than a whole throw with its string.
 [[noreturn]] void ThrowCompileError(Pos pos, const char* message);
+// The same with where the construct that ran to pos opened (a comment that runs to the end of the text).
+[[noreturn]] void ThrowCompileError(Pos pos, const char* message, Pos opened);
 
 }  // namespace script

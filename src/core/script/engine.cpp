@@ -47,7 +47,7 @@ TPSScript::~TPSScript() = default;
 namespace {
 
 CompilerMessage ErrorMessage(const CompileError& e, std::string text) {
-    return CompilerMessage{MessageKind::Error, e.pos.line, e.pos.col, std::move(text)};
+    return CompilerMessage{MessageKind::Error, e.pos.line, e.pos.col, std::move(text), e.opened.line, e.opened.col};
 }
 
 }  // namespace

@@ -155,12 +155,36 @@ struct CompilerMessage {
     int line = 0;
     int column = 0;
     std::string text;
+    // An error at the end of the script that a comment ran to ("Comment error"): where that comment
+    // opened, which is what its author has to close; 0 for every other error.
+    int openedLine = 0;
+    int openedColumn = 0;
 };
 
 // "Error".
 const char* MessageKindName(MessageKind kind);
 // The message as the program shows it: "[Error] (LINE:COL): TEXT".
 std::string FormatCompilerMessage(const CompilerMessage& message);
+
+// A text read into tokens exactly as the compiler reads it, for tools that look at a snippet beyond
+// compiling it (which calls name files, whether a word is used outside comments and strings). Reading
+// goes on past what the compiler would refuse (a stray character, a malformed number: a Symbol of what
+// was read), and ends where a comment or string opens that the text does not close.
+struct ScannedToken {
+    enum class Kind : std::uint8_t { Word, Number, String, Symbol };
+    Kind kind = Kind::Symbol;
+    std::string text;          // Word, Number, Symbol: as written; String: the value, quotes resolved
+    int line = 1;              // where it starts, both from 1
+    int column = 1;
+    std::vector<int> columns;  // String: the column of each byte of the value (a doubled quote or a #code:
+                               // where it starts); a string may run over several pieces ('a'#13'b')
+};
+struct ScannedText {
+    std::vector<ScannedToken> tokens;
+    int unclosedLine = 0;  // where a comment or string opens that runs to the end; 0: none
+    int unclosedColumn = 0;
+};
+ScannedText ScanText(std::string_view text);
 
 class TPSScript {
 public:

@@ -11,7 +11,8 @@
 
 namespace script {
 
-void ThrowCompileError(Pos pos, const char* message) { throw CompileError{pos, message}; }
+void ThrowCompileError(Pos pos, const char* message, Pos opened) { throw CompileError{pos, message, opened}; }
+void ThrowCompileError(Pos pos, const char* message) { ThrowCompileError(pos, message, Pos{0, 0}); }
 
 namespace {
 
@@ -103,14 +104,16 @@ void Lexer::SkipBlanksAndComments() {
             while (p_ < text_.size() && text_[p_] != '\r' && text_[p_] != '\n') ++p_;
             col_ += static_cast<int>(p_ - start);
         } else if (c == '{') {
+            const Pos opened = Here();
             while (!AtEnd() && Peek() != '}') Advance();
-            if (AtEnd()) ThrowCompileError(Here(), "Comment error");
+            if (AtEnd()) ThrowCompileError(Here(), "Comment error", opened);
             Advance();
         } else if (c == '(' && Peek(1) == '*') {
+            const Pos opened = Here();
             Advance();
             Advance();
             while (!AtEnd() && !(Peek() == '*' && Peek(1) == ')')) Advance();
-            if (AtEnd()) ThrowCompileError(Here(), "Comment error");
+            if (AtEnd()) ThrowCompileError(Here(), "Comment error", opened);
             Advance();
             Advance();
         } else {
@@ -121,6 +124,7 @@ void Lexer::SkipBlanksAndComments() {
 
 void Lexer::Next(Token& t) {
     SkipBlanksAndComments();
+    start_ = p_;
     t.pos = Here();
     t.text.clear();
     t.upper.clear();

@@ -4,7 +4,7 @@
 // upper-case form. A string token is the whole run of quoted parts and #char codes ('a'#13#10'b'), with
 // the quotes resolved. Line breaks are CR LF, a lone CR or a lone LF. The lexer stops at the first error
 // and reports it through CompileError: an unterminated string at its start, an unterminated comment at
-// the end of the text.
+// the end of the text, with the place where it opened.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,11 @@ public:
     // Reads the next token into t (reusing its buffers); throws CompileError.
     void Next(Token& t);
 
+    // For reading a text without compiling it (ScanText): where the last token starts and where the
+    // lexer stands, as offsets into the text.
+    std::size_t TokenStart() const { return start_; }
+    std::size_t Offset() const { return p_; }
+
 private:
     void SkipBlanksAndComments();
     void Advance();  // one character, keeping line and column
@@ -74,6 +79,7 @@ private:
     Pos Here() const { return Pos{line_, col_}; }
 
     std::string_view text_;
+    size_t start_ = 0;
     size_t p_ = 0;
     int line_ = 1;
     int col_ = 1;

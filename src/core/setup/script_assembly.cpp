@@ -78,13 +78,10 @@ AssembledScript AssembleScriptWithOrigins(const config::TTntIniFile& ini,
     Assembly script;
     AddPrelude(script, customCode);
 
-    for (std::int32_t n = 1;; ++n) {
-        std::u16string section = menu::ListItemSection(n);
-        if (!ini.SectionExists(section)) break;
-        std::string visible = read(section, u"Visible");
-        if (visible.empty()) continue;
-        script.AddRoutine("function ListItem" + std::to_string(n) + "Visible: Boolean;", "  Result := ", visible,
-                          ";", section, u"Visible");
+    for (const menu::TListItemInfo& item : items) {
+        if (item.VisibleCode.empty()) continue;
+        script.AddRoutine("function ListItem" + std::to_string(item.Number) + "Visible: Boolean;", "  Result := ",
+                          item.VisibleCode, ";", menu::ListItemSection(item.Number), u"Visible");
     }
 
     script.AddRoutine("procedure InfoOnClick;", "", read(u"Info", u"OnClick"), "", u"Info", u"OnClick");
@@ -118,6 +115,43 @@ std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
                                         const std::optional<std::string>& customCode,
                                         const text::CodePage& ansi) {
     return AssembleScriptWithOrigins(ini, items, customCode, ansi).lines;
+}
+
+AuthorPlace PlaceInAssembly(const std::vector<LineOrigin>& origins, int line, int column) {
+    AuthorPlace place;
+    const int count = static_cast<int>(origins.size());
+    int index = line - 1;
+    if (index < 0 || index >= count || column < 1) {
+        index = count - 1;
+        column = 1;
+    }
+    // Generated text after the author's (the "end;" of a routine, the next header), and the empty
+    // values among it: the author's text before it left something open.
+    int blamed = index;
+    for (; blamed >= 0; --blamed) {
+        const LineOrigin& o = origins[blamed];
+        if (o.kind == LineOrigin::Kind::CustomCode) break;
+        if (o.kind == LineOrigin::Kind::Value && (o.length > 0 || blamed == index)) break;
+    }
+    if (blamed < 0) return place;
+    const LineOrigin& o = origins[blamed];
+    place.index = static_cast<std::size_t>(blamed);
+    place.atEnd = blamed != index;
+    if (o.kind == LineOrigin::Kind::CustomCode) {
+        place.kind = AuthorPlace::Kind::CustomCode;
+        place.column = place.atEnd ? 1 : column;
+        return place;
+    }
+    place.kind = AuthorPlace::Kind::Value;
+    const int length = static_cast<int>(o.length);
+    int inValue = place.atEnd ? length + 1 : column - static_cast<int>(o.offset);
+    if (inValue < 1) inValue = 1;
+    if (inValue > length) {
+        inValue = length + 1;
+        place.atEnd = true;
+    }
+    place.column = inValue;
+    return place;
 }
 
 std::string CompileErrorText(const std::vector<std::string>& lines, const std::vector<std::string>& messages) {

@@ -3,7 +3,7 @@
 //
 //   const / WAIT_NONE=0; / WAIT_FOR_EXIT=1; / WAIT_FOR_INPUT_IDLE=2;
 //   the custom code, line by line
-//   function ListItem<n>Visible: Boolean;   for each List_<n> with a non-empty "Visible"
+//   function ListItem<n>Visible: Boolean;   for each entry with a non-empty "Visible" (VisibleCode)
 //   procedure InfoOnClick;                  always
 //   procedure ListItem<n>OnClick;           for every entry
 //   procedure InfoLink<n>OnClick;           for each entry with non-empty InfoLinkClickCode
@@ -21,6 +21,7 @@
 // its value, or a line of the custom code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,33 @@ std::vector<std::string> AssembleScript(const config::TTntIniFile& ini,
                                         const std::vector<menu::TListItemInfo>& items,
                                         const std::optional<std::string>& customCode,
                                         const text::CodePage& ansi);
+
+// Where the author wrote what stands at a position of the assembled script: the one map from the
+// script that the compiler and the interpreter see back to the configuration, which both the program's
+// compile error box and the checker use.
+struct AuthorPlace {
+    enum class Kind {
+        Assembly,    // only text the assembly wrote stands before it
+        CustomCode,  // a line of the custom code
+        Value,       // a configuration value
+    };
+    Kind kind = Kind::Assembly;
+    std::size_t index = 0;  // CustomCode, Value: the line held responsible, an index into the origins
+    // CustomCode: the column in its line; Value: the column in the value, from 1, its length + 1 for
+    // after its end.
+    int column = 1;
+    // The position lay in text the assembly wrote after the line held responsible (the "end;" of its
+    // routine, the next header), or at the very end of the value: the author's text left something
+    // open (an unfinished begin, a stray end, an expression without a statement).
+    bool atEnd = false;
+};
+
+// The author's place of (line, column), both from 1 and counted from the first of the origins' lines. A
+// position beyond the last line (the end of the script) or before the first column counts as the end
+// of the last line. A position in generated text, or in an empty value after the author's text, is
+// blamed on the nearest author's line before it. For "Comment error" pass where the comment opened
+// (script::CompilerMessage::openedLine), which is where its author has to close it.
+AuthorPlace PlaceInAssembly(const std::vector<LineOrigin>& origins, int line, int column);
 
 // The text of the "Script Compile Error" box: the script with every line followed by CR LF, an empty
 // line, then the compiler messages, each followed by CR LF.

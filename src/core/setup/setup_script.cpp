@@ -5,31 +5,33 @@
 namespace setup {
 namespace {
 
-// Where the author wrote the text at (line, column) of the assembled script, in the ANSI code page as
-// the box's text; "" for generated text.
+// Where the author wrote what the message points at (PlaceInAssembly), in the ANSI code page as the
+// box's text; "" for generated text.
 std::string PlaceOf(const script::CompilerMessage& m, const std::vector<LineOrigin>& origins, std::size_t first,
                     const config::TTntIniFile* ini, const text::CodePage& ansi) {
-    const std::size_t index = static_cast<std::size_t>(m.line) - 1;
-    if (m.line < 1 || index < first || index - first >= origins.size()) return {};
-    const LineOrigin& o = origins[index - first];
-    if (o.kind == LineOrigin::Kind::CustomCode) return "custom code line " + std::to_string(o.customLine);
-    if (o.kind != LineOrigin::Kind::Value || !ini) return {};
-    std::string where = "[";
-    where += ansi.FromWide(o.section);
-    where += "] ";
-    where += ansi.FromWide(o.key);
-    std::optional<config::IniPosition> at = ini->Position(o.section, o.key);
-    if (!at) return where;
-    std::string place = ansi.FromWide(ini->FileName());
-    const int inValue = m.column - static_cast<int>(o.offset);
-    place += " line ";
-    place += std::to_string(at->line);
-    if (inValue >= 1 && inValue <= static_cast<int>(o.length) + 1) {
+    const bool opened = m.openedLine > 0;
+    const int line = (opened ? m.openedLine : m.line) - static_cast<int>(first);
+    // A message before the assembled lines points at nothing of the author's.
+    if (line < 1) return {};
+    const AuthorPlace at = PlaceInAssembly(origins, line, opened ? m.openedColumn : m.column);
+    if (at.kind == AuthorPlace::Kind::Assembly) return {};
+    const LineOrigin& o = origins[at.index];
+    if (at.kind == AuthorPlace::Kind::CustomCode) return "custom code line " + std::to_string(o.customLine);
+    if (!ini) return {};
+    std::string place;
+    if (std::optional<config::IniPosition> pos = ini->Position(o.section, o.key)) {
+        place = ansi.FromWide(ini->FileName());
+        place += " line ";
+        place += std::to_string(pos->line);
         place += ", column ";
-        place += std::to_string(at->column + inValue - 1);
+        place += std::to_string(pos->column + at.column - 1);
+        place += ": ";
     }
-    place += ": ";
-    place += where;
+    place += '[';
+    place += ansi.FromWide(o.section);
+    place += "] ";
+    place += ansi.FromWide(o.key);
+    if (at.atEnd) place += ", at the end of the value";
     return place;
 }
 
@@ -104,14 +106,10 @@ std::optional<script::CompilerMessage> SetupScript::LostRoutines(const std::vect
     if (lost.empty()) return std::nullopt;
     // The engine stops reading at the end of a main block, so the text that ended the script stands
     // in the last line of the author's before the first lost routine.
-    std::size_t blamed = firstLost;
-    while (blamed > 0 && (origins[blamed].kind == LineOrigin::Kind::Generated ||
-                          (origins[blamed].kind == LineOrigin::Kind::Value && origins[blamed].length == 0))) {
-        --blamed;
-    }
-    const LineOrigin& o = origins[blamed];
+    const AuthorPlace at = PlaceInAssembly(origins, static_cast<int>(firstLost) + 1, 1);
+    const LineOrigin& o = origins[at.index];
     script::CompilerMessage m;
-    m.line = static_cast<int>(firstOrigin + blamed + 1);
+    m.line = static_cast<int>(firstOrigin + at.index + 1);
     m.column = o.kind == LineOrigin::Kind::Value ? static_cast<int>(o.offset) + 1 : 1;
     std::string names;
     constexpr std::size_t kNamed = 3;

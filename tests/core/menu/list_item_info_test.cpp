@@ -27,10 +27,12 @@ TEST(ReadListItems, ReadsEveryKeyInSectionOrderUpToTheFirstMissingSection) {
     EXPECT_EQ(items[0].OnClickCode, "a;");
     EXPECT_EQ(items[0].InfoLinkTitleKey, "txtMore");
     EXPECT_EQ(items[0].InfoLinkClickCode, "b;");
+    EXPECT_EQ(items[0].VisibleCode, "c");
     EXPECT_EQ(items[0].Number, 1);
     EXPECT_TRUE(items[0].HasInfoLink());
     EXPECT_EQ(items[1].TitleKey, "t2");
     EXPECT_EQ(items[1].OnClickCode, "");
+    EXPECT_EQ(items[1].VisibleCode, "");
     EXPECT_EQ(items[1].Number, 2);
     EXPECT_FALSE(items[1].HasInfoLink());
 }

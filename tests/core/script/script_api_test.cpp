@@ -124,3 +124,44 @@ TEST(ScriptApi, RuntimeErrorCarriesThePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// "W:text@col" per token (W word, N number, S string, Y symbol), then "open@col" for an unclosed one.
+std::string Scanned(std::string_view text) {
+    const script::ScannedText scan = script::ScanText(text);
+    std::string out;
+    for (const script::ScannedToken& t : scan.tokens) {
+        const char kind = "WNSY"[static_cast<int>(t.kind)];
+        out += std::string(out.empty() ? "" : " ") + kind + ":" + t.text + "@" + std::to_string(t.column);
+    }
+    if (scan.unclosedLine > 0) out += " open@" + std::to_string(scan.unclosedColumn);
+    return out;
+}
+
+// The scanner reads as the compiler does: comments and strings end where they end for it, keywords are
+// words, and what it refuses is passed over as a symbol; an unclosed comment or string ends the reading
+// at the place where it opened.
+TEST(ScriptScan, TokensAsTheCompilerReadsThem) {
+    const struct {
+        const char* text;
+        const char* tokens;
+    } cases[] = {
+        {"if FileExists('a''b') then x := 1;",
+         "W:if@1 W:FileExists@4 Y:(@14 S:a'b@15 Y:)@21 W:then@23 W:x@28 Y::=@30 N:1@33 Y:;@34"},
+        {"RunExe('a'#13'b', 0) // RunExe('c')", "W:RunExe@1 Y:(@7 S:a\rb@8 Y:,@17 N:0@19 Y:)@20"},
+        {"{ ShowMessage('x') } (* 'y' *) Go", "W:Go@32"},
+        {"a ! b <> c", "W:a@1 Y:!@3 W:b@5 Y:<>@7 W:c@10"},
+        {"ShowMessage('a'); { open", "W:ShowMessage@1 Y:(@12 S:a@13 Y:)@16 Y:;@17 open@19"},
+        {"x; (* open", "W:x@1 Y:;@2 open@4"},
+        {"ShowMessage('open);", "W:ShowMessage@1 Y:(@12 open@13"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Scanned(c.text), c.tokens) << c.text;
+    // Each byte of a string's value knows its column: a doubled quote and a #code where they start.
+    const script::ScannedText scan = script::ScanText("'a''b'#65'c'");
+    ASSERT_EQ(scan.tokens.size(), 1u);
+    EXPECT_EQ(scan.tokens[0].text, "a'bAc");
+    EXPECT_EQ(scan.tokens[0].columns, (std::vector<int>{2, 3, 5, 7, 11}));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "core/config/languages.h"
 #include "core/config/texts.h"
 #include "core/setup/builtin_custom_code.h"
+#include "core/setup/host_routines.h"
 #include "core/setup/machine.h"
 #include "core/setup/script_assembly.h"
 #include "ini_cases.h"
@@ -46,47 +47,39 @@ struct Machine64 final : setup::MachineHost {
     }
 };
 
-// The main window's seven host routines as a recorder, and the machine's routines: each call appends "Name(args)" to calls.
-// Note(s) is an extra routine through which tests see values computed by the script.
+// The main window's host routines (their one declaration, setup::RegisterHostRoutines) as a recorder:
+// each call appends "Name(args)" to calls, args in the ANSI code page. FileExists knows one file and
+// ExtractSetups fails, as a dialog that cannot open.
+struct RecordingHost final : setup::SetupHost {
+    explicit RecordingHost(std::vector<std::string>& c) : calls(c) {}
+    std::vector<std::string>& calls;
+    std::string existingFile = "a.txt";
+
+    static std::string Ansi(const std::u16string& s) { return text::Windows1252().FromWide(s); }
+    void ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) override {
+        calls.push_back("RunExe(" + Ansi(ACommandLine) + "," + std::to_string(AWaitMode) + ")");
+    }
+    void ScriptShellExec(const std::u16string& ACommandLine, const std::u16string& AParameters, int) override {
+        calls.push_back("ShellExec(" + Ansi(ACommandLine) + "," + Ansi(AParameters) + ")");
+    }
+    std::u16string ScriptExpandEnvVars(const std::u16string& AStr) override { return AStr; }
+    void ScriptShowMessage(const std::u16string& Msg) override { calls.push_back("ShowMessage(" + Ansi(Msg) + ")"); }
+    bool ScriptFileExists(const std::u16string& AFileName) override { return Ansi(AFileName) == existingFile; }
+    void ScriptExtractSetups() override { throw std::runtime_error("dialog failed"); }
+    std::u16string ScriptGetText(const std::string&) override { return u"text"; }
+};
+
+// The script with the recorder and the machine's routines. Note(s) is an extra routine through which
+// tests see values computed by the script; it is recorded in calls too.
 class ScriptFixture : public testing::Test {
 protected:
     ScriptFixture() {
         setup.OnCompile = [this](script::TPSScript& engine) {
             ++compilations;
-            auto record = [this](const char* name) {
-                return [this, name](script::HostCall& call) {
-                    std::string text = name;
-                    text += "(";
-                    for (std::size_t i = 0; i < call.ArgCount(); ++i) {
-                        if (i) text += ",";
-                        text += call.GetString(i);
-                    }
-                    calls.push_back(text + ")");
-                };
-            };
-            engine.AddFunction("procedure RunExe(const ACommandLine: WideString; AWaitMode: Integer);",
-                               [this](script::HostCall& call) {
-                                   calls.push_back("RunExe(" + call.GetString(0) + "," +
-                                                   std::to_string(call.GetInteger(1)) + ")");
-                               });
-            engine.AddFunction("procedure ShellExec(const ACommandLine, AParameters: WideString; AWaitMode: Integer);",
-                               [this](script::HostCall& call) {
-                                   calls.push_back("ShellExec(" + call.GetString(0) + "," + call.GetString(1) + ")");
-                               });
-            engine.AddFunction("function ExpandEnvVars(const AStr: WideString): WideString;",
-                               [](script::HostCall& call) { call.SetResultWideString(call.GetWideString(0)); });
-            engine.AddFunction("procedure ShowMessage(const Msg: WideString);", record("ShowMessage"));
-            engine.AddFunction("function FileExists(const AFileName: WideString): Boolean;",
-                               [this](script::HostCall& call) {
-                                   call.SetResultBoolean(call.GetString(0) == existingFile);
-                               });
-            engine.AddFunction("procedure ExtractSetups;", [](script::HostCall&) {
-                throw std::runtime_error("dialog failed");
+            engine.AddFunction("procedure Note(const S: String);", [this](script::HostCall& call) {
+                calls.push_back("Note(" + call.GetString(0) + ")");
             });
-            engine.AddFunction("function GetText(const AKey: String): WideString;",
-                               [](script::HostCall& call) { call.SetResultWideString(u"text"); });
-            engine.AddFunction("procedure Note(const S: String);", record("Note"));
-            setup::RegisterMachineRoutines(engine, machine64);
+            setup::RegisterHostRoutines(engine, host, machine64);
         };
         setup.OnCompileError = [this](const setup::CompileFailure& failure) {
             errorBoxes.push_back(failure.Text());
@@ -108,7 +101,7 @@ protected:
     std::vector<std::string> calls;
     std::vector<std::string> errorBoxes;
     std::vector<setup::CompileFailure> failures;
-    std::string existingFile = "a.txt";
+    RecordingHost host{calls};
     Machine64 machine64;
 };
 
@@ -291,7 +284,8 @@ TEST_F(ScriptFixture, CompileMessagesNameTheConfigurationsLineAndKey) {
         ASSERT_EQ(texts.size(), 1u) << c.ini;
         EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
     }
-    // A message on a generated line ("end;" after an unfinished "begin") carries no place.
+    // A message on a generated line ("end;" after an unfinished "begin") names the snippet that left
+    // it open, at the end of its value.
     SetupScript fresh{text::Windows1252()};
     std::vector<setup::CompileFailure> seen;
     fresh.OnCompileError = [&](const setup::CompileFailure& failure) { seen.push_back(failure); };
@@ -303,7 +297,8 @@ TEST_F(ScriptFixture, CompileMessagesNameTheConfigurationsLineAndKey) {
     const int line = seen[0].messages[0].line;
     ASSERT_GE(line, 1);
     EXPECT_NE(seen[0].script[static_cast<std::size_t>(line) - 1], "begin") << seen[0].Text();
-    EXPECT_EQ(seen[0].places[0], "") << seen[0].Text();
+    EXPECT_EQ(seen[0].places[0], "Setup.ini line 2, column 14: [Info] OnClick, at the end of the value")
+        << seen[0].Text();
 }
 
 // A snippet that ends the script early fails like any compile error: no routine runs, not even the
