@@ -54,6 +54,10 @@ TFMain::~TFMain() {
 
 void TFMain::CreateComponents() {
     Name = L"FMain";
+    // The stored positions are written against the stored client size: the controls are placed in a
+    // window of that size, then the window fits into the work area (a small screen, a high DPI) and the
+    // anchored controls follow it.
+    SetFitsWorkArea(false);
     SetClientWidth(kStoredClientWidth);
     SetClientHeight(566);
     MinWidth = 640;
@@ -62,7 +66,6 @@ void TFMain::CreateComponents() {
     SetFont(MakeFont(-19, clBlack, true));
     KeyPreview = true;
     SetCaption(L"~Setup");
-    if (options_.workArea) SetWorkArea(*options_.workArea);
     OnKeyDown = [this](TComponent* s, WORD& k, TShiftState sh) { TntFormKeyDown(s, k, sh); };
     auto showInfoClick = [this](TComponent* s) { PShowInfoClick(s); };
     auto exitClick = [this](TComponent* s) { PExitClick(s); };
@@ -121,6 +124,9 @@ void TFMain::CreateComponents() {
     ImageList1->Add(EntryArrowPicture());
     ImageList2 = Create<TImageList>(this, 9, 8);
     ImageList2->Add(LinkArrowPicture());
+
+    if (options_.workArea) SetWorkArea(*options_.workArea);
+    SetFitsWorkArea(true);
 
     PSScript.OnCompile = [this](script::TPSScript& engine) { PSScriptCompile(engine); };
     PSScript.OnCompileError = [](const setup::CompileFailure& failure) {
