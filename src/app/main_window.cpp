@@ -24,11 +24,15 @@ TFMain* FMain = nullptr;
 
 namespace {
 
-// The client width of the stored layout. FormCreate widens the window to an outer width of
-// kRunTimeWidth before anything else, so this width is never seen; the stored layout keeps it because
-// every anchored control's position below is written against it.
+// The client width of the stored layout. FormCreate widens the window to kRunTimeClientWidth before
+// anything else, so this width is never seen; the stored layout keeps it because every anchored
+// control's position below is written against it.
 constexpr int kStoredClientWidth = 817;
-constexpr int kRunTimeWidth = 900;
+// The client area of the window of 900 x 480 px (at least) in the classic frame at 96 DPI, as the
+// window was first sized: the client area is what the layout needs, whatever frame the system draws.
+constexpr int kRunTimeClientWidth = 894;
+constexpr int kMinClientWidth = 634;
+constexpr int kMinClientHeight = 455;
 
 }  // namespace
 
@@ -60,8 +64,7 @@ void TFMain::CreateComponents() {
     SetFitsWorkArea(false);
     SetClientWidth(kStoredClientWidth);
     SetClientHeight(566);
-    MinWidth = 640;
-    MinHeight = 480;
+    SetMinClientSize(kMinClientWidth, kMinClientHeight);
     SetColor(13421772);
     SetFont(MakeFont(-19, clBlack, true));
     KeyPreview = true;
@@ -144,7 +147,7 @@ void TFMain::FormCreate(TComponent*) {
         TTntPanel* panel;
         ~EnableAlign() { panel->EnableAlign(); }
     } enableAlign{PListItems};
-    step([&] { SetWidth(kRunTimeWidth); });
+    step([&] { SetClientWidth(kRunTimeClientWidth); });
     step([&] {
         if (!options_.changeCurrentDirectory) return;
         std::u16string folder = config::StartupFolder(platform::ToU16String(programPath_));

@@ -24,19 +24,6 @@ WriteProbe& CurrentWriteProbe() {
     return probe;
 }
 
-// The bullet of the three links: an arrow pointing right, 16 x 13, in the accent colour on white.
-TBitmap BulletPicture() {
-    TBitmap bitmap(16, 13, kBulletBackground);
-    const COLORREF accent = ColorToRGB(kAccentColor);
-    for (int y = 0; y < 13; ++y) {
-        for (int x = 5; x <= 11; ++x) {
-            const int fromMiddle = y < 6 ? 6 - y : y - 6;
-            if (fromMiddle <= 11 - x) bitmap.SetPixel(x, y, accent);
-        }
-    }
-    return bitmap;
-}
-
 // A hovered link is underlined in the accent colour; the other font styles stay. The pointer's
 // notifications come from controls only: the sender is the link itself.
 void ShowHover(TComponent* sender, bool hovered) {
@@ -73,7 +60,7 @@ void TFNetworkInstall::BuildStoredForm() {
     SetClientWidth(546);
     SetClientHeight(268);
 
-    const TBitmap bullet = BulletPicture();
+    const TBitmap bullet = BulletPicture(kBulletBackground);
     const TFont text = MakeFont(-13, clBlack);
     const TFont boldText = MakeFont(-13, clBlack, true);
     auto closeClick = [this](TComponent* s) { PCloseClick(s); };

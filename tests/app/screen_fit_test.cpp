@@ -1,17 +1,23 @@
 // The main window on the screens it meets: a work area narrower or lower than the menu (an 800 x 600
-// screen), and more entries than fit. Whatever the screen, the frame stays inside the work area, every
-// box and button inside the client area, no entry under the language or information box, and the entry
-// area scrolls exactly when its entries do not fit.
+// screen), more entries than fit, and screens of more than 96 DPI. Whatever the screen, the frame stays
+// inside the work area, every box and button inside the client area, no entry under the language or
+// information box, and the entry area scrolls exactly when its entries do not fit; on a screen of more
+// DPI the window is its layout in the screen's pixels, fonts and pictures included.
+//
+// The same tests run once more at 120, 144 and 192 DPI (tests/app/CMakeLists.txt), which set
+// SETUP_TEST_DPI to the DPI the run is for; the work areas below are given at 96 DPI and scaled.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/pictures.h"
 #include "scratch_medium.h"
 
 using app::TFMain;
@@ -73,7 +79,7 @@ std::vector<std::string> LayoutFaults(TFMain& w, const RECT& area) {
                            {"the exit button", w.PExit}};
     for (const Named& b : boxes) {
         RECT r = WindowRectOf(b.control->Handle());
-        if (b.control == w.CBLang) r.bottom = r.top + w.CBLang->Height();  // the box, not its list
+        if (b.control == w.CBLang) r.bottom = r.top + ToScreen(w.CBLang->Height());  // the box, not its list
         fault(!Inside(r, client), std::string(b.name) + " is not wholly in the client area: " +
                                       std::to_string(r.left) + "," + std::to_string(r.top) + " " +
                                       std::to_string(r.right) + "," + std::to_string(r.bottom) + " in " +
@@ -103,16 +109,113 @@ std::vector<std::string> LayoutFaults(TFMain& w, const RECT& area) {
     return faults;
 }
 
+// A work area given at 96 DPI, in the screen's pixels.
+RECT Scaled(const RECT& r) { return {ToScreen(r.left), ToScreen(r.top), ToScreen(r.right), ToScreen(r.bottom)}; }
+
+// The DPI this run is for.
+int ExpectedDpi() {
+    const char* dpi = std::getenv("SETUP_TEST_DPI");
+    return dpi ? std::atoi(dpi) : 96;
+}
+
 class ScreenFitTest : public testutil::ScratchMediumTest {
 protected:
     ScreenFitTest() : ScratchMediumTest("screenfit") {}
 
-    // The window over a medium of `entries` entries in the work area `area`.
+    // The window over a medium of `entries` entries in `area`, a work area given at 96 DPI.
     TFMain& Open(int entries, bool links, const RECT& area) {
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << Medium(entries, links);
-        return OpenWindow("", area);
+        return OpenWindow("", Scaled(area));
     }
 };
+
+// A run at another DPI that the system did not tell the program would pass on layout alone.
+TEST_F(ScreenFitTest, TheProgramIsToldTheScreensDpi) {
+    WindowDC screen(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen.Get(), LOGPIXELSY), ExpectedDpi());
+    EXPECT_EQ(ScreenDpi(), ExpectedDpi());
+}
+
+// The menu has the size Windows would stretch it to, to the pixel, but is laid out anew at that size.
+TEST_F(ScreenFitTest, OnAScreenOfMoreDpiTheMenuIsItsLayoutInTheScreensPixels) {
+    const RECT area{0, 0, 1280, 1024};
+    TFMain& w = Open(5, false, area);
+    RECT client;
+    GetClientRect(w.Handle(), &client);
+    EXPECT_EQ(client.right, ToScreen(894));
+    EXPECT_EQ(client.bottom, ToScreen(154 + 5 * 68 + 51));
+    EXPECT_EQ(w.ClientWidth(), 894) << "the layout itself is the same at every DPI";
+    EXPECT_EQ(LayoutFaults(w, Scaled(area)), std::vector<std::string>{});
+    EXPECT_FALSE(w.PListItems->VertScrollBarShown()) << "five entries fit: no scroll bar";
+
+    // Each window at its place scaled: the language box on the entry area, the exit button on the bar.
+    const RECT origin = ClientRectOnScreen(w.Handle());
+    const RECT language = WindowRectOf(w.PLanguage->Handle());
+    EXPECT_EQ(language.left - origin.left, ToScreen(-1) + ToScreen(w.PLanguage->Left()));
+    EXPECT_EQ(language.top - origin.top, ToScreen(154) + ToScreen(11));
+    EXPECT_EQ(language.right - language.left, ToScreen(w.PLanguage->Left() + 176) - ToScreen(w.PLanguage->Left()));
+    const RECT exit = WindowRectOf(w.PExit->Handle());
+    EXPECT_EQ(exit.bottom - exit.top, ToScreen(13 + 19) - ToScreen(13));
+
+    // The texts are drawn in fonts of the screen's pixels: a line of the title takes as much of the
+    // layout as at 96 DPI (36 px stored for its height of 27 px), not half of it.
+    EXPECT_GE(w.LTitle->Height(), 27);
+    EXPECT_LE(w.LTitle->Height(), 40);
+    const app::ListItemControls& entry = w.ListControls()[0];
+    EXPECT_GE(entry.titleLabel->Height(), 20);
+    EXPECT_LE(entry.titleLabel->Height(), 30);
+    LOGFONTW title{};
+    GetObjectW(w.LTitle->CaptionFont(), sizeof title, &title);
+    EXPECT_EQ(title.lfHeight, ToScreen(-27));
+}
+
+// The pictures are drawn at the screen's resolution, not stretched from 96 DPI: a sharp edge stays one
+// step from the shape's colour to the background's.
+TEST_F(ScreenFitTest, PicturesAreDrawnAtTheScreensResolution) {
+    struct Case {
+        const char* what;
+        TBitmap picture;
+        int width, height;
+        POINT inside, outside;  // at 96 DPI
+    };
+    const COLORREF accent = RGB(0, 145, 220);
+    const Case cases[] = {
+        {"the entry arrow", app::EntryArrowPicture(), 16, 16, {4, 8}, {4, 3}},
+        {"the link arrow", app::LinkArrowPicture(), 9, 8, {2, 4}, {2, 1}},
+        {"the dialog's bullet", app::BulletPicture(clWhite), 16, 13, {6, 6}, {3, 6}},
+        {"a button face", app::ButtonFacePicture(136, 19, clWhite, false), 136, 19, {68, 9}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.picture.Width(), c.width);
+        EXPECT_EQ(c.picture.Height(), c.height);
+        EXPECT_EQ(c.picture.PixelWidth(), ToScreen(c.width));
+        EXPECT_EQ(c.picture.PixelHeight(), ToScreen(c.height));
+        EXPECT_EQ(c.picture.Pixel(ToScreen(c.inside.x), ToScreen(c.inside.y)), accent);
+        EXPECT_NE(c.picture.Pixel(ToScreen(c.outside.x), ToScreen(c.outside.y)), accent);
+        // Along the row through the inside point, every pixel is the accent colour or the background:
+        // no pixel between the two, as a stretched picture smoothed would have.
+        const int y = ToScreen(c.inside.y);
+        const COLORREF background = c.picture.Pixel(ToScreen(c.outside.x), ToScreen(c.outside.y));
+        for (int x = 0; x < c.picture.PixelWidth(); ++x) {
+            const COLORREF p = c.picture.Pixel(x, y);
+            EXPECT_TRUE(p == accent || p == background) << "pixel " << x;
+        }
+    }
+}
+
+// The network install dialog's bullet is the same triangle it always was, pixel for pixel, at 96 DPI.
+TEST_F(ScreenFitTest, TheBulletIsTheTriangleOfItsCorners) {
+    if (ScreenDpi() != 96) GTEST_SKIP() << "the pixels are given at 96 DPI";
+    const TBitmap bullet = app::BulletPicture(clWhite);
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const int fromMiddle = y < 6 ? 6 - y : y - 6;
+            const bool in = x >= 5 && x <= 11 && fromMiddle <= 11 - x;
+            EXPECT_EQ(bullet.Pixel(x, y), in ? RGB(0, 145, 220) : RGB(255, 255, 255)) << x << "," << y;
+        }
+    }
+}
 
 TEST_F(ScreenFitTest, TheWindowFitsTheWorkAreaAndScrollsOnlyWhatDoesNotFit) {
     struct Case {
@@ -137,7 +240,7 @@ TEST_F(ScreenFitTest, TheWindowFitsTheWorkAreaAndScrollsOnlyWhatDoesNotFit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TFMain& w = Open(c.entries, c.links, c.area);
-        const RECT area = c.area;
+        const RECT area = Scaled(c.area);
         EXPECT_EQ(LayoutFaults(w, area), std::vector<std::string>{});
         EXPECT_EQ(w.PListItems->VertScrollBarShown(), c.scrolls);
         if (c.scrolls) {
@@ -152,7 +255,7 @@ TEST_F(ScreenFitTest, TheWindowFitsTheWorkAreaAndScrollsOnlyWhatDoesNotFit) {
 // theirs from the boxes, as when the window is widened.
 TEST_F(ScreenFitTest, ANarrowWorkAreaNarrowsTheWindowAndTheAnchoredControlsFollow) {
     TFMain& w = Open(2, true, {0, 0, 800, 600});
-    EXPECT_EQ(w.Width(), 800);
+    EXPECT_EQ(w.Width(), ToScreen(800));
     EXPECT_EQ(w.PLanguage->Left(), 633 + w.ClientWidth() - 817);
     EXPECT_EQ(w.Image2->Left(), 717 + w.ClientWidth() - 817);
     EXPECT_EQ(w.PExit->Left(), 666 + w.ClientWidth() - 817);

@@ -58,6 +58,7 @@ protected:
 
 private:
     void AdjustBounds();
+    UINT DrawFlags() const;
     bool showFocusRect_ = false;
     bool autoSize_ = true;
 };

@@ -82,11 +82,15 @@ void TTntForm::FrameSize(int& dw, int& dh) const {
     dh = (r.bottom - r.top) - 100;
 }
 
+// A client size in layout pixels, rounded to the nearest: a size set from layout pixels reads back as
+// it was set.
+static int LayoutSize(int screen) { return MulDiv(screen, USER_DEFAULT_SCREEN_DPI, ScreenDpi()); }
+
 void TTntForm::ClientSize(int& width, int& height) const {
     int dw, dh;
     FrameSize(dw, dh);
-    width = width_ - dw;
-    height = height_ - dh;
+    width = LayoutSize(width_ - dw);
+    height = LayoutSize(height_ - dh);
 }
 
 int TTntForm::ClientWidth() const {
@@ -104,13 +108,20 @@ int TTntForm::ClientHeight() const {
 void TTntForm::SetClientWidth(int width) {
     int dw, dh;
     FrameSize(dw, dh);
-    SetBounds(left_, top_, width + dw, height_);
+    SetBounds(left_, top_, ToScreen(width) + dw, height_);
 }
 
 void TTntForm::SetClientHeight(int height) {
     int dw, dh;
     FrameSize(dw, dh);
-    SetBounds(left_, top_, width_, height + dh);
+    SetBounds(left_, top_, width_, ToScreen(height) + dh);
+}
+
+void TTntForm::SetMinClientSize(int width, int height) {
+    int dw, dh;
+    FrameSize(dw, dh);
+    MinWidth = ToScreen(width) + dw;
+    MinHeight = ToScreen(height) + dh;
 }
 
 RECT TTntForm::WorkArea() const {
