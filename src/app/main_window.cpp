@@ -103,10 +103,10 @@ void TFMain::CreateComponents() {
                                .tabOrder = 1});
     LInfoTitle = CreateLabel(this, {.at = {PInfo, {8, 5, 161, 33}}, .autoSize = false,
                                     .font = MakeFont(-20, clGray), .caption = L"~Info"});
+    // The information text's stored caption names its key: ApplyTexts replaces it before the window
+    // shows, and a long sample text was bytes of the program that nobody sees.
     LInfoText = CreateLabel(this, {.at = {PInfo, {8, 37, 160, 76}}, .autoSize = false, .wordWrap = true,
-                                   .font = MakeFont(-12, clBlack),
-                                   .caption = L"~Informationen zur Installation und Benutzung des Quendra "
-                                              L"Produktkatalogs."});
+                                   .font = MakeFont(-12, clBlack), .caption = L"~txtInfoLong"});
     ImgShowInfo = CreateImage(this, {.at = {PInfo, {10, 118, 161, 21}},
                                      .picture = ButtonFacePicture(159, 19, 16247773, true), .center = true,
                                      .onClick = showInfoClick});
