@@ -4,7 +4,7 @@
 # same from two builds; `make fuzz` runs every fuzz target for FUZZ_SECONDS each (default 60), and
 # `make test` ends with a short run of each.
 .PHONY: all deps build native win64 win32 test test-native test-win64 test-win32 fuzz fuzz-smoke bench \
-	bench-peers bench-startup bench-preview demo screenshot screenshot-long screenshot-languages release verify-reproducible clean
+	bench-peers bench-startup bench-preview demo screenshot screenshot-long screenshot-languages screenshot-dpi release verify-reproducible clean
 
 FUZZ_SECONDS ?= 60
 
@@ -105,6 +105,16 @@ screenshot-long: deps win64
 screenshot-languages: deps win64
 	scripts/with-display.sh scripts/screenshot.sh docs/screenshot-languages.png examples/languages-medium/Setup.ini \
 	  "製品カタログへようこそ"
+
+# The demo medium's menu at 120, 144 and 192 DPI (Windows' 125, 150 and 200 %), each on a desktop
+# of 1024 x 768 scaled alike, in a Wine prefix of its own; and at 96 DPI for the comparison.
+screenshot-dpi: deps win64
+	for dpi in 96 120 144 192; do \
+	  SETUP_WINEPREFIX=$(CURDIR)/build/win64/wineprefix-dpi SCREENSHOT_DPI=$$dpi \
+	  SCREENSHOT_DESKTOP=$$((1024 * dpi / 96))x$$((768 * dpi / 96)) \
+	  sh scripts/run-at-dpi.sh build/win64/wine-run $$dpi scripts/screenshot.sh docs/screenshot-dpi$$dpi.png \
+	  || exit 1; \
+	done
 
 clean:
 	rm -rf build dist

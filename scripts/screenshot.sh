@@ -2,7 +2,8 @@
 # Writes a screenshot of the demo medium's menu: stages the medium from the win64 build, starts its
 # Setup.exe under Wine in a virtual desktop on the current X display, waits for the window, captures
 # it with its frame, closes the program through its exit button and writes the PNG. Given a Setup.ini
-# and its window title, the medium runs with that configuration instead of the demo's.
+# and its window title, the medium runs with that configuration instead of the demo's. At another DPI
+# it runs through scripts/run-at-dpi.sh (make screenshot-dpi), which sets SCREENSHOT_DPI.
 # Usage: screenshot.sh OUT.png [SETUP_INI TITLE]
 set -eu
 if [ $# -ne 1 ] && [ $# -ne 3 ]; then
@@ -27,7 +28,8 @@ fi
 "$wine_run" reg delete 'HKCU\Software\Quendra\TulvoSetupShell' /v Language /f >/dev/null 2>&1 || true
 setup=$("$wine_run" winepath -w "$PWD/$medium/Setup.exe" | tr -d '\r')
 
-"$wine_run" explorer /desktop=SetupShot,1024x768 "$setup" >/dev/null 2>&1 &
+# The virtual desktop's size: SCREENSHOT_DESKTOP, else 1024 x 768.
+"$wine_run" explorer "/desktop=SetupShot,${SCREENSHOT_DESKTOP:-1024x768}" "$setup" >/dev/null 2>&1 &
 desktop_pid=$!
 
 # The window's absolute position and size on the display, as X Y W H.
@@ -36,18 +38,20 @@ geometry() {
                            /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
 }
 
-# Ends the program as a user would: a click on its exit button at the bottom right, then, if it is
-# still there, on the close box of its frame. Waits for the desktop process that this script started.
+# Ends the program as a user would: a click on its exit button at the bottom right (88 x 25 px from the
+# corner at 96 DPI, SCREENSHOT_DPI scales it), then, if it is still there, on the close box of its
+# frame. Waits for the desktop process that this script started.
 close_setup() {
   set -- $(geometry "$window")
-  xdotool mousemove $(($1 + $3 - 88)) $(($2 + $4 - 25)) click 1
+  dpi=${SCREENSHOT_DPI:-96}
+  xdotool mousemove $(($1 + $3 - 88 * dpi / 96)) $(($2 + $4 - 25 * dpi / 96)) click 1
   tries=0
   while kill -0 $desktop_pid 2>/dev/null && [ $tries -lt 10 ]; do
     sleep 1
     tries=$((tries + 1))
   done
   if kill -0 $desktop_pid 2>/dev/null; then
-    xdotool mousemove $(($1 + $3 - 12)) $(($2 + 10)) click 1
+    xdotool mousemove $(($1 + $3 - 12 * dpi / 96)) $(($2 + 10 * dpi / 96)) click 1
     sleep 3
   fi
   if kill -0 $desktop_pid 2>/dev/null; then

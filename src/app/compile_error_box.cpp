@@ -84,7 +84,8 @@ TFont DialogFont(HWND dialog) {
     auto handle = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
     if (handle && GetObjectW(handle, sizeof lf, &lf)) {
         font.Name = lf.lfFaceName;
-        font.Height = lf.lfHeight;
+        // The system's font is in the screen's pixels already; a font value is in layout pixels.
+        font.Height = -ToLayout(-lf.lfHeight, true);
     }
     return font;
 }
@@ -110,9 +111,13 @@ void SetEditText(HWND edit, const std::wstring& text, const TFont& font) {
 // Sizes the dialog to the work area and lays out: icon and messages at the top, the script below,
 // OK at the bottom right.
 void LayOut(HWND dialog, const DialogState& state) {
+    // The sizes above are layout pixels; the dialog is laid out in the screen's.
+    const int margin = ToScreen(kMargin), iconSize = ToScreen(kIconSize), buttonWidth = ToScreen(kButtonWidth),
+              buttonHeight = ToScreen(kButtonHeight), workAreaMargin = ToScreen(kWorkAreaMargin);
+    const int dialogWidth = ToScreen(kDialogWidth), dialogHeight = ToScreen(kDialogHeight);
     RECT work = WorkAreaOf(GetWindow(dialog, GW_OWNER));
-    int outerWidth = std::min<int>(kDialogWidth, work.right - work.left - 2 * kWorkAreaMargin);
-    int outerHeight = std::min<int>(kDialogHeight, work.bottom - work.top - 2 * kWorkAreaMargin);
+    int outerWidth = std::min<int>(dialogWidth, work.right - work.left - 2 * workAreaMargin);
+    int outerHeight = std::min<int>(dialogHeight, work.bottom - work.top - 2 * workAreaMargin);
     SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - outerWidth) / 2,
                  work.top + (work.bottom - work.top - outerHeight) / 2, outerWidth, outerHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -136,34 +141,34 @@ void LayOut(HWND dialog, const DialogState& state) {
     const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
 
     HWND icon = AddControl(dialog, 0, L"STATIC", L"", SS_ICON, kIdIcon,
-                           RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize});
+                           RECT{margin, margin, margin + iconSize, margin + iconSize});
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
 
-    const int textLeft = kMargin + kIconSize + kMargin;
+    const int textLeft = margin + iconSize + margin;
     const int allMessageLines = CountLines(state.messages);
     const int messageLines = std::min(allMessageLines, kMaxMessageLines);
-    int messagesBottom = std::max(kMargin + messageLines * lineHeight + 6, kMargin + kIconSize);
+    int messagesBottom = std::max(margin + messageLines * lineHeight + 6, margin + iconSize);
     HWND messages = AddControl(dialog, 0, L"EDIT", L"",
                                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
                                    (allMessageLines > kMaxMessageLines ? WS_VSCROLL : 0),
-                               kIdMessages, RECT{textLeft, kMargin, width - kMargin, messagesBottom});
+                               kIdMessages, RECT{textLeft, margin, width - margin, messagesBottom});
     SetEditText(messages, state.messages, font);
 
-    int labelTop = messagesBottom + kMargin;
+    int labelTop = messagesBottom + margin;
     AddControl(dialog, 0, L"STATIC", L"Script:", SS_NOPREFIX, kIdScriptLabel,
-               RECT{kMargin, labelTop, width - kMargin, labelTop + lineHeight});
+               RECT{margin, labelTop, width - margin, labelTop + lineHeight});
 
-    int buttonTop = height - kMargin - kButtonHeight;
+    int buttonTop = height - margin - buttonHeight;
     HWND script = AddControl(dialog, WS_EX_CLIENTEDGE, L"EDIT", L"",
                              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
                                  WS_TABSTOP,
-                             kIdScript, RECT{kMargin, labelTop + lineHeight + 4, width - kMargin, buttonTop - kMargin});
+                             kIdScript, RECT{margin, labelTop + lineHeight + 4, width - margin, buttonTop - margin});
     SetEditText(script, state.script, scriptFont);
     if (state.errorLine > kScriptLinesAboveError + 1)
         SendMessageW(script, EM_LINESCROLL, 0, state.errorLine - 1 - kScriptLinesAboveError);
 
     HWND ok = AddControl(dialog, 0, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK,
-                         RECT{width - kMargin - kButtonWidth, buttonTop, width - kMargin, buttonTop + kButtonHeight});
+                         RECT{width - margin - buttonWidth, buttonTop, width - margin, buttonTop + buttonHeight});
     SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
     SetFocus(ok);
 }
@@ -198,8 +203,8 @@ bool FitsSystemBox(HWND owner, const std::string& text) {
         DeleteObject(font);
     }
     ReleaseDC(nullptr, dc);
-    return r.right - r.left + kBoxExtraWidth <= work.right - work.left &&
-           r.bottom - r.top + kBoxExtraHeight <= work.bottom - work.top;
+    return r.right - r.left + ToScreen(kBoxExtraWidth) <= work.right - work.left &&
+           r.bottom - r.top + ToScreen(kBoxExtraHeight) <= work.bottom - work.top;
 }
 
 BoxRequest CompileErrorRequest(HWND owner, const std::string& script, const std::string& messages, int errorLine) {

@@ -24,11 +24,15 @@ TFMain* FMain = nullptr;
 
 namespace {
 
-// The client width of the stored layout. FormCreate widens the window to an outer width of
-// kRunTimeWidth before anything else, so this width is never seen; the stored layout keeps it because
-// every anchored control's position below is written against it.
+// The client width of the stored layout. FormCreate widens the window to kRunTimeClientWidth before
+// anything else, so this width is never seen; the stored layout keeps it because every anchored
+// control's position below is written against it.
 constexpr int kStoredClientWidth = 817;
-constexpr int kRunTimeWidth = 900;
+// The client area of the window of 900 x 480 px (at least) in the classic frame at 96 DPI, as the
+// window was first sized: the client area is what the layout needs, whatever frame the system draws.
+constexpr int kRunTimeClientWidth = 894;
+constexpr int kMinClientWidth = 634;
+constexpr int kMinClientHeight = 455;
 
 }  // namespace
 
@@ -54,15 +58,17 @@ TFMain::~TFMain() {
 
 void TFMain::CreateComponents() {
     Name = L"FMain";
+    // The stored positions are written against the stored client size: the controls are placed in a
+    // window of that size, then the window fits into the work area (a small screen, a high DPI) and the
+    // anchored controls follow it.
+    SetFitsWorkArea(false);
     SetClientWidth(kStoredClientWidth);
     SetClientHeight(566);
-    MinWidth = 640;
-    MinHeight = 480;
+    SetMinClientSize(kMinClientWidth, kMinClientHeight);
     SetColor(13421772);
     SetFont(MakeFont(-19, clBlack, true));
     KeyPreview = true;
     SetCaption(L"~Setup");
-    if (options_.workArea) SetWorkArea(*options_.workArea);
     OnKeyDown = [this](TComponent* s, WORD& k, TShiftState sh) { TntFormKeyDown(s, k, sh); };
     auto showInfoClick = [this](TComponent* s) { PShowInfoClick(s); };
     auto exitClick = [this](TComponent* s) { PExitClick(s); };
@@ -97,10 +103,10 @@ void TFMain::CreateComponents() {
                                .tabOrder = 1});
     LInfoTitle = CreateLabel(this, {.at = {PInfo, {8, 5, 161, 33}}, .autoSize = false,
                                     .font = MakeFont(-20, clGray), .caption = L"~Info"});
+    // The information text's stored caption names its key: ApplyTexts replaces it before the window
+    // shows, and a long sample text was bytes of the program that nobody sees.
     LInfoText = CreateLabel(this, {.at = {PInfo, {8, 37, 160, 76}}, .autoSize = false, .wordWrap = true,
-                                   .font = MakeFont(-12, clBlack),
-                                   .caption = L"~Informationen zur Installation und Benutzung des Quendra "
-                                              L"Produktkatalogs."});
+                                   .font = MakeFont(-12, clBlack), .caption = L"~txtInfoLong"});
     ImgShowInfo = CreateImage(this, {.at = {PInfo, {10, 118, 161, 21}},
                                      .picture = ButtonFacePicture(159, 19, 16247773, true), .center = true,
                                      .onClick = showInfoClick});
@@ -122,6 +128,9 @@ void TFMain::CreateComponents() {
     LinkArrowImages = Create<TImageList>(this, 9, 8);
     LinkArrowImages->Add(LinkArrowPicture());
 
+    if (options_.workArea) SetWorkArea(*options_.workArea);
+    SetFitsWorkArea(true);
+
     MediumScript.OnCompile = [this](script::TPSScript& engine) { PSScriptCompile(engine); };
     MediumScript.OnCompileError = [](const setup::CompileFailure& failure) {
         // The main window is not on the screen yet: the box belongs to the application window.
@@ -134,7 +143,7 @@ void TFMain::FormCreate(TComponent*) {
     auto step = [](auto&& fn) { Application().SafeCall(fn); };
     // The entries are created, laid out and shown as one batch: each entry window is placed once.
     ScopedDisableAlign placeOnce(*PListItems);
-    step([&] { SetWidth(kRunTimeWidth); });
+    step([&] { SetClientWidth(kRunTimeClientWidth); });
     step([&] {
         if (!options_.changeCurrentDirectory) return;
         std::u16string folder = config::StartupFolder(platform::ToU16String(programPath_));

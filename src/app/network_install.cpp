@@ -24,19 +24,6 @@ WriteProbe& CurrentWriteProbe() {
     return probe;
 }
 
-// The bullet of the three links: an arrow pointing right, 16 x 13, in the accent colour on white.
-TBitmap BulletPicture() {
-    TBitmap bitmap(16, 13, kBulletBackground);
-    const COLORREF accent = ColorToRGB(kAccentColor);
-    for (int y = 0; y < 13; ++y) {
-        for (int x = 5; x <= 11; ++x) {
-            const int fromMiddle = y < 6 ? 6 - y : y - 6;
-            if (fromMiddle <= 11 - x) bitmap.SetPixel(x, y, accent);
-        }
-    }
-    return bitmap;
-}
-
 // A hovered link is underlined in the accent colour; the other font styles stay. The pointer's
 // notifications come from controls only: the sender is the link itself.
 void ShowHover(TComponent* sender, bool hovered) {
@@ -73,7 +60,10 @@ void TFNetworkInstall::BuildStoredForm() {
     SetClientWidth(546);
     SetClientHeight(268);
 
-    const TBitmap bullet = BulletPicture();
+    const TBitmap bullet = BulletPicture(kBulletBackground);
+    // The stored captions of the texts are placeholders that TntFormCreate replaces before the dialog
+    // shows, each the name of the key of its text: long sample texts were bytes of the program that
+    // nobody sees.
     const TFont text = MakeFont(-13, clBlack);
     const TFont boldText = MakeFont(-13, clBlack, true);
     auto closeClick = [this](TComponent* s) { PCloseClick(s); };
@@ -83,14 +73,11 @@ void TFNetworkInstall::BuildStoredForm() {
                                 .caption = L"~Prepare Network Install"});
     LDescription = CreateLabel(this, {.at = {this, {8, 40, 530, 41}, akLeft | akTop | akRight},
                                       .autoSize = false, .font = text,
-                                      .caption = L"~Extract Product Catalogue and ModelHarbor into the current "
-                                                 L"directory."});
+                                      .caption = L"~txtNetInstDesc"});
     LHint = CreateLabel(
         this, {.at = {this, {8, 112, 530, 81}, akLeft | akTop | akRight | akBottom},
                .autoSize = false, .wordWrap = true, .font = boldText,
-               .caption = L"~Please note: This process requires write access to the current folder, so you need "
-                          L"to copy the contents of the installation DVD to a writable location (hard disk, "
-                          L"network folder, USB stick etc.)"});
+               .caption = L"~txtNetInstHint"});
 
     // The main window's exit button face, on the dialog's white.
     ImgClose = CreateImage(this, {.at = {this, {396, 242, 142, 21}, akRight | akBottom},
@@ -111,12 +98,12 @@ void TFNetworkInstall::BuildStoredForm() {
                                        .onClick = [this, click](TComponent* s) { (this->*click)(s); }});
     };
     LExtractCatalog = link({this, {40, 196, 365, 22}, akLeft | akBottom}, boldText,
-                           L"~Prepare Network Install for Quendra Product Catalogue",
+                           L"~txtNetInstCat",
                            &TFNetworkInstall::LExtractCatalogClick);
     LExtractCAD = link({this, {40, 220, 366, 22}, akLeft | akBottom}, boldText,
-                       L"~Prepare Network Install for Quendra ModelHarbor", &TFNetworkInstall::LExtractCADClick);
+                       L"~txtNetInstCad", &TFNetworkInstall::LExtractCADClick);
     LInfo = link({this, {40, 85, 294, 22}, akLeft | akTop | akRight}, text,
-                 L"~Further information about the network installation", &TFNetworkInstall::LInfoClick);
+                 L"~txtNetInstMoreInfo", &TFNetworkInstall::LInfoClick);
 
     Image1 = CreateImage(this, {.at = {this, {16, 87, 16, 13}}, .picture = bullet, .autoSize = true});
 

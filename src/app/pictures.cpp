@@ -9,19 +9,26 @@ namespace {
 
 using gui::TBitmap;
 
+// Row by row of the bitmap's own pixels, so that the gradient is as fine as the screen.
 void Gradient(TBitmap& bmp, int top, int bottom) {
-    int h = bmp.Height();
+    int h = bmp.PixelHeight();
     for (int y = 0; y < h; ++y) {
         int level = h > 1 ? top + (bottom - top) * y / (h - 1) : top;
-        for (int x = 0; x < bmp.Width(); ++x) bmp.SetPixel(x, y, RGB(level, level, level));
+        for (int x = 0; x < bmp.PixelWidth(); ++x) bmp.SetPixel(x, y, RGB(level, level, level));
     }
 }
 
 // Draws on a bitmap with one brush and pen at a time. Each is deselected before it is deleted: when
-// Fill replaces them and when the painter goes (members are destroyed in reverse order).
+// Fill replaces them and when the painter goes (members are destroyed in reverse order). Coordinates
+// are layout pixels; on a screen of more than 96 DPI the shapes are drawn at its resolution, sharp.
 class Painter {
 public:
-    explicit Painter(TBitmap& bmp) : select_(mem_.Get(), bmp.DrawingHandle()) {}
+    explicit Painter(TBitmap& bmp) : select_(mem_.Get(), bmp.DrawingHandle()) {
+        if (gui::ScreenDpi() == USER_DEFAULT_SCREEN_DPI) return;
+        SetMapMode(mem_.Get(), MM_ANISOTROPIC);
+        SetWindowExtEx(mem_.Get(), bmp.Width(), bmp.Height(), nullptr);
+        SetViewportExtEx(mem_.Get(), bmp.PixelWidth(), bmp.PixelHeight(), nullptr);
+    }
     ~Painter() { GdiFlush(); }
     HDC DC() const { return mem_.Get(); }
     void Fill(COLORREF color) {
@@ -79,6 +86,15 @@ TBitmap LinkArrowPicture() {
     p.Fill(kAccent);
     POINT arrow[] = {{1, 3}, {4, 3}, {4, 0}, {8, 4}, {4, 7}, {4, 5}, {1, 5}};
     p.Polygon(arrow, 7);
+    return bmp;
+}
+
+TBitmap BulletPicture(gui::TColor background) {
+    TBitmap bmp(16, 13, background);
+    Painter p(bmp);
+    p.Fill(kAccent);
+    POINT arrow[] = {{5, 0}, {11, 6}, {5, 12}};
+    p.Polygon(arrow, 3);
     return bmp;
 }
 

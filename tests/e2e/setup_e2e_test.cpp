@@ -943,6 +943,25 @@ std::vector<HostileMedium> HostileMedia() {
              for (const std::wstring& text : texts)
                  EXPECT_TRUE(text.empty() || text[0] != L'~') << "a design-time text shows: " << Narrow(text);
          }},
+        {"MenuLargerThanTheScreen", L"",
+         [](const Medium& m) {
+             std::string ini = kOneLanguage + "[Texts_en]\r\ntxtTitle=Large\r\ntxtE=" + std::string(300, 'W') +
+                               "\r\n";
+             for (int n = 1; n <= 30; ++n)
+                 ini += "[List_" + std::to_string(n) + "]\r\nTitle=txtE\r\nInfoLinkTitle=txtE\r\n";
+             m.WriteIni(ini);
+         },
+         nullptr, L"Large",
+         [](SetupProcess&, HWND window, const Medium&) {
+             // The frame inside the work area, whatever the screen's size and DPI; the entries scroll.
+             RECT frame{}, work{};
+             GetWindowRect(window, &frame);
+             SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+             EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+                         frame.bottom <= work.bottom)
+                 << "the window leaves the work area: " << frame.left << "," << frame.top << " " << frame.right
+                 << "," << frame.bottom;
+         }},
         {"SetupIniLockedAtStart", L"",
          [](const Medium& m) {
              m.WriteIni(kOneLanguage + "[Texts_en]\r\ntxtTitle=Unlocked\r\n[List_1]\r\nTitle=txtTitle\r\n");

@@ -75,6 +75,8 @@ inline void CALLBACK GiveUpOnDialog(HWND, UINT, UINT_PTR id, DWORD) {
 
 inline void InitApplication() {
     if (gui::Application().Initialized()) return;
+    // As the program's manifest declares: the system tells the real DPI and stretches nothing.
+    SetProcessDPIAware();
     UseUnmanagedWineWindows();
     gui::Application().Initialize();
 }
@@ -90,18 +92,21 @@ inline HWND WindowAt(gui::TControl* c, POINT& p) {
     return static_cast<gui::TWinControl*>(c)->Handle();
 }
 
+// A mouse message's point for a point in layout pixels of the window's client area.
+inline LPARAM ScreenPoint(int x, int y) { return MAKELPARAM(gui::ToScreen(x), gui::ToScreen(y)); }
+
 // Moves the pointer (message only) to offset (dx, dy) inside a control.
 inline void MouseMove(gui::TControl* c, int dx = 2, int dy = 2) {
     POINT p;
     HWND h = WindowAt(c, p);
-    SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(p.x + dx, p.y + dy));
+    SendMessageW(h, WM_MOUSEMOVE, 0, ScreenPoint(p.x + dx, p.y + dy));
 }
 
 inline void ClickAt(gui::TControl* c, int dx = 2, int dy = 2) {
     POINT p;
     HWND h = WindowAt(c, p);
-    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x + dx, p.y + dy));
-    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(p.x + dx, p.y + dy));
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, ScreenPoint(p.x + dx, p.y + dy));
+    SendMessageW(h, WM_LBUTTONUP, 0, ScreenPoint(p.x + dx, p.y + dy));
 }
 
 // A double click as the system reports it: the second press is a double click only for a window

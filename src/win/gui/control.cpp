@@ -148,6 +148,12 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 int TControl::WindowTop() const { return parent_ ? top_ - parent_->scrollPos_ : top_; }
 
+RECT TControl::ScreenBounds(int height) const {
+    const int top = WindowTop();
+    if (!parent_) return {left_, top, left_ + width_, top + height};
+    return {ToScreen(left_), ToScreen(top), ToScreen(left_ + width_), ToScreen(top + height)};
+}
+
 void TControl::LayoutChanged() {
     if (parent_ && parent_->autoScroll_) parent_->UpdateScrollBar();
 }
@@ -238,8 +244,7 @@ void TControl::Click() {
 // system anyway costs a round trip per call under Wine, hundreds of them while a long list is built.
 void TControl::Invalidate() {
     if (!parent_ || !parent_->hwnd_ || !IsWindowVisible(parent_->hwnd_)) return;
-    RECT r = BoundsRect();
-    OffsetRect(&r, 0, -parent_->scrollPos_);
+    RECT r = ScreenBounds(height_);
     InvalidateRect(parent_->hwnd_, &r, FALSE);
 }
 
@@ -290,18 +295,25 @@ void TWinControl::SetParent(TWinControl* parent) {
     if (!parent_ || !parent_->hwnd_) return;
     if (hwnd_) {
         ::SetParent(hwnd_, parent_->hwnd_);
-        SetWindowPos(hwnd_, nullptr, left_, WindowTop(), width_, WindowHeight(height_), SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceWindow(0);
     } else {
         CreateHandle();
     }
 }
 
 void TWinControl::CreateParams(CreateParamsW& params) {
-    params.x = left_;
-    params.y = WindowTop();
-    params.width = width_;
-    params.height = WindowHeight(height_);
+    const RECT r = ScreenBounds(WindowHeight(height_));
+    params.x = r.left;
+    params.y = r.top;
+    params.width = r.right - r.left;
+    params.height = r.bottom - r.top;
     params.caption = caption_;
+}
+
+void TWinControl::PlaceWindow(UINT flags) {
+    const RECT r = ScreenBounds(WindowHeight(height_));
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | flags);
 }
 
 void TWinControl::HandleNeeded() {
@@ -362,8 +374,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
         if (hwnd_ && ParentDefersPlacement()) {
             placementPending_ = true;
         } else if (hwnd_) {
-            SetWindowPos(hwnd_, nullptr, left_, WindowTop(), width_, WindowHeight(height_),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            PlaceWindow(0);
             ReadBackBounds();
         }
         LayoutChanged();
@@ -377,7 +388,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TWinControl::ClientSize(int& width, int& height) const {
-    width = width_ - (vertScrollBar_ ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    width = width_ - (vertScrollBar_ ? ToLayout(GetSystemMetrics(SM_CXVSCROLL), true) : 0);
     height = height_;
 }
 
@@ -652,7 +663,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool TWinControl::HandleMouse(UINT msg, WPARAM, LPARAM lp) {
-    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    POINT p{ToLayout(GET_X_LPARAM(lp)), ToLayout(GET_Y_LPARAM(lp))};
     switch (msg) {
     case WM_MOUSEMOVE: {
         Application().SetMouseControl(ControlAtPos(p));
@@ -699,7 +710,7 @@ bool TWinControl::HandleSetCursor(HWND target, LPARAM lp) {
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(hwnd_, &p);
-    TControl* c = ControlAtPos(p);
+    TControl* c = ControlAtPos({ToLayout(p.x), ToLayout(p.y)});
     TCursor cursor = c->Cursor() != TCursor::crDefault ? c->Cursor() : cursor_;
     if (cursor == TCursor::crDefault) return false;
     ::SetCursor(CursorHandle(cursor));
@@ -711,12 +722,14 @@ void TWinControl::OnPaintMessage() {
     HDC dc = BeginPaint(hwnd_, &ps);
     RECT client, area;
     GetClientRect(hwnd_, &client);
+    // The window's own drawing lies on the grid its edges were placed on.
+    const POINT origin = parent_ ? POINT{left_, WindowTop()} : POINT{};
     if (!painted_) {
         // A window's first paint goes straight to it: nothing of the window shows yet that could
         // flicker, and a buffer per window was half of the first paint of the main window's dozen
         // windows at start-up.
         painted_ = true;
-        TCanvas canvas(dc);
+        TCanvas canvas(dc, origin);
         PaintWindow(canvas);
     } else if (IntersectRect(&area, &client, &ps.rcPaint)) {
         // Later paints through a buffer, which covers only what is to be painted, never more than the
@@ -728,7 +741,7 @@ void TWinControl::OnPaintMessage() {
             ScopedSelect sel(mem.Get(), buffer.get());
             SetViewportOrgEx(mem.Get(), -area.left, -area.top, nullptr);
             {
-                TCanvas canvas(mem.Get());
+                TCanvas canvas(mem.Get(), origin);
                 PaintWindow(canvas);
             }
             BitBlt(dc, area.left, area.top, w, h, mem.Get(), area.left, area.top, SRCCOPY);
@@ -738,18 +751,18 @@ void TWinControl::OnPaintMessage() {
 }
 
 void TWinControl::PaintWindow(TCanvas& canvas) {
+    HDC dc = canvas.Handle();
     RECT rc;
     GetClientRect(hwnd_, &rc);
     canvas.BrushColor = Color();
-    canvas.FillRect(rc);
+    FillScreenRect(dc, rc, canvas.BrushColor);
     canvas.Font = Font();
     Paint(canvas);
-    HDC dc = canvas.Handle();
     RECT clip;
     GetClipBox(dc, &clip);
     for (TControl* c : children_) {
         if (c->IsWinControl() || !c->visible_) continue;
-        RECT r{c->left_, c->WindowTop(), c->left_ + c->width_, c->WindowTop() + c->height_};
+        const RECT r = c->ScreenBounds(c->height_);
         RECT visible;
         if (!IntersectRect(&visible, &r, &clip)) continue;
         int saved = SaveDC(dc);
@@ -757,7 +770,7 @@ void TWinControl::PaintWindow(TCanvas& canvas) {
         // Relative to the buffer's own origin, which need not be the window's.
         OffsetViewportOrgEx(dc, r.left, r.top, nullptr);
         {
-            TCanvas childCanvas(dc);
+            TCanvas childCanvas(dc, POINT{c->left_, c->WindowTop()});
             childCanvas.Font = c->Font();
             childCanvas.BrushColor = c->Color();
             c->Paint(childCanvas);

@@ -156,6 +156,9 @@ public:
 
     // The top of the control in its parent's window: its Top less the parent's scroll position.
     int WindowTop() const;
+    // Where the control lies in its parent's window, in the screen's pixels, `height` high (each edge
+    // turned on the parent's grid, so that neighbours stay neighbours); a form's bounds as they are.
+    RECT ScreenBounds(int height) const;
 
 protected:
     // Tells a scrolling parent that the room the control takes has changed.
@@ -308,6 +311,8 @@ private:
     TWinControl* ChildByHandle(HWND hwnd);
     void OnPaintMessage();
     void UpdateScrollBar();
+    // Moves and sizes the window to the control's bounds; `flags` as SetWindowPos takes them.
+    void PlaceWindow(UINT flags);
     void PlaceChildWindows();
     // Whether this control's parent holds back the placement of its child windows (DisableAlign).
     bool ParentDefersPlacement() const;

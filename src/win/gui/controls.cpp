@@ -42,24 +42,11 @@ UINT TTntLabel::DrawFlags() const {
 void TTntLabel::AdjustBounds() {
     if (!autoSize_) return;
     // An empty caption still measures one line, so an auto-sized label keeps its line height.
-    std::wstring text = caption_.empty() ? L" " : caption_;
-    // One memory DC of the screen's kind measures every label: a screen DC per measurement costs
-    // round trips to the system, and a label is measured at every change of text, font or width.
-    static MemoryDC measuring;
-    ScopedSelect font(measuring.Get(), FontHandle(Font(), text));
-    RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
-    DrawTextW(measuring.Get(), text.c_str(), static_cast<int>(text.size()), &r, DrawFlags() | DT_CALCRECT);
-    SetBounds(left_, top_, wordWrap_ ? width_ : r.right, r.bottom);
+    SIZE size = MeasureText(Font(), caption_.empty() ? L" " : caption_, DrawFlags(), wordWrap_ ? width_ : 0);
+    SetBounds(left_, top_, wordWrap_ ? width_ : size.cx, size.cy);
 }
 
-void TTntLabel::Paint(TCanvas& canvas) {
-    HDC dc = canvas.Handle();
-    ScopedSelect font(dc, CaptionFont());
-    SetTextColor(dc, ColorToRGB(Font().Color));
-    SetBkMode(dc, TRANSPARENT);
-    RECT r{0, 0, width_, height_};
-    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r, DrawFlags());
-}
+void TTntLabel::Paint(TCanvas& canvas) { canvas.DrawText({0, 0, width_, height_}, caption_, DrawFlags()); }
 
 // ---- TTntImage ----
 
@@ -152,28 +139,39 @@ bool TTntComboBox::Reflected(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_MEASUREITEM: {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-        mis->itemHeight = static_cast<UINT>(ItemHeight);
+        mis->itemHeight = static_cast<UINT>(ToScreen(ItemHeight));
         result = TRUE;
         return true;
     }
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-        TCanvas canvas(dis->hDC);
-        canvas.Font = Font();
-        canvas.BrushColor = Color();
-        int index = static_cast<int>(dis->itemID);
-        if (index < 0 || index >= ItemCount()) {
-            canvas.FillRect(dis->rcItem);
-        } else if (OnDrawItem) {
-            canvas_ = &canvas;
-            Application().SafeCall([&] { OnDrawItem(*this, index, dis->rcItem, dis->itemState); });
-            canvas_ = nullptr;
-        } else {
-            canvas.FillRect(dis->rcItem);
-            canvas.TextOut(dis->rcItem.left + 2, dis->rcItem.top, ItemText(index));
+        const RECT& item = dis->rcItem;
+        HDC dc = dis->hDC;
+        // The item is drawn in layout pixels from its own corner, as a graphic control is; what its
+        // rounded-up size draws beyond it is clipped.
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, item.left, item.top, item.right, item.bottom);
+        OffsetViewportOrgEx(dc, item.left, item.top, nullptr);
+        {
+            TCanvas canvas(dc);
+            canvas.Font = Font();
+            canvas.BrushColor = Color();
+            const RECT r{0, 0, ToLayout(item.right - item.left, true), ToLayout(item.bottom - item.top, true)};
+            int index = static_cast<int>(dis->itemID);
+            if (index < 0 || index >= ItemCount()) {
+                canvas.FillRect(r);
+            } else if (OnDrawItem) {
+                canvas_ = &canvas;
+                Application().SafeCall([&] { OnDrawItem(*this, index, r, dis->itemState); });
+                canvas_ = nullptr;
+            } else {
+                canvas.FillRect(r);
+                canvas.TextOut(2, 0, ItemText(index));
+            }
         }
+        RestoreDC(dc, saved);
         // The control's own mark of the current item, drawn after the handler.
-        if (dis->itemState & ODS_FOCUS) canvas.DrawFocusRect(dis->rcItem);
+        if (dis->itemState & ODS_FOCUS) DrawFocusFrame(dc, item);
         result = TRUE;
         return true;
     }

@@ -28,15 +28,8 @@ void FocusAwareControl::MouseLeaveNotify(TControl* source) {
 // ---- TTntPanel ----
 
 void TTntPanel::Paint(TCanvas& canvas) {
-    HDC dc = canvas.Handle();
-    RECT r{0, 0, width_, height_};
-    if (!caption_.empty()) {
-        ScopedSelect font(dc, CaptionFont());
-        SetTextColor(dc, ColorToRGB(Font().Color));
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_EXPANDTABS);
-    }
+    const RECT r{0, 0, width_, height_};
+    if (!caption_.empty()) canvas.DrawText(r, caption_, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_EXPANDTABS);
     if (showFocusRect_ && Focused()) canvas.DrawFocusRect(r);
 }
 
@@ -56,24 +49,13 @@ void TTntStaticText::Changed() {
 
 void TTntStaticText::AdjustBounds() {
     if (!autoSize_) return;
-    std::wstring text = caption_.empty() ? L" " : caption_;
-    WindowDC screen(nullptr);
-    ScopedSelect font(screen.Get(), FontHandle(Font(), text));
-    RECT r{0, 0, 0, 0};
-    DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &r,
-              DT_CALCRECT | DT_EXPANDTABS | (ShowAccelChar ? 0u : DT_NOPREFIX));
-    SetBounds(left_, top_, r.right, r.bottom);
+    SIZE size = MeasureText(Font(), caption_.empty() ? L" " : caption_, DrawFlags());
+    SetBounds(left_, top_, size.cx, size.cy);
 }
 
-void TTntStaticText::Paint(TCanvas& canvas) {
-    HDC dc = canvas.Handle();
-    ScopedSelect font(dc, CaptionFont());
-    SetTextColor(dc, ColorToRGB(Font().Color));
-    SetBkMode(dc, TRANSPARENT);
-    RECT r{0, 0, width_, height_};
-    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r,
-              DT_LEFT | DT_TOP | DT_EXPANDTABS | (ShowAccelChar ? 0u : DT_NOPREFIX));
-}
+UINT TTntStaticText::DrawFlags() const { return DT_LEFT | DT_TOP | DT_EXPANDTABS | (ShowAccelChar ? 0u : DT_NOPREFIX); }
+
+void TTntStaticText::Paint(TCanvas& canvas) { canvas.DrawText({0, 0, width_, height_}, caption_, DrawFlags()); }
 
 LRESULT TTntStaticText::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT r = TWinControl::WndProc(msg, wp, lp);
@@ -81,7 +63,8 @@ LRESULT TTntStaticText::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         // Drawn on the window after its own painting; the DC goes back whatever happens.
         WindowDC dc(Handle());
         if (dc.Get()) {
-            RECT rect{0, 0, width_, height_};
+            RECT rect;
+            GetClientRect(Handle(), &rect);
             DrawFocusRect(dc.Get(), &rect);
         }
     }

@@ -53,6 +53,7 @@ protected:
 
 private:
     void AdjustBounds();
+    UINT DrawFlags() const;
     bool autoSize_ = true;
 };
 

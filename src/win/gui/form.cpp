@@ -82,11 +82,15 @@ void TTntForm::FrameSize(int& dw, int& dh) const {
     dh = (r.bottom - r.top) - 100;
 }
 
+// A client size in layout pixels, rounded to the nearest: a size set from layout pixels reads back as
+// it was set.
+static int LayoutSize(int screen) { return MulDiv(screen, USER_DEFAULT_SCREEN_DPI, ScreenDpi()); }
+
 void TTntForm::ClientSize(int& width, int& height) const {
     int dw, dh;
     FrameSize(dw, dh);
-    width = width_ - dw;
-    height = height_ - dh;
+    width = LayoutSize(width_ - dw);
+    height = LayoutSize(height_ - dh);
 }
 
 int TTntForm::ClientWidth() const {
@@ -104,13 +108,20 @@ int TTntForm::ClientHeight() const {
 void TTntForm::SetClientWidth(int width) {
     int dw, dh;
     FrameSize(dw, dh);
-    SetBounds(left_, top_, width + dw, height_);
+    SetBounds(left_, top_, ToScreen(width) + dw, height_);
 }
 
 void TTntForm::SetClientHeight(int height) {
     int dw, dh;
     FrameSize(dw, dh);
-    SetBounds(left_, top_, width_, height + dh);
+    SetBounds(left_, top_, width_, ToScreen(height) + dh);
+}
+
+void TTntForm::SetMinClientSize(int width, int height) {
+    int dw, dh;
+    FrameSize(dw, dh);
+    MinWidth = ToScreen(width) + dw;
+    MinHeight = ToScreen(height) + dh;
 }
 
 RECT TTntForm::WorkArea() const {
@@ -128,17 +139,26 @@ void TTntForm::SetWorkArea(const RECT& area) {
     SetBounds(left_, top_, width_, height_);
 }
 
+void TTntForm::SetFitsWorkArea(bool fits) {
+    fitsWorkArea_ = fits;
+    SetBounds(left_, top_, width_, height_);
+}
+
 void TTntForm::SetBounds(int left, int top, int width, int height) {
     // The constraints are outer sizes and prevail over what code asks for; the work area prevails
-    // over both, so that the bottom bar of a long window stays on the screen.
+    // over both, so that the bottom bar of a long window and the right-hand boxes of a wide one stay
+    // on the screen.
     width = std::max(width, MinWidth);
     height = std::max(height, MinHeight);
-    const RECT area = WorkArea();
-    height = std::min<int>(height, area.bottom - area.top);
-    if (top + height > area.bottom) top = area.bottom - height;
-    if (top < area.top) top = area.top;
-    if (left + width > area.right) left = area.right - width;
-    if (left < area.left) left = area.left;
+    if (fitsWorkArea_) {
+        const RECT area = WorkArea();
+        width = std::min<int>(width, area.right - area.left);
+        height = std::min<int>(height, area.bottom - area.top);
+        if (top + height > area.bottom) top = area.bottom - height;
+        if (top < area.top) top = area.top;
+        if (left + width > area.right) left = area.right - width;
+        if (left < area.left) left = area.left;
+    }
     settingBounds_ = true;
     TWinControl::SetBounds(left, top, width, height);
     settingBounds_ = false;
@@ -281,9 +301,11 @@ LRESULT TTntForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_GETMINMAXINFO: {
+        // The work area prevails over the constraints here too, as in SetBounds.
         auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
-        mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, MinWidth);
-        mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, MinHeight);
+        const RECT area = WorkArea();
+        mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, std::min<LONG>(MinWidth, area.right - area.left));
+        mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, std::min<LONG>(MinHeight, area.bottom - area.top));
         return 0;
     }
     case WM_WINDOWPOSCHANGED: {

@@ -1,9 +1,10 @@
 // TTntForm: a top-level window built in code, owned by the application window.
 //
-// Bounds are the outer window; ClientWidth/ClientHeight give and set the client area, and the anchored
-// children follow every change of it. The size that counts is the one the system gave: the form reads
-// it back after every change, so its children are anchored to the real window. A form is never
-// higher than the work area of its monitor and is moved inside it when it would stick out. The border is fixed (single frame or dialog frame), so the user
+// Bounds are the outer window, in the screen's pixels; ClientWidth/ClientHeight give and set the client
+// area in layout pixels (graphics.h), and the anchored children follow every change of it. The size that
+// counts is the one the system gave: the form reads it back after every change, so its children are
+// anchored to the real window. A form is never larger than the work area of its monitor and is moved
+// inside it when it would stick out. The border is fixed (single frame or dialog frame), so the user
 // cannot resize; code can. KeyPreview gives the form's OnKeyDown every key before the focused control,
 // and Tab / Shift+Tab move the focus through the tab order of nested containers. A form shown modally
 // disables the other windows of the program until it is closed.
@@ -30,11 +31,18 @@ public:
     void SetClientHeight(int height);
     void SetBounds(int left, int top, int width, int height) override;
 
+    // The smallest outer size, in the screen's pixels.
     int MinWidth = 0;
     int MinHeight = 0;
+    // Sets them for a smallest client area, in layout pixels, with the frame the system draws.
+    void SetMinClientSize(int width, int height);
     // The work area that bounds the form: its monitor's, unless one is given (tests give one).
     RECT WorkArea() const;
     void SetWorkArea(const RECT& area);
+    // Whether the form is kept inside the work area (on by default). A form whose stored layout is
+    // written against a size of its own turns it off while it places its controls, so that they are
+    // placed in a window of that size; turned on again, the form fits and its anchored controls follow.
+    void SetFitsWorkArea(bool fits);
 
     bool KeyPreview = false;
     bool CenterOnFirstShow = true;  // poScreenCenter
@@ -82,6 +90,7 @@ private:
     bool inModalLoop_ = false;
     bool settingBounds_ = false;
     bool hasWorkArea_ = false;
+    bool fitsWorkArea_ = true;
     RECT workArea_{};
     int modalResult_ = mrNone;
     TWinControl* activeControl_ = nullptr;

@@ -16,6 +16,25 @@ COLORREF ColorToRGB(TColor color) {
     return static_cast<COLORREF>(color & 0xFFFFFF);
 }
 
+int ScreenDpi() {
+    static int dpi = 0;
+    if (!dpi) {
+        HDC screen = GetDC(nullptr);
+        dpi = std::max(GetDeviceCaps(screen, LOGPIXELSY), USER_DEFAULT_SCREEN_DPI);
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi;
+}
+
+int ToScreen(int layout) { return MulDiv(layout, ScreenDpi(), USER_DEFAULT_SCREEN_DPI); }
+
+int ToLayout(int screen, bool roundUp) {
+    const int dpi = ScreenDpi();
+    // Division rounding down, on a numerator moved up by all but one divisor when rounding up.
+    int n = screen * USER_DEFAULT_SCREEN_DPI + (roundUp ? dpi - 1 : 0);
+    return n >= 0 ? n / dpi : -((-n + dpi - 1) / dpi);
+}
+
 namespace {
 
 struct FontKey {
@@ -38,7 +57,7 @@ public:
             if (known == key) return font;
         }
         LOGFONTW lf{};
-        lf.lfHeight = f.Height;
+        lf.lfHeight = ToScreen(f.Height);
         lf.lfWeight = f.Bold ? FW_BOLD : FW_NORMAL;
         lf.lfItalic = f.Italic;
         lf.lfUnderline = f.Underline;
@@ -66,7 +85,30 @@ HFONT FontHandle(const TFont& font, std::wstring_view text) {
     return cache.Get(font, text);
 }
 
-std::shared_ptr<TBitmap::Pixels> TBitmap::MakePixels(int width, int height) {
+SIZE MeasureText(const TFont& font, const std::wstring& text, UINT flags, int width) {
+    // One memory DC of the screen's kind measures every text: a screen DC per measurement costs round
+    // trips to the system, and a label is measured at every change of text, font or width.
+    static MemoryDC measuring;
+    ScopedSelect selected(measuring.Get(), FontHandle(font, text));
+    RECT r{0, 0, ToScreen(width), 0};
+    DrawTextW(measuring.Get(), text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
+    return SIZE{ToLayout(r.right, true), ToLayout(r.bottom, true)};
+}
+
+void FillScreenRect(HDC dc, const RECT& r, TColor color) {
+    SetBkColor(dc, ColorToRGB(color));
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
+void DrawFocusFrame(HDC dc, const RECT& r) {
+    // The dotted XOR frame needs the default text colours to come out as the system draws it.
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    ::DrawFocusRect(dc, &r);
+}
+
+std::shared_ptr<TBitmap::Pixels> TBitmap::MakePixels(int layoutWidth, int layoutHeight) {
+    const int width = ToScreen(layoutWidth), height = ToScreen(layoutHeight);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
@@ -84,6 +126,8 @@ std::shared_ptr<TBitmap::Pixels> TBitmap::MakePixels(int width, int height) {
     pixels->bits = static_cast<std::uint32_t*>(bits);
     pixels->width = width;
     pixels->height = height;
+    pixels->layoutWidth = layoutWidth;
+    pixels->layoutHeight = layoutHeight;
     return pixels;
 }
 
@@ -91,12 +135,12 @@ TBitmap::TBitmap(int width, int height, TColor fill) : pixels_(MakePixels(width,
     if (!pixels_) return;
     COLORREF c = ColorToRGB(fill);
     std::uint32_t px = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    std::fill_n(pixels_->bits, static_cast<std::size_t>(width) * height, px);
+    std::fill_n(pixels_->bits, static_cast<std::size_t>(pixels_->width) * pixels_->height, px);
 }
 
 void TBitmap::MakeOwn() {
     if (!pixels_ || pixels_.use_count() == 1) return;
-    std::shared_ptr<Pixels> own = MakePixels(pixels_->width, pixels_->height);
+    std::shared_ptr<Pixels> own = MakePixels(pixels_->layoutWidth, pixels_->layoutHeight);
     if (!own) throw core::Error("A picture could not be created.");
     GdiFlush();
     std::memcpy(own->bits, pixels_->bits, sizeof(std::uint32_t) * own->width * own->height);
@@ -132,37 +176,36 @@ void TCanvas::SelectFont(std::wstring_view text) {
     SetTextColor(dc_, ColorToRGB(Font.Color));
 }
 
-void TCanvas::FillRect(const RECT& r) {
-    SetBkColor(dc_, ColorToRGB(BrushColor));
-    ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
-}
+void TCanvas::FillRect(const RECT& r) { FillScreenRect(dc_, OnScreen(r), BrushColor); }
 
 void TCanvas::TextOut(int x, int y, const std::wstring& text) {
     SelectFont(text);
     SetBkMode(dc_, OPAQUE);
     SetBkColor(dc_, ColorToRGB(BrushColor));
-    ExtTextOutW(dc_, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    ExtTextOutW(dc_, X(x), Y(y), 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+}
+
+void TCanvas::DrawText(const RECT& r, const std::wstring& text, UINT flags) {
+    SelectFont(text);
+    SetBkMode(dc_, TRANSPARENT);
+    RECT onScreen = OnScreen(r);
+    ::DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &onScreen, flags);
 }
 
 int TCanvas::TextWidth(const std::wstring& text) {
     SelectFont(text);
     SIZE size{};
     GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
+    return ToLayout(size.cx, true);
 }
 
-void TCanvas::DrawFocusRect(const RECT& r) {
-    // The dotted XOR frame needs the default text colours to come out as the system draws it.
-    SetTextColor(dc_, RGB(0, 0, 0));
-    SetBkColor(dc_, RGB(255, 255, 255));
-    ::DrawFocusRect(dc_, &r);
-}
+void TCanvas::DrawFocusRect(const RECT& r) { DrawFocusFrame(dc_, OnScreen(r)); }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     if (bitmap.Empty()) return;
     MemoryDC mem;
     ScopedSelect sel(mem.Get(), bitmap.Handle());
-    BitBlt(dc_, x, y, bitmap.Width(), bitmap.Height(), mem.Get(), 0, 0, SRCCOPY);
+    BitBlt(dc_, X(x), Y(y), bitmap.PixelWidth(), bitmap.PixelHeight(), mem.Get(), 0, 0, SRCCOPY);
 }
 
 void TCanvas::StretchDraw(const RECT& r, const TBitmap& bitmap) {
@@ -172,8 +215,9 @@ void TCanvas::StretchDraw(const RECT& r, const TBitmap& bitmap) {
     // Whole pixels, repeated or dropped: the program's pictures are flat shapes and gradients that
     // lose nothing by it, and halftone scaling of the banner took about 10 ms of the first paint.
     SetStretchBltMode(dc_, COLORONCOLOR);
-    StretchBlt(dc_, r.left, r.top, r.right - r.left, r.bottom - r.top, mem.Get(), 0, 0, bitmap.Width(),
-               bitmap.Height(), SRCCOPY);
+    const RECT s = OnScreen(r);
+    StretchBlt(dc_, s.left, s.top, s.right - s.left, s.bottom - s.top, mem.Get(), 0, 0, bitmap.PixelWidth(),
+               bitmap.PixelHeight(), SRCCOPY);
 }
 
 }  // namespace gui

@@ -28,6 +28,18 @@ constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
 
 COLORREF ColorToRGB(TColor color);
 
+// Layout pixels and the screen's pixels. The bounds, font heights and picture sizes of the layer are
+// layout pixels, 1/96 inch, as every stored layout is written; the layer turns them into the screen's
+// pixels where it meets the window system, by the screen's DPI. The program declares itself DPI aware
+// (its manifest), so the system tells it the real DPI and stretches nothing; at 96 DPI the two are one.
+// The DPI is read once: a window keeps the size it was laid out for.
+int ScreenDpi();
+// Layout to screen pixels, rounded to the nearest.
+int ToScreen(int layout);
+// Screen to layout pixels: rounded down for a point (the layout pixel it lies in), up for an extent
+// (a measured text is never cut).
+int ToLayout(int screen, bool roundUp = false);
+
 struct TFont {
     std::wstring Name = L"MS Sans Serif";
     int Height = -11;  // negative: character height in pixels, as LOGFONT
@@ -43,9 +55,13 @@ struct TFont {
     bool operator!=(const TFont& o) const { return !(*this == o); }
 };
 
-// The shared GDI font for a font value showing `text` (colour plays no part); valid until the process
-// ends. Every font of the program is made here.
+// The shared GDI font for a font value showing `text` (colour plays no part), its height in the
+// screen's pixels; valid until the process ends. Every font of the program is made here.
 HFONT FontHandle(const TFont& font, std::wstring_view text = {});
+
+// The size of a text in layout pixels, measured as DrawTextW with DT_CALCRECT and `flags` measures it,
+// `width` wide for text that breaks into lines.
+SIZE MeasureText(const TFont& font, const std::wstring& text, UINT flags, int width = 0);
 
 // Owner of one counted GDI object (gdi_count.h), deleted with the owner.
 struct GdiObjectDeleter {
@@ -54,17 +70,22 @@ struct GdiObjectDeleter {
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 using UniqueGdiObject = std::unique_ptr<void, GdiObjectDeleter>;
 
-// A 32-bit top-down device-independent bitmap with direct pixel access. Copies share the pixels until
-// one of them is written (SetPixel, DrawingHandle): a picture shown by hundreds of entries is one GDI
-// bitmap, not hundreds.
+// A 32-bit top-down device-independent bitmap with direct pixel access. Its size is given in layout
+// pixels and its pixels are the screen's, so a picture drawn on it at the screen's resolution is shown
+// one to one. Copies share the pixels until one of them is written (SetPixel, DrawingHandle): a picture
+// shown by hundreds of entries is one GDI bitmap, not hundreds.
 class TBitmap {
 public:
     TBitmap() = default;
     TBitmap(int width, int height, TColor fill = clWhite);
 
     bool Empty() const { return !pixels_; }
-    int Width() const { return pixels_ ? pixels_->width : 0; }
-    int Height() const { return pixels_ ? pixels_->height : 0; }
+    // In layout pixels.
+    int Width() const { return pixels_ ? pixels_->layoutWidth : 0; }
+    int Height() const { return pixels_ ? pixels_->layoutHeight : 0; }
+    // In the screen's pixels: what Pixel and SetPixel address.
+    int PixelWidth() const { return pixels_ ? pixels_->width : 0; }
+    int PixelHeight() const { return pixels_ ? pixels_->height : 0; }
     // For reading: drawing from the bitmap, selecting it to copy from.
     HBITMAP Handle() const { return pixels_ ? pixels_->bitmap.get() : nullptr; }
     // For drawing onto this bitmap with GDI: the pixels become this object's own first.
@@ -78,17 +99,22 @@ private:
         std::uint32_t* bits = nullptr;  // 0x00RRGGBB (DIB order), row by row from the top
         int width = 0;
         int height = 0;
+        int layoutWidth = 0;
+        int layoutHeight = 0;
     };
-    static std::shared_ptr<Pixels> MakePixels(int width, int height);
+    static std::shared_ptr<Pixels> MakePixels(int layoutWidth, int layoutHeight);
     void MakeOwn();
 
     std::shared_ptr<Pixels> pixels_;
 };
 
 // Drawing on a device context: brush colour and font as state, as the controls' event handlers expect.
+// Coordinates are layout pixels. `origin` is where the drawing's (0, 0) lies in layout pixels of the
+// window's parent, as the window's own position or a picture's place in its window: each point is
+// turned into the screen's pixels on that grid, so a control drawn edge to edge fills its place exactly.
 class TCanvas {
 public:
-    explicit TCanvas(HDC dc) : dc_(dc) {}
+    explicit TCanvas(HDC dc, POINT origin = {}) : dc_(dc), origin_(origin) {}
     // The DC gets its own font back, so that no font of ours stays selected into it.
     ~TCanvas();
     TCanvas(const TCanvas&) = delete;
@@ -101,17 +127,28 @@ public:
     void FillRect(const RECT& r);
     // Opaque text in the brush colour, top-left corner at (x, y), through ExtTextOutW.
     void TextOut(int x, int y, const std::wstring& text);
-    // The width of the text in pixels, in the face that TextOut would draw it with.
+    // Text in the font's colour on what is there, in `r`, through DrawTextW with `flags`.
+    void DrawText(const RECT& r, const std::wstring& text, UINT flags);
+    // The width of the text, in the face that TextOut would draw it with.
     int TextWidth(const std::wstring& text);
     void DrawFocusRect(const RECT& r);
+    // A picture one to one, its top-left corner at (x, y).
     void Draw(int x, int y, const TBitmap& bitmap);
     void StretchDraw(const RECT& r, const TBitmap& bitmap);
 
 private:
     void SelectFont(std::wstring_view text);
+    int X(int x) const { return ToScreen(origin_.x + x) - ToScreen(origin_.x); }
+    int Y(int y) const { return ToScreen(origin_.y + y) - ToScreen(origin_.y); }
+    RECT OnScreen(const RECT& r) const { return {X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
     HDC dc_;
+    POINT origin_;
     HGDIOBJ oldFont_ = nullptr;
 };
+
+// Fills a rectangle in the screen's pixels; the dotted focus frame around one, as the system draws it.
+void FillScreenRect(HDC dc, const RECT& r, TColor color);
+void DrawFocusFrame(HDC dc, const RECT& r);
 
 // Selects a GDI object into a DC for one scope.
 class ScopedSelect {

@@ -90,8 +90,7 @@ void TWinControl::PlacePendingChildren() {
         if (!c->placementPending_) continue;
         c->placementPending_ = false;
         if (!c->hwnd_) continue;
-        SetWindowPos(c->hwnd_, nullptr, c->left_, c->WindowTop(), c->width_, c->WindowHeight(c->height_),
-                     SWP_NOZORDER | SWP_NOACTIVATE | redraw | (c->visible_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        c->PlaceWindow(redraw | (c->visible_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
 }
 
@@ -162,8 +161,7 @@ void TWinControl::PlaceChildWindows() {
     if (!hwnd_) return;
     for (TWinControl* c : tabList_) {
         if (c->hwnd_ && !c->placementPending_)  // a held child is placed whole when the hold ends
-            SetWindowPos(c->hwnd_, nullptr, c->left_, c->WindowTop(), 0, 0,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOREDRAW);
+            c->PlaceWindow(SWP_NOSIZE | SWP_NOREDRAW);
     }
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

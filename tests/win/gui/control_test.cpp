@@ -137,6 +137,7 @@ TEST_F(ControlTest, AFormStaysInsideItsWorkArea) {
         {"higher than the area: cut to it", {200, 100, 600, 1000}, {200, 50, 600, 650}},
         {"left of the area: moved right", {0, 100, 400, 400}, {100, 100, 500, 400}},
         {"sticks out right: moved left", {700, 100, 1000, 400}, {600, 100, 900, 400}},
+        {"wider than the area: cut to it", {200, 100, 1200, 400}, {100, 100, 900, 400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +150,8 @@ TEST_F(ControlTest, AFormStaysInsideItsWorkArea) {
         EXPECT_EQ(r.bottom, c.given.bottom);
         EXPECT_EQ(form->Top(), c.given.top);
         EXPECT_EQ(form->Height(), c.given.bottom - c.given.top);
+        EXPECT_EQ(form->Left(), c.given.left);
+        EXPECT_EQ(form->Width(), c.given.right - c.given.left);
     }
 }
 

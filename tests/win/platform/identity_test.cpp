@@ -101,6 +101,7 @@ TEST(ProgramIdentity, ManifestAndIconAreStored) {
         "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
         "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10
         "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>",
     };
     for (const char* text : required) EXPECT_NE(manifest.find(text), std::string::npos) << text;
     size_t ownCount = 0;
@@ -125,6 +126,23 @@ TEST(ProgramIdentity, ManifestAndIconAreStored) {
         DestroyIcon(icon);
     }
     FreeLibrary(image);
+}
+
+// The manifest's DPI awareness as the system reads it: a program it did not reach would be told 96 DPI
+// and, on Windows, stretched blurred.
+TEST(ProgramIdentity, TheSystemTreatsTheProgramAsDpiAware) {
+    std::wstring commandLine = L"\"" + platform_test::HelperPath() + L"\" dpi-aware";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                               &pi));
+    CloseHandle(pi.hThread);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 0u);
 }
 
 // The restriction holds for the rest of the process that asks for it, so a fresh helper process makes

@@ -13,6 +13,8 @@
 //   dll-search LIBRARY              load LIBRARY (beside the program), harden the library search, try
 //                                   again, then a system library: 0 when only the first load of
 //                                   LIBRARY worked, else the step that went wrong (1 to 4)
+//   dpi-aware                       0 when the system treats the program as DPI aware (its manifest
+//                                   says so), else 1
 #include <windows.h>
 #include <shellapi.h>
 
@@ -131,6 +133,7 @@ int Run(int argc, wchar_t** argv) {
         return 0;
     }
     if (mode == L"dll-search" && argc >= 3) return DllSearch(argv[2]);
+    if (mode == L"dpi-aware") return IsProcessDPIAware() ? 0 : 1;
     if (mode == L"guard-hold" && argc >= 5) return GuardHold(argv[2], argv[3], argv[4]);
     if (mode == L"guard-second-after" && argc >= 3) {
         HANDLE readyEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
