@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/lines.h"
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
 #include "script_host.h"
@@ -65,7 +66,7 @@ void CompileOnly(benchmark::State& state, const char* name) {
     }
     std::string sink;
     script::TPSScript engine(text::Windows1252());
-    engine.Script = psrun::SplitLines(s.text);
+    engine.Script = text::SplitLines(s.text);
     engine.OnCompile = [&sink](script::TPSScript& e) { psrun::RegisterHostRoutines(e, sink); };
     for (auto _ : state) {
         if (!engine.Compile()) {

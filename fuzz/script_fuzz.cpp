@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/lines.h"
 #include "fuzz_support.h"
 #include "core/script/engine.h"
 #include "core/text/codepage.h"
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view source(reinterpret_cast<const char*>(data), size);
     std::string out;
     script::TPSScript engine(text::Windows1252());
-    engine.Script = psrun::SplitLines(source);
+    engine.Script = text::SplitLines(source);
     engine.OnCompile = [&out](script::TPSScript& e) { psrun::RegisterHostRoutines(e, out); };
     if (!engine.Compile()) {
         Check(engine.CompilerMessageCount() > 0);
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (callable.empty()) return 0;
     script::TPSScript wrapped(text::Windows1252());
-    wrapped.Script = psrun::SplitLines(WithCallers(source, callable));
+    wrapped.Script = text::SplitLines(WithCallers(source, callable));
     wrapped.OnCompile = [&out](script::TPSScript& e) { psrun::RegisterHostRoutines(e, out); };
     // Where the text cannot take the callers (a name clash, text after a main block), nothing is added.
     if (!wrapped.Compile()) return 0;

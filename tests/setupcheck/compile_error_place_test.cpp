@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "check.h"
+#include "setupcheck.h"
 #include "core/config/file_source.h"
 #include "core/config/ini_file.h"
 #include "core/menu/list_item_info.h"

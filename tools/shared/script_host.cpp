@@ -9,6 +9,7 @@
 #include "core/script/engine.h"
 #include "core/setup/script_assembly.h"
 #include "core/text/codepage.h"
+#include "core/text/lines.h"
 #include "core/text/wide.h"
 
 namespace psrun {
@@ -19,13 +20,6 @@ std::u16string ReplaceAll(std::u16string s, std::u16string_view from, std::u16st
     while ((p = s.find(from, p)) != std::u16string::npos) {
         s.replace(p, from.size(), to);
         p += to.size();
-    }
-    return s;
-}
-
-std::string AsciiUpper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
     return s;
 }
@@ -133,20 +127,6 @@ std::string Format(const script::Value& v) {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c != '\r' && c != '\n') continue;
-        lines.emplace_back(bytes.substr(start, i - start));
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
-    return lines;
-}
-
 std::vector<std::string> SetupPrelude() { return setup::ScriptPrelude(std::string(setup::BuiltInCustomCodeText())); }
 
 std::string PlaceText(int line, int column, int offset) {
@@ -162,7 +142,7 @@ int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& ro
     engine.SetStepLimit(maxSteps);
     engine.SetMemoryLimit(maxMemory);
     engine.Script = prelude;
-    for (std::string& line : SplitLines(fileBytes)) engine.Script.push_back(std::move(line));
+    for (std::string& line : text::SplitLines(fileBytes)) engine.Script.push_back(std::move(line));
     const int offset = static_cast<int>(prelude.size());
     engine.OnCompile = [&out, &machine](script::TPSScript& e) { RegisterHostRoutines(e, out, machine); };
     if (!engine.Compile()) {
@@ -176,7 +156,7 @@ int RunScriptFile(std::string_view fileBytes, const std::vector<std::string>& ro
     out += "COMPILED\n";
     for (const std::string& name : routines) {
         out += "CALL " + name + "\n";
-        const script::Routine* r = engine.FindRoutine(AsciiUpper(name));
+        const script::Routine* r = engine.FindRoutine(name);
         if (!r) {
             out += "MISSING\n";
             continue;

@@ -60,9 +60,6 @@ struct Machine final : setup::MachineHost {
 void RegisterHostRoutines(script::TPSScript& engine, std::string& out);
 void RegisterHostRoutines(script::TPSScript& engine, std::string& out, Machine& machine);
 
-// Splits bytes into lines at CR LF, a lone CR and a lone LF; a line break at the very end adds no line.
-std::vector<std::string> SplitLines(std::string_view bytes);
-
 // Runs the script text (the bytes of a file) and calls the routines in order; everything printed is
 // appended to `out`. Returns the exit code: 1 when the script did not compile, else 0.
 //

@@ -154,14 +154,6 @@ AuthorPlace PlaceInAssembly(const std::vector<LineOrigin>& origins, int line, in
     return place;
 }
 
-std::string CompileErrorText(const std::vector<std::string>& lines, const std::vector<std::string>& messages) {
-    std::string script;
-    for (const std::string& line : lines) script += line + "\r\n";
-    std::string text = script + "\r\n";
-    for (const std::string& message : messages) text += message + "\r\n";
-    return text;
-}
-
 std::string ListItemVisibleName(std::int32_t n) { return "LISTITEM" + std::to_string(n) + "VISIBLE"; }
 std::string ListItemOnClickName(std::int32_t n) { return "LISTITEM" + std::to_string(n) + "ONCLICK"; }
 std::string InfoLinkOnClickName(std::int32_t n) { return "INFOLINK" + std::to_string(n) + "ONCLICK"; }

@@ -97,10 +97,6 @@ struct AuthorPlace {
 // (script::CompilerMessage::openedLine), which is where its author has to close it.
 AuthorPlace PlaceInAssembly(const std::vector<LineOrigin>& origins, int line, int column);
 
-// The text of the "Script Compile Error" box: the script with every line followed by CR LF, an empty
-// line, then the compiler messages, each followed by CR LF.
-std::string CompileErrorText(const std::vector<std::string>& lines, const std::vector<std::string>& messages);
-
 // Upper-case routine names as the windows ask for them.
 std::string ListItemVisibleName(std::int32_t n);   // LISTITEM<n>VISIBLE
 std::string ListItemOnClickName(std::int32_t n);   // LISTITEM<n>ONCLICK

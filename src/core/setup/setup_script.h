@@ -49,7 +49,7 @@ struct CompileFailure {
     // The script, every line followed by CR LF; the message lines, each followed by CR LF.
     std::string ScriptText() const;
     std::string MessagesText() const;
-    // The text of the box: CompileErrorText of the script and the message lines.
+    // The text of the box: the script, an empty line, then the message lines.
     std::string Text() const;
 };
 

@@ -102,11 +102,6 @@ TEST(AssembleScript, Cases) {
     }
 }
 
-TEST(CompileErrorText, ScriptEmptyLineThenOneMessagePerLine) {
-    EXPECT_EQ(setup::CompileErrorText({"const", "", "x"}, {"[Error] (3:1): Unknown identifier 'x'", "[Hint] (1:1): h"}),
-              "const\r\n\r\nx\r\n\r\n[Error] (3:1): Unknown identifier 'x'\r\n[Hint] (1:1): h\r\n");
-}
-
 TEST(RoutineNames, UpperCaseWithTheDecimalNumber) {
     EXPECT_EQ(setup::ListItemVisibleName(12), "LISTITEM12VISIBLE");
     EXPECT_EQ(setup::ListItemOnClickName(3), "LISTITEM3ONCLICK");
