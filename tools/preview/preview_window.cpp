@@ -13,7 +13,7 @@
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/language_store.h"
 #include "win/platform/machine_queries.h"
-#include "win/platform/script_values.h"
+#include "win/platform/expand_env_vars.h"
 #include "win/platform/wide_string.h"
 
 namespace preview {
