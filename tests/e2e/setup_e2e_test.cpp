@@ -662,6 +662,12 @@ std::wstring FullWindowText(HWND hwnd) {
     return text;
 }
 
+// An EnumChildWindows callback: each window's text into the std::vector<std::wstring> that list points to.
+BOOL CALLBACK CollectWindowText(HWND hwnd, LPARAM list) {
+    reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(FullWindowText(hwnd));
+    return TRUE;
+}
+
 std::string Utf16LeWithMark(const std::wstring& text) {
     std::string out = "\xFF\xFE";
     for (wchar_t c : text) {
@@ -936,10 +942,7 @@ std::vector<HostileMedium> HostileMedia() {
          L"larger than 64 MB", L"",
          [](SetupProcess&, HWND window, const Medium&) {
              std::vector<std::wstring> texts;
-             EnumChildWindows(window, [](HWND child, LPARAM list) {
-                 reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(FullWindowText(child));
-                 return TRUE;
-             }, reinterpret_cast<LPARAM>(&texts));
+             EnumChildWindows(window, CollectWindowText, reinterpret_cast<LPARAM>(&texts));
              for (const std::wstring& text : texts)
                  EXPECT_TRUE(text.empty() || text[0] != L'~') << "a design-time text shows: " << Narrow(text);
          }},
