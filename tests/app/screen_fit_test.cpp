@@ -90,6 +90,12 @@ std::vector<std::string> LayoutFaults(TFMain& w, const RECT& area) {
     fault(w.ImgLogo->Left() + w.ImgLogo->Width() > w.ClientWidth(), "the logo is cut at the right");
     fault(w.ImgExit->Left() + w.ImgExit->Width() > w.PBottom->Width() - 1, "the exit button's face is cut");
     fault(w.PListItems->Top() + w.PListItems->Height() >= w.PBottom->Top(), "the entry area runs into the bottom bar");
+    {
+        // The entry area's own scroll bar lies at its right edge: the whole area in the client area.
+        const RECT area = WindowRectOf(w.PListItems->Handle());
+        fault(area.right > client.right, "the entry area (and its scroll bar) is cut at the right: " +
+                                             std::to_string(area.right) + " > " + std::to_string(client.right));
+    }
     fault(!w.PListItems->VertScrollBarShown() &&
               WindowRectOf(w.PInfo->Handle()).bottom > ClientRectOnScreen(w.PListItems->Handle()).bottom,
           "the information box is cut by the bottom bar and cannot be scrolled to");
