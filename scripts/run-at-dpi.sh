@@ -2,7 +2,7 @@
 # Runs a Windows program of a build tree as on a screen of DPI dots per inch (120 is Windows' 125 %
 # setting, 144 its 150 %, 192 its 200 %): in the Wine prefix that SETUP_WINEPREFIX names (made on first
 # use), whose LogPixels it sets first, on a virtual display of its own of 3840 x 2160 (the screen of
-# 200 %), so that a window laid out for that DPI has room. The prefix's Wine server is stopped at the end,
+# 200 %), so that a window laid out for that DPI has room, or of RUN_AT_DPI_SCREEN (WIDTHxHEIGHT). The prefix's Wine server is stopped at the end,
 # so that nothing outlives the display. A PROGRAM that is no .exe is a command run as it is (a script
 # that starts its programs with the same wine-run, such as screenshot.sh).
 #
@@ -18,7 +18,7 @@ if [ -z "${SETUP_WINEPREFIX:-}" ]; then
   exit 2
 fi
 if [ -z "${RUN_AT_DPI_DISPLAY:-}" ]; then
-  RUN_AT_DPI_DISPLAY=1 exec xvfb-run -a -s "-screen 0 3840x2160x24 -nolisten tcp" "$0" "$@"
+  RUN_AT_DPI_DISPLAY=1 exec xvfb-run -a -s "-screen 0 ${RUN_AT_DPI_SCREEN:-3840x2160}x24 -nolisten tcp" "$0" "$@"
 fi
 wine_run=$1
 dpi=$2

@@ -142,6 +142,19 @@ TEST_F(ScreenFitTest, TheProgramIsToldTheScreensDpi) {
     EXPECT_EQ(ScreenDpi(), ExpectedDpi());
 }
 
+// On the screen the program runs on, told no work area: thirty entries with links, more than any screen
+// holds, fit the work area with every box whole. On a screen narrower than the stored layout (the
+// ctest entry app_tests_800x600) the system would cut the window's first, stored size to the screen,
+// and the controls anchored to it would stay too wide once the window fits.
+TEST_F(ScreenFitTest, OnTheScreenItselfTheMenuFitsTheWorkArea) {
+    std::ofstream(dir_ / "Setup.ini", std::ios::binary) << Medium(30, true);
+    TFMain& w = OpenWindow("");
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_EQ(LayoutFaults(w, area), std::vector<std::string>{});
+    EXPECT_TRUE(w.PListItems->VertScrollBarShown());
+}
+
 // The menu has the size Windows would stretch it to, to the pixel, but is laid out anew at that size.
 TEST_F(ScreenFitTest, OnAScreenOfMoreDpiTheMenuIsItsLayoutInTheScreensPixels) {
     const RECT area{0, 0, 1280, 1024};

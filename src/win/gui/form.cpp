@@ -306,6 +306,13 @@ LRESULT TTntForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         const RECT area = WorkArea();
         mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, std::min<LONG>(MinWidth, area.right - area.left));
         mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, std::min<LONG>(MinHeight, area.bottom - area.top));
+        // Until the window fits its work area it holds its stored layout at full size, even where that
+        // exceeds a small screen: cut to the system's largest size, the anchored controls would start
+        // from a width their positions were not written for and stay too wide once the window fits.
+        if (!fitsWorkArea_) {
+            mmi->ptMaxTrackSize.x = std::max<LONG>(mmi->ptMaxTrackSize.x, width_);
+            mmi->ptMaxTrackSize.y = std::max<LONG>(mmi->ptMaxTrackSize.y, height_);
+        }
         return 0;
     }
     case WM_WINDOWPOSCHANGED: {
