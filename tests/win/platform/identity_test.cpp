@@ -131,34 +131,13 @@ TEST(ProgramIdentity, ManifestAndIconAreStored) {
 // The manifest's DPI awareness as the system reads it: a program it did not reach would be told 96 DPI
 // and, on Windows, stretched blurred.
 TEST(ProgramIdentity, TheSystemTreatsTheProgramAsDpiAware) {
-    std::wstring commandLine = L"\"" + platform_test::HelperPath() + L"\" dpi-aware";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                               &pi));
-    CloseHandle(pi.hThread);
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(platform_test::RunHelper(L"dpi-aware"), 0);
 }
 
 // The restriction holds for the rest of the process that asks for it, so a fresh helper process makes
 // the check: the result is the same whatever ran before in this one, and the test can run repeatedly.
 TEST(DllSearch, LibraryBesideTheProgramIsNoLongerFound) {
-    std::wstring commandLine = L"\"" + platform_test::HelperPath() + L"\" dll-search platform_planted.dll";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                               &pi));
-    CloseHandle(pi.hThread);
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
+    const long code = platform_test::RunHelper(L"dll-search platform_planted.dll");
     switch (code) {
     case 0: break;
     case 1: FAIL() << "the library should be found beside the program before hardening"; break;

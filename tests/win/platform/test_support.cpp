@@ -19,6 +19,20 @@ std::u16string HelperCommandLine(const std::wstring& arguments) {
     return U16(L"\"" + HelperPath() + L"\" " + arguments);
 }
 
+long RunHelper(const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + HelperPath() + L"\" " + arguments;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return -1;
+    CloseHandle(pi.hThread);
+    DWORD code = 0;
+    const bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0 && GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    return ended ? static_cast<long>(code) : -1;
+}
+
 std::u16string U16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
 namespace {

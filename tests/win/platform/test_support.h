@@ -16,6 +16,10 @@ std::wstring HelperPath();
 // The helper's command line for the given arguments, the program quoted.
 std::u16string HelperCommandLine(const std::wstring& arguments);
 
+// Runs the helper with the arguments to its end (at most a minute); its exit code, or -1 when it could
+// not start or did not end.
+long RunHelper(const std::wstring& arguments);
+
 // A fresh folder under the temporary folder, removed with everything in it at the end.
 class ScratchFolder {
 public:
