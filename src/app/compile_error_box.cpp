@@ -6,6 +6,7 @@
 
 #include "win/gui/graphics.h"
 #include "win/platform/ansi_codepage.h"
+#include "win/platform/wide_string.h"
 
 namespace app {
 
@@ -49,13 +50,13 @@ HFONT CreateMessageFont() {
     return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-int CountLines(const std::wstring& text) {
-    return std::max(static_cast<int>(std::count(text.begin(), text.end(), L'\n')), 1);
+int CountLines(const std::u16string& text) {
+    return std::max(static_cast<int>(std::count(text.begin(), text.end(), u'\n')), 1);
 }
 
 // A dialog template without controls: the controls are made in WM_INITDIALOG, where the work area
 // is known in pixels. DS_SETFONT gives the dialog the shell's dialog font.
-std::vector<std::uint16_t> EmptyDialogTemplate(const std::wstring& caption) {
+std::vector<std::uint16_t> EmptyDialogTemplate(const std::u16string& caption) {
     std::vector<std::uint16_t> t(sizeof(DLGTEMPLATE) / sizeof(std::uint16_t), 0);
     auto* dlg = reinterpret_cast<DLGTEMPLATE*>(t.data());
     dlg->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
@@ -71,8 +72,8 @@ std::vector<std::uint16_t> EmptyDialogTemplate(const std::wstring& caption) {
 }
 
 struct DialogState {
-    std::wstring script;
-    std::wstring messages;
+    std::u16string script;
+    std::u16string messages;
     int errorLine = 0;
 };
 
@@ -83,7 +84,7 @@ TFont DialogFont(HWND dialog) {
     LOGFONTW lf{};
     auto handle = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
     if (handle && GetObjectW(handle, sizeof lf, &lf)) {
-        font.Name = lf.lfFaceName;
+        font.Name = platform::WideView(lf.lfFaceName);
         // The system's font is in the screen's pixels already; a font value is in layout pixels.
         font.Height = -ToLayout(-lf.lfHeight, true);
     }
@@ -92,9 +93,9 @@ TFont DialogFont(HWND dialog) {
 
 // A control in the dialog's own font; the two edits get fonts for their texts (SetEditText), the fixed
 // English words need none.
-HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
+HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::u16string& text, DWORD style, int id,
                 const RECT& r) {
-    HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+    HWND h = CreateWindowExW(exStyle, cls, platform::WideArg(text), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
                              r.right - r.left, r.bottom - r.top, dialog,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(h, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
@@ -102,9 +103,9 @@ HWND AddControl(HWND dialog, DWORD exStyle, const wchar_t* cls, const std::wstri
 }
 
 // The edit's text and a font that draws it.
-void SetEditText(HWND edit, const std::wstring& text, const TFont& font) {
+void SetEditText(HWND edit, const std::u16string& text, const TFont& font) {
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no 32 KB limit for a long script
-    SetWindowTextW(edit, text.c_str());
+    SetWindowTextW(edit, platform::WideArg(text));
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font, text)), FALSE);
 }
 
@@ -129,7 +130,7 @@ void LayOut(HWND dialog, const DialogState& state) {
     const TFont font = DialogFont(dialog);
     // The script keeps its columns: a fixed-pitch face, in a size that reads well.
     TFont scriptFont = font;
-    scriptFont.Name = L"Courier New";
+    scriptFont.Name = u"Courier New";
     scriptFont.Height = kScriptFontHeight;
 
     HDC dc = GetDC(dialog);
@@ -140,7 +141,7 @@ void LayOut(HWND dialog, const DialogState& state) {
     ReleaseDC(dialog, dc);
     const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
 
-    HWND icon = AddControl(dialog, 0, L"STATIC", L"", SS_ICON, kIdIcon,
+    HWND icon = AddControl(dialog, 0, L"STATIC", u"", SS_ICON, kIdIcon,
                            RECT{margin, margin, margin + iconSize, margin + iconSize});
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
 
@@ -148,18 +149,18 @@ void LayOut(HWND dialog, const DialogState& state) {
     const int allMessageLines = CountLines(state.messages);
     const int messageLines = std::min(allMessageLines, kMaxMessageLines);
     int messagesBottom = std::max(margin + messageLines * lineHeight + 6, margin + iconSize);
-    HWND messages = AddControl(dialog, 0, L"EDIT", L"",
+    HWND messages = AddControl(dialog, 0, L"EDIT", u"",
                                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
                                    (allMessageLines > kMaxMessageLines ? WS_VSCROLL : 0),
                                kIdMessages, RECT{textLeft, margin, width - margin, messagesBottom});
     SetEditText(messages, state.messages, font);
 
     int labelTop = messagesBottom + margin;
-    AddControl(dialog, 0, L"STATIC", L"Script:", SS_NOPREFIX, kIdScriptLabel,
+    AddControl(dialog, 0, L"STATIC", u"Script:", SS_NOPREFIX, kIdScriptLabel,
                RECT{margin, labelTop, width - margin, labelTop + lineHeight});
 
     int buttonTop = height - margin - buttonHeight;
-    HWND script = AddControl(dialog, WS_EX_CLIENTEDGE, L"EDIT", L"",
+    HWND script = AddControl(dialog, WS_EX_CLIENTEDGE, L"EDIT", u"",
                              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
                                  WS_TABSTOP,
                              kIdScript, RECT{margin, labelTop + lineHeight + 4, width - margin, buttonTop - margin});
@@ -167,7 +168,7 @@ void LayOut(HWND dialog, const DialogState& state) {
     if (state.errorLine > kScriptLinesAboveError + 1)
         SendMessageW(script, EM_LINESCROLL, 0, state.errorLine - 1 - kScriptLinesAboveError);
 
-    HWND ok = AddControl(dialog, 0, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK,
+    HWND ok = AddControl(dialog, 0, L"BUTTON", u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK,
                          RECT{width - margin - buttonWidth, buttonTop, width - margin, buttonTop + buttonHeight});
     SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
     SetFocus(ok);
@@ -232,8 +233,8 @@ int ShowCompileErrorBox(HWND owner, const setup::CompileFailure& failure) {
 int ShowCompileErrorDialog(const BoxRequest& request) {
     const std::size_t split = std::min(request.scriptLength, request.textA.size());
     const std::size_t messages = std::min(split + 2, request.textA.size());
-    DialogState state{platform::AnsiToWString(request.textA.substr(0, split)), platform::AnsiToWString(request.textA.substr(messages)), request.errorLine};
-    std::vector<std::uint16_t> t = EmptyDialogTemplate(platform::AnsiToWString(request.captionA));
+    DialogState state{platform::AnsiToWide(request.textA.substr(0, split)), platform::AnsiToWide(request.textA.substr(messages)), request.errorLine};
+    std::vector<std::uint16_t> t = EmptyDialogTemplate(platform::AnsiToWide(request.captionA));
     INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
                                              request.owner, DialogProc, reinterpret_cast<LPARAM>(&state));
     return result == -1 ? 0 : static_cast<int>(result);

@@ -9,7 +9,7 @@ namespace app {
 
 using namespace gui;
 
-TFont MakeFont(int height, TColor color, bool bold, const wchar_t* name) {
+TFont MakeFont(int height, TColor color, bool bold, const char16_t* name) {
     TFont font;
     font.Name = name;
     font.Height = height;
@@ -25,13 +25,13 @@ void ClickOnKey(TComponent* sender, char key) {
     if (click) click(sender);
 }
 
-std::wstring ReadCaption(const config::TTntIniFile& ini, const std::string& langKey, const std::string& textKey) {
-    return platform::ToWString(config::ReadText(ini, langKey, textKey, platform::Ansi()));
+std::u16string ReadCaption(const config::TTntIniFile& ini, const std::string& langKey, const std::string& textKey) {
+    return (config::ReadText(ini, langKey, textKey, platform::Ansi()));
 }
 
-std::wstring ReadMultiLineCaption(const config::TTntIniFile& ini, const std::string& langKey,
+std::u16string ReadMultiLineCaption(const config::TTntIniFile& ini, const std::string& langKey,
                                   const std::string& textKey) {
-    return platform::ToWString(config::ExpandLineBreaks(config::ReadText(ini, langKey, textKey, platform::Ansi())));
+    return (config::ExpandLineBreaks(config::ReadText(ini, langKey, textKey, platform::Ansi())));
 }
 
 }  // namespace app

@@ -12,9 +12,9 @@
 namespace app {
 
 // The typeface of every text of both windows, unless a control names another.
-inline constexpr wchar_t kFontName[] = L"Arial Unicode MS";
+inline constexpr char16_t kFontName[] = u"Arial Unicode MS";
 
-gui::TFont MakeFont(int height, gui::TColor color, bool bold = false, const wchar_t* name = kFontName);
+gui::TFont MakeFont(int height, gui::TColor color, bool bold = false, const char16_t* name = kFontName);
 
 // The key-press handler of every button and link: Space or Enter on a focus-aware panel or static text
 // calls its click handler with it, as a mouse click would. The key is left unchanged.
@@ -22,9 +22,9 @@ void ClickOnKey(gui::TComponent* sender, char key);
 
 // The text `textKey` of the language `langKey`, read afresh from the configuration file; empty when
 // missing.
-std::wstring ReadCaption(const config::TTntIniFile& ini, const std::string& langKey, const std::string& textKey);
+std::u16string ReadCaption(const config::TTntIniFile& ini, const std::string& langKey, const std::string& textKey);
 // The same with "\n" turned into line breaks, for the texts that may span lines.
-std::wstring ReadMultiLineCaption(const config::TTntIniFile& ini, const std::string& langKey,
+std::u16string ReadMultiLineCaption(const config::TTntIniFile& ini, const std::string& langKey,
                                   const std::string& textKey);
 
 }  // namespace app

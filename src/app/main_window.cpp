@@ -11,10 +11,10 @@
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/module_path.h"
 #include "win/platform/wide_file_source.h"
-#include "win/platform/wide_string.h"
 #include "win/gui/application.h"
 #include "win/gui/control_args.h"
 #include "win/gui/message_box.h"
+#include "win/platform/wide_string.h"
 
 namespace app {
 
@@ -57,7 +57,7 @@ TFMain::~TFMain() {
 }
 
 void TFMain::CreateComponents() {
-    Name = L"FMain";
+    Name = u"FMain";
     // The stored positions are written against the stored client size: the controls are placed in a
     // window of that size, then the window fits into the work area (a small screen, a high DPI) and the
     // anchored controls follow it.
@@ -68,7 +68,7 @@ void TFMain::CreateComponents() {
     SetColor(13421772);
     SetFont(MakeFont(-19, clBlack, true));
     KeyPreview = true;
-    SetCaption(L"~Setup");
+    SetCaption(u"~Setup");
     OnKeyDown = [this](TComponent* s, WORD& k, TShiftState sh) { TntFormKeyDown(s, k, sh); };
     auto showInfoClick = [this](TComponent* s) { PShowInfoClick(s); };
     auto exitClick = [this](TComponent* s) { PExitClick(s); };
@@ -80,7 +80,7 @@ void TFMain::CreateComponents() {
     PTitle = CreatePanel(this, {.at = {this, {0, 87, 818, 67}, akLeft | akTop | akRight}, .colour = clWhite,
                                 .font = MakeFont(-27, clWhite), .tabOrder = 0});
     LTitle = CreateLabel(this, {.at = {PTitle, {80, 15, 468, 36}}, .font = MakeFont(-27, clBlack),
-                                .caption = L"~Willkommen bei den Quendra Produkten"});
+                                .caption = u"~Willkommen bei den Quendra Produkten"});
 
     PListItems = CreatePanel(this, {.at = {this, {-1, 154, 818, 368}, akLeft | akTop | akRight | akBottom},
                                     .colour = clWhite, .font = MakeFont(-27, clWhite), .tabOrder = 1});
@@ -90,28 +90,28 @@ void TFMain::CreateComponents() {
     PLanguage = CreatePanel(this, {.at = {PListItems, {633, 11, 176, 80}, akTop | akRight}, .colour = 16247773,
                                    .tabOrder = 0});
     LLanguage = CreateLabel(this, {.at = {PLanguage, {8, 5, 161, 33}}, .autoSize = false,
-                                   .font = MakeFont(-20, clGray), .caption = L"~Sprache"});
+                                   .font = MakeFont(-20, clGray), .caption = u"~Sprache"});
     CBLang = CreateComboBox(
         this, {.at = {PLanguage, {8, 46, 159, 24}}, .itemHeight = 18, .colour = clWhite, .font = MakeFont(-13, clBlack),
                .tabOrder = 0, .onChange = [this](TComponent* s) { CBLangChange(s); },
                .onDrawItem = [this](TTntComboBox& c, int i, const RECT& r, UINT st) { CBLangDrawItem(c, i, r, st); }});
     // The stored layout's sample items; LoadLanguages replaces them.
-    CBLang->AddItem(L"(de) Deutsch", nullptr);
-    CBLang->AddItem(L"(engb) Englisch", nullptr);
+    CBLang->AddItem(u"(de) Deutsch", nullptr);
+    CBLang->AddItem(u"(engb) Englisch", nullptr);
 
     PInfo = CreatePanel(this, {.at = {PListItems, {633, 100, 176, 148}, akTop | akRight}, .colour = 16247773,
                                .tabOrder = 1});
     LInfoTitle = CreateLabel(this, {.at = {PInfo, {8, 5, 161, 33}}, .autoSize = false,
-                                    .font = MakeFont(-20, clGray), .caption = L"~Info"});
+                                    .font = MakeFont(-20, clGray), .caption = u"~Info"});
     // The information text's stored caption names its key: ApplyTexts replaces it before the window
     // shows, and a long sample text was bytes of the program that nobody sees.
     LInfoText = CreateLabel(this, {.at = {PInfo, {8, 37, 160, 76}}, .autoSize = false, .wordWrap = true,
-                                   .font = MakeFont(-12, clBlack), .caption = L"~txtInfoLong"});
+                                   .font = MakeFont(-12, clBlack), .caption = u"~txtInfoLong"});
     ImgShowInfo = CreateImage(this, {.at = {PInfo, {10, 118, 161, 21}},
                                      .picture = ButtonFacePicture(159, 19, 16247773, true), .center = true,
                                      .onClick = showInfoClick});
     PShowInfo = CreatePanel(this, {.at = {PInfo, {32, 119, 137, 19}}, .colour = kAccentColor,
-                                   .font = MakeFont(-12, clWhite), .caption = L"~Anzeigen", .tabOrder = 0,
+                                   .font = MakeFont(-12, clWhite), .caption = u"~Anzeigen", .tabOrder = 0,
                                    .onClick = showInfoClick});
 
     PBottom = CreatePanel(this, {.at = {this, {0, 523, 818, 43}, akLeft | akRight | akBottom}, .colour = 15921906,
@@ -120,7 +120,7 @@ void TFMain::CreateComponents() {
                                  .picture = ButtonFacePicture(136, 19, 15921906, false), .center = true,
                                  .onClick = exitClick});
     PExit = CreatePanel(this, {.at = {PBottom, {666, 13, 131, 19}, akTop | akRight}, .colour = kAccentColor,
-                               .font = MakeFont(-12, clWhite), .caption = L"~Beenden", .tabOrder = 0,
+                               .font = MakeFont(-12, clWhite), .caption = u"~Beenden", .tabOrder = 0,
                                .onClick = exitClick});
 
     EntryArrowImages = Create<TImageList>(this, 16, 16);
@@ -174,8 +174,8 @@ bool TFMain::ConfigurationReadable() {
     BoxRequest r;
     r.kind = BoxKind::ErrorBox;
     r.owner = Application().Handle();
-    r.text = L"The setup configuration could not be read:\r\n" + platform::ToWString(Ini().FileName()) + L"\r\n\r\n" +
-             platform::ToWString(*failure) + L"\r\n\r\nPress F5 to read it again.";
+    r.text = u"The setup configuration could not be read:\r\n" + (Ini().FileName()) + u"\r\n\r\n" +
+             *failure + u"\r\n\r\nPress F5 to read it again.";
     r.caption = Application().Title();
     r.style = MB_OK | MB_ICONERROR;
     ShowBox(r);

@@ -37,7 +37,7 @@ namespace app {
 struct MainWindowOptions {
     // The program file's full path; the configuration file and MYDIR derive from it. Empty: the
     // module file name of the running program.
-    std::wstring programPath;
+    std::u16string programPath;
     // Make the program's folder the current directory (the real program does; tests need not).
     bool changeCurrentDirectory = true;
     // The stored language key (empty when none) and the store for it at the end: the registry.
@@ -142,7 +142,7 @@ public:
     const std::vector<menu::TListItemInfo>& ListItems() const { return FListItems; }
     const std::vector<ListItemControls>& ListControls() const { return listControls_; }
     const std::vector<config::TLangInfo>& Langs() const { return FLangs; }
-    const std::wstring& ProgramPath() const { return programPath_; }
+    const std::u16string& ProgramPath() const { return programPath_; }
 
 private:
     void CreateComponents();
@@ -162,7 +162,7 @@ private:
     std::u16string Text(const std::string& langKey, const std::string& key) const;
 
     MainWindowOptions options_;
-    std::wstring programPath_;
+    std::u16string programPath_;
     std::unique_ptr<config::TTntIniFile> FIniFile;
     std::vector<menu::TListItemInfo> FListItems;
     std::vector<ListItemControls> listControls_;

@@ -15,13 +15,13 @@ void TFMain::DescribeForScreenReaders() {
     PExit->Accessible.role = AccessibleRole::PushButton;
     CBLang->Accessible.role = AccessibleRole::ComboBox;
     CBLang->Accessible.nameFrom = LLanguage;
-    CBLang->Accessible.value = [this]() -> std::wstring {
+    CBLang->Accessible.value = [this]() -> std::u16string {
         const int index = CBLang->ItemIndex();
-        if (index < 0 || index >= static_cast<int>(FLangs.size())) return L"";
+        if (index < 0 || index >= static_cast<int>(FLangs.size())) return u"";
         const config::TLangInfo& lang = FLangs[static_cast<std::size_t>(index)];
         const std::u16string key = platform::Ansi().ToWide(lang.Key);
-        return L"(" + std::wstring(key.begin(), key.end()) + L") " +
-               std::wstring(lang.Description.begin(), lang.Description.end());
+        return u"(" + std::u16string(key.begin(), key.end()) + u") " +
+               std::u16string(lang.Description.begin(), lang.Description.end());
     };
     for (const ListItemControls& c : listControls_) {
         if (c.entryPanel) {

@@ -88,7 +88,7 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
                                       .picture = arrow, .tag = n, .onClick = onClick});
     c.titleLabel = CreateLabel(
         this, {.at = {c.entryPanel, {c.entryImage->Left() + c.entryImage->Width() + 15, 1, 0, 0}},
-               .font = greyText(-20), .caption = platform::AnsiToWString(item.TitleKey), .tag = n, .onClick = onClick});
+               .font = greyText(-20), .caption = platform::AnsiToWide(item.TitleKey), .tag = n, .onClick = onClick});
     // The arrow sits beside the title line, 3 px below its centre (integer division toward zero).
     c.entryImage->SetTop((c.titleLabel->Height() - c.entryImage->Height()) / 2 + 3);
 
@@ -97,7 +97,7 @@ void TFMain::FillEntryControls(const menu::TListItemInfo& item, int& tabOrder, L
     c.descriptionLabel = CreateLabel(
         this, {.at = {c.entryPanel, {left, top, c.entryPanel->Width() - 2 - left, c.entryPanel->Height() - top - 1},
                       akLeft | akTop | akRight},
-               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = platform::AnsiToWString(item.DescriptionKey),
+               .autoSize = false, .wordWrap = true, .font = greyText(-12), .caption = platform::AnsiToWide(item.DescriptionKey),
                .tag = n, .onClick = onClick});
 
     if (item.HasInfoLink()) {

@@ -9,16 +9,16 @@
 #include "win/platform/process_environment.h"
 #include "win/platform/process_start.h"
 #include "win/platform/expand_env_vars.h"
-#include "win/platform/wide_string.h"
 #include "win/gui/application.h"
 #include "win/gui/message_box.h"
 #include "win/gui/platform_feedback.h"
+#include "win/platform/wide_string.h"
 
 namespace app {
 
 void TFMain::BuildScript() {
     platform::CustomCodeResource resource;
-    platform::CustomCodeFileWin file(L"CustomCode.txt");
+    platform::CustomCodeFileWin file(u"CustomCode.txt");
     const setup::CustomCodeSource& builtIn = options_.builtInCustomCode ? *options_.builtInCustomCode : resource;
     MediumScript.BuildScript(Ini(), FListItems, builtIn, file);
 }
@@ -35,7 +35,7 @@ void TFMain::ScriptShowMessage(const std::u16string& Msg) {
     gui::BoxRequest r;
     r.kind = gui::BoxKind::MessageDialog;
     r.owner = gui::Application().Handle();
-    r.text = platform::ToWString(Msg);
+    r.text = Msg;
     r.caption = gui::Application().Title();
     r.style = MB_OK;
     gui::ShowBox(r);

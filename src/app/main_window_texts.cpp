@@ -6,8 +6,8 @@
 
 #include "core/config/texts.h"
 #include "win/platform/ansi_codepage.h"
-#include "win/platform/wide_string.h"
 #include "win/gui/application.h"
+#include "win/platform/wide_string.h"
 
 namespace app {
 
@@ -18,7 +18,7 @@ void TFMain::LoadLanguages() {
     FLangs = config::ReadLanguages(Ini(), platform::Ansi());
     langNameColumn_ = 0;
     for (config::TLangInfo& lang : FLangs) {
-        CBLang->AddItem(platform::AnsiToWString(lang.Key), &lang);
+        CBLang->AddItem(platform::AnsiToWide(lang.Key), &lang);
     }
     std::string stored = options_.loadStoredLanguage ? options_.loadStoredLanguage() : std::string();
     // Selecting from code fires no change; FormCreate applies the texts next.
@@ -42,7 +42,7 @@ void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, 
     canvas.FillRect(rect);
     canvas.Font.Color = control.Font().Color;
     auto keyText = [](const config::TLangInfo& l) {
-        return L"(" + platform::AnsiToWString(l.Key) + L")";
+        return u"(" + platform::AnsiToWide(l.Key) + u")";
     };
     // The names start in one column after the widest key in the font that draws it: a long key or a wide
     // fallback face must not run into its name. Measured once per list of languages.
@@ -53,7 +53,7 @@ void TFMain::CBLangDrawItem(TTntComboBox& control, int index, const RECT& rect, 
         langNameColumn_ = std::max(kNameColumn, widest + kGap);
     }
     canvas.TextOut(rect.left, rect.top, keyText(lang));
-    canvas.TextOut(rect.left + langNameColumn_, rect.top, platform::ToWString(lang.Description));
+    canvas.TextOut(rect.left + langNameColumn_, rect.top, (lang.Description));
 }
 
 void TFMain::CBLangChange(TComponent*) { ApplyTexts(); }
@@ -65,10 +65,10 @@ std::u16string TFMain::Text(const std::string& langKey, const std::string& key) 
 
 void TFMain::ApplyTexts() {
     const std::string lang = GetCurrentLangKey();
-    auto text = [&](const std::string& key) { return platform::ToWString(Text(lang, key)); };
+    auto text = [&](const std::string& key) { return (Text(lang, key)); };
     // Only the entries' descriptions turn "\n" into line breaks.
     auto description = [&](const std::string& key) {
-        return platform::ToWString(config::ExpandLineBreaks(Text(lang, key)));
+        return (config::ExpandLineBreaks(Text(lang, key)));
     };
     SetCaption(text("txtTitle"));
     LTitle->SetCaption(Caption());

@@ -52,8 +52,8 @@ TFNetworkInstall::~TFNetworkInstall() {
 }
 
 void TFNetworkInstall::BuildStoredForm() {
-    Name = L"FNetworkInstall";
-    SetCaption(L"~Prepare Network Install");
+    Name = u"FNetworkInstall";
+    SetCaption(u"~Prepare Network Install");
     SetColor(clWhite);
     SetFont(MakeFont(-13, clWindowText));
     CenterOnFirstShow = true;
@@ -69,22 +69,22 @@ void TFNetworkInstall::BuildStoredForm() {
     auto closeClick = [this](TComponent* s) { PCloseClick(s); };
 
     LTitle = CreateLabel(this, {.at = {this, {8, 8, 203, 24}},
-                                .font = MakeFont(-19, clBlack, false, L"MS Sans Serif"),
-                                .caption = L"~Prepare Network Install"});
+                                .font = MakeFont(-19, clBlack, false, u"MS Sans Serif"),
+                                .caption = u"~Prepare Network Install"});
     LDescription = CreateLabel(this, {.at = {this, {8, 40, 530, 41}, akLeft | akTop | akRight},
                                       .autoSize = false, .font = text,
-                                      .caption = L"~txtNetInstDesc"});
+                                      .caption = u"~txtNetInstDesc"});
     LHint = CreateLabel(
         this, {.at = {this, {8, 112, 530, 81}, akLeft | akTop | akRight | akBottom},
                .autoSize = false, .wordWrap = true, .font = boldText,
-               .caption = L"~txtNetInstHint"});
+               .caption = u"~txtNetInstHint"});
 
     // The main window's exit button face, on the dialog's white.
     ImgClose = CreateImage(this, {.at = {this, {396, 242, 142, 21}, akRight | akBottom},
                                   .picture = ButtonFacePicture(136, 19, clWhite, false), .center = true,
                                   .onClick = closeClick});
     PClose = CreatePanel(this, {.at = {this, {400, 243, 134, 19}, akRight | akBottom}, .colour = kAccentColor,
-                                .font = MakeFont(-13, clWhite), .caption = L"~Close", .onClick = closeClick});
+                                .font = MakeFont(-13, clWhite), .caption = u"~Close", .onClick = closeClick});
 
     ImgExtractCatalog = CreateImage(this, {.at = {this, {16, 198, 16, 13}, akLeft | akBottom}, .picture = bullet,
                                            .autoSize = true});
@@ -92,18 +92,18 @@ void TFNetworkInstall::BuildStoredForm() {
                                        .autoSize = true});
 
     // The three links differ only in place, font, caption and handler.
-    auto link = [&](Placement at, const TFont& font, const wchar_t* caption,
+    auto link = [&](Placement at, const TFont& font, const char16_t* caption,
                     void (TFNetworkInstall::*click)(TComponent*)) {
         return CreateStaticText(this, {.at = at, .font = font, .caption = caption,
                                        .onClick = [this, click](TComponent* s) { (this->*click)(s); }});
     };
     LExtractCatalog = link({this, {40, 196, 365, 22}, akLeft | akBottom}, boldText,
-                           L"~txtNetInstCat",
+                           u"~txtNetInstCat",
                            &TFNetworkInstall::LExtractCatalogClick);
     LExtractCAD = link({this, {40, 220, 366, 22}, akLeft | akBottom}, boldText,
-                       L"~txtNetInstCad", &TFNetworkInstall::LExtractCADClick);
+                       u"~txtNetInstCad", &TFNetworkInstall::LExtractCADClick);
     LInfo = link({this, {40, 85, 294, 22}, akLeft | akTop | akRight}, text,
-                 L"~txtNetInstMoreInfo", &TFNetworkInstall::LInfoClick);
+                 u"~txtNetInstMoreInfo", &TFNetworkInstall::LInfoClick);
 
     Image1 = CreateImage(this, {.at = {this, {16, 87, 16, 13}}, .picture = bullet, .autoSize = true});
 

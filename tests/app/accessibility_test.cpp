@@ -48,17 +48,17 @@ VARIANT Self() {
     return v;
 }
 
-std::wstring Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), IAccessible* a) {
+std::u16string Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), IAccessible* a) {
     BSTR text = nullptr;
     (a->*get)(Self(), &text);
-    std::wstring result = text ? std::wstring(text, SysStringLen(text)) : L"";
+    std::u16string result = text ? std::u16string(platform::WideView(text, SysStringLen(text))) : u"";
     SysFreeString(text);
     return result;
 }
 
-std::wstring Name(IAccessible* a) { return Text(&IAccessible::get_accName, a); }
-std::wstring Description(IAccessible* a) { return Text(&IAccessible::get_accDescription, a); }
-std::wstring Value(IAccessible* a) { return Text(&IAccessible::get_accValue, a); }
+std::u16string Name(IAccessible* a) { return Text(&IAccessible::get_accName, a); }
+std::u16string Description(IAccessible* a) { return Text(&IAccessible::get_accDescription, a); }
+std::u16string Value(IAccessible* a) { return Text(&IAccessible::get_accValue, a); }
 
 LONG Role(IAccessible* a) {
     VARIANT v;
@@ -102,17 +102,17 @@ TEST_F(AccessibilityTest, EntriesLinksButtonsAndTheLanguageBoxSayWhatTheyAre) {
         const char* what;
         TWinControl* control;
         LONG role;
-        std::wstring name;
-        std::wstring description;
+        std::u16string name;
+        std::u16string description;
     };
     const Case cases[] = {
-        {"entry 1", entries[0].entryPanel, ROLE_SYSTEM_PUSHBUTTON, L"Katalog installieren",
-         L"Installiert den Katalog.\r\nDauert etwas."},
-        {"link 1", entries[0].linkPanel, ROLE_SYSTEM_LINK, L"Mehr erfahren", L""},
-        {"entry 3", entries[2].entryPanel, ROLE_SYSTEM_PUSHBUTTON, L"Handbuch & Hilfe", L"Liest sich gut."},
-        {"information button", w.PShowInfo, ROLE_SYSTEM_PUSHBUTTON, L"Anzeigen", L"Mehr zum Katalog"},
-        {"exit button", w.PExit, ROLE_SYSTEM_PUSHBUTTON, L"Beenden", L""},
-        {"language box", w.CBLang, ROLE_SYSTEM_COMBOBOX, L"Sprache", L""},
+        {"entry 1", entries[0].entryPanel, ROLE_SYSTEM_PUSHBUTTON, u"Katalog installieren",
+         u"Installiert den Katalog.\r\nDauert etwas."},
+        {"link 1", entries[0].linkPanel, ROLE_SYSTEM_LINK, u"Mehr erfahren", u""},
+        {"entry 3", entries[2].entryPanel, ROLE_SYSTEM_PUSHBUTTON, u"Handbuch & Hilfe", u"Liest sich gut."},
+        {"information button", w.PShowInfo, ROLE_SYSTEM_PUSHBUTTON, u"Anzeigen", u"Mehr zum Katalog"},
+        {"exit button", w.PExit, ROLE_SYSTEM_PUSHBUTTON, u"Beenden", u""},
+        {"language box", w.CBLang, ROLE_SYSTEM_COMBOBOX, u"Sprache", u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,7 +130,7 @@ TEST_F(AccessibilityTest, EntriesLinksButtonsAndTheLanguageBoxSayWhatTheyAre) {
     }
     Accessible box = ObjectOf(w.CBLang->Handle());
     ASSERT_TRUE(box);
-    EXPECT_EQ(Value(box.get()), L"(de) Deutsch") << "the language as the box shows it";
+    EXPECT_EQ(Value(box.get()), u"(de) Deutsch") << "the language as the box shows it";
 
     // The hidden entry and its link are invisible to the reader.
     for (TWinControl* hidden : {static_cast<TWinControl*>(entries[1].entryPanel), static_cast<TWinControl*>(entries[1].linkPanel)}) {
@@ -147,9 +147,9 @@ TEST_F(AccessibilityTest, EntriesLinksButtonsAndTheLanguageBoxSayWhatTheyAre) {
     w.CBLang->SetFocus();
     EXPECT_FALSE(State(first.get()) & STATE_SYSTEM_FOCUSED);
     testutil::KeyDown(w.CBLang->Handle(), VK_DOWN);
-    EXPECT_EQ(Name(first.get()), L"Install the catalogue");
-    EXPECT_EQ(Name(box.get()), L"Language");
-    EXPECT_EQ(Value(box.get()), L"(engb) English");
+    EXPECT_EQ(Name(first.get()), u"Install the catalogue");
+    EXPECT_EQ(Name(box.get()), u"Language");
+    EXPECT_EQ(Value(box.get()), u"(engb) English");
 
     // The screen reader's own window of the control is where it is on the screen.
     LONG x, y, cx, cy;
@@ -177,9 +177,9 @@ TEST_F(AccessibilityTest, TheDefaultActionRunsTheEntrysRoutine) {
     EXPECT_EQ(link->accDoDefaultAction(Self()), S_OK);
     EXPECT_TRUE(boxes.boxes.empty()) << "the routine runs after the reader's call has returned";
     Pump();
-    std::vector<std::wstring> shown;
+    std::vector<std::u16string> shown;
     for (const BoxRequest& b : boxes.boxes) shown.push_back(b.text);
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"three", L"more"}));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"three", u"more"}));
 
     // Hidden entries do nothing.
     Accessible hidden = ObjectOf(entries[1].entryPanel->Handle());
@@ -221,29 +221,29 @@ TEST_F(AccessibilityTest, TheDialogsLinksAndCloseButtonAreNamedByTheirCaptions) 
     StillScript script;
     app::ScopedWriteProbe probe([] { return true; });
     app::TFNetworkInstall dialog(script);
-    dialog.LInfo->SetCaption(L"Mehr &Informationen");
-    dialog.LExtractCAD->SetCaption(L"CAD vorbereiten");
-    dialog.PClose->SetCaption(L"Schlie\u00dfen");
-    dialog.LDescription->SetCaption(L"Bereitet vor.");
-    dialog.LHint->SetCaption(L"Schreibrechte n\u00f6tig.");
+    dialog.LInfo->SetCaption(u"Mehr &Informationen");
+    dialog.LExtractCAD->SetCaption(u"CAD vorbereiten");
+    dialog.PClose->SetCaption(u"Schlie\u00dfen");
+    dialog.LDescription->SetCaption(u"Bereitet vor.");
+    dialog.LHint->SetCaption(u"Schreibrechte n\u00f6tig.");
     dialog.Show();
     Pump();
     // The hint is hidden in a writable folder, so it describes nothing; shown, it describes the links.
     Accessible cad = ObjectOf(dialog.LExtractCAD->Handle());
     Accessible info = ObjectOf(dialog.LInfo->Handle());
     ASSERT_TRUE(cad && info);
-    EXPECT_EQ(Description(info.get()), L"Bereitet vor.");
-    EXPECT_EQ(Description(cad.get()), L"");
+    EXPECT_EQ(Description(info.get()), u"Bereitet vor.");
+    EXPECT_EQ(Description(cad.get()), u"");
     dialog.LHint->SetVisible(true);
-    EXPECT_EQ(Description(cad.get()), L"Schreibrechte n\u00f6tig.");
+    EXPECT_EQ(Description(cad.get()), u"Schreibrechte n\u00f6tig.");
     struct Case {
         TWinControl* control;
         LONG role;
-        std::wstring name;
+        std::u16string name;
     };
-    const Case cases[] = {{dialog.LInfo, ROLE_SYSTEM_LINK, L"Mehr Informationen"},
-                          {dialog.LExtractCAD, ROLE_SYSTEM_LINK, L"CAD vorbereiten"},
-                          {dialog.PClose, ROLE_SYSTEM_PUSHBUTTON, L"Schlie\u00dfen"}};
+    const Case cases[] = {{dialog.LInfo, ROLE_SYSTEM_LINK, u"Mehr Informationen"},
+                          {dialog.LExtractCAD, ROLE_SYSTEM_LINK, u"CAD vorbereiten"},
+                          {dialog.PClose, ROLE_SYSTEM_PUSHBUTTON, u"Schlie\u00dfen"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.role == ROLE_SYSTEM_LINK ? "link" : "button"));
         Accessible a = ObjectOf(c.control->Handle());

@@ -74,7 +74,7 @@ TEST_F(GdiHygieneTest, LanguageChangesLayoutsAndDialogOpeningsLeaveTheCountWhere
            "[Texts_de]\r\ntxtTitle=Titel\r\nt1=Netz\r\nd1=Eins\\nZwei\r\nl1=Mehr\r\ntxtExit=Ende\r\n"
            "[Texts_engb]\r\ntxtTitle=Title\r\nt1=Network\r\nd1=One\\nTwo\r\nl1=More\r\ntxtExit=Exit\r\n";
     app::MainWindowOptions options;
-    options.programPath = (dir_ / "Setup.exe").wstring();
+    options.programPath = (dir_ / "Setup.exe").u16string();
     options.loadStoredLanguage = [] { return std::string("de"); };
     options.storeLanguage = [](const std::string&) {};
     window = std::make_unique<app::TFMain>(options);

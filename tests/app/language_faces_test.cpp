@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/network_install.h"
 #include "win/gui/graphics.h"
+#include "win/platform/wide_string.h"
 #include "glyphs.h"
 #include "scratch_medium.h"
 #include "window_test_util.h"
@@ -30,7 +31,7 @@ using testutil::Utf8;
 namespace {
 
 // A text with a letter beyond ASCII: the check of such a text cannot pass by accident of a Latin face.
-bool BeyondAscii(const std::wstring& text) {
+bool BeyondAscii(const std::u16string& text) {
     for (wchar_t c : text) {
         if (c > 0x7F) return true;
     }
@@ -38,16 +39,16 @@ bool BeyondAscii(const std::wstring& text) {
 }
 
 int CALLBACK AnyFaceHolding(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM param) {
-    auto* found = reinterpret_cast<std::wstring*>(param);
-    if (lf->lfFaceName[0] == L'@') return 1;
+    auto* found = reinterpret_cast<std::u16string*>(param);
+    if (lf->lfFaceName[0] == u'@') return 1;
     LOGFONTW probe = *lf;
     probe.lfHeight = -16;
     probe.lfWidth = 0;
     HFONT font = CreateFontIndirectW(&probe);
-    bool holds = font && MissingGlyphs(font, L"日本語 中文 한국어").empty();
+    bool holds = font && MissingGlyphs(font, u"日本語 中文 한국어").empty();
     if (font) DeleteObject(font);
     if (!holds) return 1;
-    *found = lf->lfFaceName;
+    *found = platform::WideView(lf->lfFaceName);
     return 0;
 }
 
@@ -72,7 +73,7 @@ protected:
 TEST_F(LanguageFacesTest, TheMachineHasAFaceForEastAsianScripts) {
     // Wine sees the faces of the Linux system through fontconfig; scripts/install-deps.sh installs one
     // that holds Japanese, Chinese and Korean. Without it, the tests below could not pass.
-    std::wstring found;
+    std::u16string found;
     LOGFONTW all{};
     all.lfCharSet = DEFAULT_CHARSET;
     HDC dc = GetDC(nullptr);
@@ -109,18 +110,18 @@ TEST_F(LanguageFacesTest, EveryTextOfBothWindowsIsDrawnInAFaceThatHoldsItsLetter
             if (entry.linkLabel) places.push_back({"entry link", entry.linkLabel});
         }
         for (const auto& [what, control] : places) {
-            const std::wstring& text = control->Caption();
+            const std::u16string& text = control->Caption();
             HFONT font = control->CaptionFont();
             EXPECT_TRUE(BeyondAscii(text)) << what << ": the medium sets every text";
-            EXPECT_EQ(MissingGlyphs(font, text), L"")
+            EXPECT_EQ(MissingGlyphs(font, text), u"")
                 << what << ": \"" << Utf8(text) << "\" in " << Utf8(FaceOf(font));
         }
         // The selector draws each language's description in the font the canvas makes for that text.
-        const std::wstring descriptions[] = {L"日本語", L"简体中文", L"한국어",
-                                             L"Ελληνικά", L"Русский", L"Polski"};
-        for (const std::wstring& description : descriptions) {
+        const std::u16string descriptions[] = {u"日本語", u"简体中文", u"한국어",
+                                             u"Ελληνικά", u"Русский", u"Polski"};
+        for (const std::u16string& description : descriptions) {
             HFONT font = FontHandle(w.CBLang->Font(), description);
-            EXPECT_EQ(MissingGlyphs(font, description), L"")
+            EXPECT_EQ(MissingGlyphs(font, description), u"")
                 << "selector item \"" << Utf8(description) << "\" in " << Utf8(FaceOf(font));
         }
     }
@@ -129,9 +130,9 @@ TEST_F(LanguageFacesTest, EveryTextOfBothWindowsIsDrawnInAFaceThatHoldsItsLetter
 // The dialog's text edits, read from a timer inside its modal loop, then closed with Enter.
 struct DialogFonts {
     bool seen = false;
-    std::wstring messages, script;
-    std::wstring missingInMessages, missingInScript;
-    std::wstring scriptFace;
+    std::u16string messages, script;
+    std::u16string missingInMessages, missingInScript;
+    std::u16string scriptFace;
     bool scriptKeepsColumns = false;
 };
 DialogFonts* inspected = nullptr;
@@ -157,10 +158,10 @@ void CALLBACK InspectDialog(HWND, UINT, UINT_PTR id, DWORD) {
 TEST(CompileErrorDialogFaces, JapaneseInTheScriptAndTheMessagesShowsInFacesThatHoldIt) {
     if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932: the program's run under LANG=ja_JP.UTF-8";
     testutil::InitApplication();
-    const std::wstring japanese = L"日本語のメッセージ";
-    int n = WideCharToMultiByte(CP_ACP, 0, japanese.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const std::u16string japanese = u"日本語のメッセージ";
+    int n = WideCharToMultiByte(CP_ACP, 0, platform::WideArg(japanese), -1, nullptr, 0, nullptr, nullptr);
     std::string ansi(static_cast<size_t>(n - 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, japanese.c_str(), -1, ansi.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, platform::WideArg(japanese), -1, ansi.data(), n, nullptr, nullptr);
     std::string script;
     for (int i = 0; i < 60; ++i) script += "  ShowMessage('" + ansi + "');\r\n";
     const BoxRequest request = app::CompileErrorRequest(
@@ -176,10 +177,10 @@ TEST(CompileErrorDialogFaces, JapaneseInTheScriptAndTheMessagesShowsInFacesThatH
     inspected = nullptr;
 
     ASSERT_TRUE(seen.seen);
-    EXPECT_NE(seen.script.find(japanese), std::wstring::npos) << "the script reads as Japanese";
-    EXPECT_NE(seen.messages.find(japanese), std::wstring::npos) << "the messages read as Japanese";
-    EXPECT_EQ(seen.missingInScript, L"") << Utf8(seen.scriptFace);
-    EXPECT_EQ(seen.missingInMessages, L"");
+    EXPECT_NE(seen.script.find(japanese), std::u16string::npos) << "the script reads as Japanese";
+    EXPECT_NE(seen.messages.find(japanese), std::u16string::npos) << "the messages read as Japanese";
+    EXPECT_EQ(seen.missingInScript, u"") << Utf8(seen.scriptFace);
+    EXPECT_EQ(seen.missingInMessages, u"");
     EXPECT_TRUE(seen.scriptKeepsColumns) << Utf8(seen.scriptFace) << ": the script keeps its columns";
 }
 

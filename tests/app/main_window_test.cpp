@@ -22,6 +22,7 @@
 #include "core/setup/custom_code.h"
 #include "core/setup/script_assembly.h"
 #include "win/platform/handles.h"
+#include "win/platform/wide_string.h"
 #include "window_test_util.h"
 
 using namespace gui;
@@ -51,35 +52,35 @@ protected:
         testutil::InitApplication();
         wchar_t cwd[MAX_PATH];
         GetCurrentDirectoryW(MAX_PATH, cwd);
-        savedCwd_ = cwd;
+        savedCwd_ = platform::WideView(cwd);
         wchar_t tmp[MAX_PATH];
         GetTempPathW(MAX_PATH, tmp);
         static int counter = 0;
-        dir_ = std::wstring(tmp) + L"mainwin_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-               std::to_wstring(++counter);
-        CreateDirectoryW(dir_.c_str(), nullptr);
+        dir_ = std::u16string(platform::WideView(tmp)) + u"mainwin_" + platform::DecimalText(GetCurrentProcessId()) + u"_" +
+               platform::DecimalText(++counter);
+        CreateDirectoryW(platform::WideArg(dir_), nullptr);
     }
     void TearDown() override {
         window.reset();
         Pump();
-        SetCurrentDirectoryW(savedCwd_.c_str());
-        for (const std::wstring& f : created_) DeleteFileW(f.c_str());
-        RemoveDirectoryW(dir_.c_str());
+        SetCurrentDirectoryW(platform::WideArg(savedCwd_));
+        for (const std::u16string& f : created_) DeleteFileW(platform::WideArg(f));
+        RemoveDirectoryW(platform::WideArg(dir_));
     }
 
-    void WriteFile(const std::wstring& name, const std::string& bytes) {
-        std::wstring path = dir_ + L"\\" + name;
-        std::ofstream(path.c_str(), std::ios::binary) << bytes;
+    void WriteFile(const std::u16string& name, const std::string& bytes) {
+        std::u16string path = dir_ + u"\\" + name;
+        std::ofstream(platform::WideArg(path), std::ios::binary) << bytes;
         created_.push_back(path);
     }
 
     // Writes Setup.ini and opens the window over it, as the program would from that folder.
     TFMain& Open(const std::string& ini, const std::string& customCode = "",
                  std::unique_ptr<setup::CustomCodeSource> code = nullptr) {
-        if (!ini.empty()) WriteFile(L"Setup.ini", ini);
+        if (!ini.empty()) WriteFile(u"Setup.ini", ini);
         code_ = code ? std::move(code) : std::make_unique<TextCustomCode>(customCode);
         app::MainWindowOptions options;
-        options.programPath = dir_ + L"\\Setup.exe";
+        options.programPath = dir_ + u"\\Setup.exe";
         options.loadStoredLanguage = [this] { return stored; };
         options.storeLanguage = [this](const std::string& key) { storeLog.push_back(key); };
         options.builtInCustomCode = code_.get();
@@ -92,11 +93,11 @@ protected:
     std::string stored;
     std::vector<std::string> storeLog;
     std::unique_ptr<TFMain> window;
-    std::wstring dir_;
+    std::u16string dir_;
 
 private:
-    std::wstring savedCwd_;
-    std::vector<std::wstring> created_;
+    std::u16string savedCwd_;
+    std::vector<std::u16string> created_;
     std::unique_ptr<setup::CustomCodeSource> code_;
 };
 
@@ -113,14 +114,14 @@ const std::string kLangs =
     "[Langs]\r\nLangKey1=de\r\nLangDesc1=Deutsch\r\nLangKey2=engb\r\nLangDesc2=Englisch\r\n"
     "[Info]\r\nOnClick=ShowMessage('info')\r\n";
 
-std::string Narrow(const std::wstring& w) {
+std::string Narrow(const std::u16string& w) {
     std::string s;
-    for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
+    for (char16_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
     return s;
 }
 
-std::vector<std::wstring> Messages(const BoxRecorder& boxes) {
-    std::vector<std::wstring> texts;
+std::vector<std::u16string> Messages(const BoxRecorder& boxes) {
+    std::vector<std::u16string> texts;
     for (const BoxRequest& r : boxes.boxes) texts.push_back(r.text);
     return texts;
 }
@@ -218,7 +219,7 @@ TEST_F(MainWindowTest, ChangingTheLanguageReplacesEveryCaptionAndOnlyDescription
                       "txtInfoLong=Long text\r\ntxtShow=Show\r\ntxtExit=Exit\r\nt1=One\r\nd1=First\r\nl1=More\r\n";
     TFMain& w = Open(ini);
     struct Captions {
-        std::wstring window, title, lang, info, infoLong, show, exit, t1, d1, l1, t2, d2;
+        std::u16string window, title, lang, info, infoLong, show, exit, t1, d1, l1, t2, d2;
     };
     auto captions = [&] {
         return Captions{w.Caption(), w.LTitle->Caption(), w.LLanguage->Caption(), w.LInfoTitle->Caption(),
@@ -228,18 +229,18 @@ TEST_F(MainWindowTest, ChangingTheLanguageReplacesEveryCaptionAndOnlyDescription
                         Entry(2).descriptionLabel->Caption()};
     };
     Captions de = captions();
-    EXPECT_EQ(de.window, L"Titel\\nDE");
-    EXPECT_EQ(de.title, L"Titel\\nDE");
-    EXPECT_EQ(Application().Title(), L"Titel\\nDE");
-    EXPECT_EQ(de.lang, L"Sprache");
-    EXPECT_EQ(de.info, L"Info");
-    EXPECT_EQ(de.infoLong, L"Lang\\ntext");
-    EXPECT_EQ(de.show, L"Anzeigen");
-    EXPECT_EQ(de.exit, L"Beenden");
-    EXPECT_EQ(de.t1, L"Eins\\n");
-    EXPECT_EQ(de.d1, L"Erste\r\nZeile\\Nbleibt");
-    EXPECT_EQ(de.l1, L"Mehr\\n");
-    EXPECT_EQ(de.d2, L"\r\n\r\n");
+    EXPECT_EQ(de.window, u"Titel\\nDE");
+    EXPECT_EQ(de.title, u"Titel\\nDE");
+    EXPECT_EQ(Application().Title(), u"Titel\\nDE");
+    EXPECT_EQ(de.lang, u"Sprache");
+    EXPECT_EQ(de.info, u"Info");
+    EXPECT_EQ(de.infoLong, u"Lang\\ntext");
+    EXPECT_EQ(de.show, u"Anzeigen");
+    EXPECT_EQ(de.exit, u"Beenden");
+    EXPECT_EQ(de.t1, u"Eins\\n");
+    EXPECT_EQ(de.d1, u"Erste\r\nZeile\\Nbleibt");
+    EXPECT_EQ(de.l1, u"Mehr\\n");
+    EXPECT_EQ(de.d2, u"\r\n\r\n");
 
     int top2 = Entry(2).entryPanel->Top();
     w.Show();
@@ -247,19 +248,19 @@ TEST_F(MainWindowTest, ChangingTheLanguageReplacesEveryCaptionAndOnlyDescription
     testutil::KeyDown(w.CBLang->Handle(), VK_DOWN);  // the user picks the next language
     ASSERT_EQ(w.GetCurrentLangKey(), "engb");
     Captions en = captions();
-    EXPECT_EQ(en.window, L"Title");
-    EXPECT_EQ(en.title, L"Title");
-    EXPECT_EQ(Application().Title(), L"Title");
-    EXPECT_EQ(en.lang, L"Language");
-    EXPECT_EQ(en.info, L"About");
-    EXPECT_EQ(en.infoLong, L"Long text");
-    EXPECT_EQ(en.show, L"Show");
-    EXPECT_EQ(en.exit, L"Exit");
-    EXPECT_EQ(en.t1, L"One");
-    EXPECT_EQ(en.d1, L"First");
-    EXPECT_EQ(en.l1, L"More");
-    EXPECT_EQ(en.t2, L"") << "a key missing in the language gives an empty caption";
-    EXPECT_EQ(en.d2, L"");
+    EXPECT_EQ(en.window, u"Title");
+    EXPECT_EQ(en.title, u"Title");
+    EXPECT_EQ(Application().Title(), u"Title");
+    EXPECT_EQ(en.lang, u"Language");
+    EXPECT_EQ(en.info, u"About");
+    EXPECT_EQ(en.infoLong, u"Long text");
+    EXPECT_EQ(en.show, u"Show");
+    EXPECT_EQ(en.exit, u"Exit");
+    EXPECT_EQ(en.t1, u"One");
+    EXPECT_EQ(en.d1, u"First");
+    EXPECT_EQ(en.l1, u"More");
+    EXPECT_EQ(en.t2, u"") << "a key missing in the language gives an empty caption";
+    EXPECT_EQ(en.d2, u"");
     EXPECT_EQ(Entry(2).entryPanel->Top(), top2) << "a language change does not lay the list out again";
     EXPECT_TRUE(storeLog.empty()) << "the choice is stored only at the end";
 }
@@ -278,7 +279,7 @@ TEST_F(MainWindowTest, TheStoredLanguageIsSelectedAndTheChoiceIsStoredOnClose) {
         storeLog.clear();
         TFMain& w = Open(ini);
         EXPECT_EQ(w.CBLang->ItemIndex(), c.index);
-        EXPECT_EQ(w.Caption(), c.index == 1 ? L"English" : L"Deutsch");
+        EXPECT_EQ(w.Caption(), c.index == 1 ? u"English" : u"Deutsch");
         window.reset();
         EXPECT_EQ(storeLog, std::vector<std::string>{c.index == 1 ? "engb" : "de"});
     }
@@ -294,7 +295,7 @@ TEST_F(MainWindowTest, TheStoredLanguageIsSelectedAndTheChoiceIsStoredOnClose) {
     window.reset();
     ASSERT_EQ(storeLog, std::vector<std::string>{"engb"});
     stored = storeLog.back();
-    EXPECT_EQ(Open(ini).Caption(), L"English");
+    EXPECT_EQ(Open(ini).Caption(), u"English");
 }
 
 TEST_F(MainWindowTest, AltF4ClosesTheWindowWhicheverControlHasTheFocus) {
@@ -411,21 +412,21 @@ TEST_F(MainWindowTest, ClicksSpaceAndEnterRunTheRoutineOfTheEntryLinkOrButton) {
     testutil::ClickAt(Entry(3).entryPanel);   // empty OnClick: runs, shows nothing
     testutil::ClickAt(Entry(3).linkPanel);    // a link without InfoLinkClick: nothing to run
     testutil::DoubleClickAt(Entry(1).titleLabel);  // a double click starts an entry once, not twice
-    EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 2", L"click 2", L"click 2", L"click 2", L"link 2",
-                                                          L"link 2", L"info", L"info", L"click 1"}));
+    EXPECT_EQ(Messages(boxes), (std::vector<std::u16string>{u"click 2", u"click 2", u"click 2", u"click 2", u"link 2",
+                                                          u"link 2", u"info", u"info", u"click 1"}));
     for (const BoxRequest& r : boxes.boxes) EXPECT_EQ(r.kind, BoxKind::MessageDialog);
 
     boxes.boxes.clear();
     for (TTntPanel* p : {Entry(1).entryPanel, e2.linkPanel, w.PShowInfo}) {
         p->SetFocus();
-        testutil::Char(p->Handle(), L' ');
-        testutil::Char(p->Handle(), L'\r');
-        testutil::Char(p->Handle(), L'x');  // other keys do nothing
+        testutil::Char(p->Handle(), u' ');
+        testutil::Char(p->Handle(), u'\r');
+        testutil::Char(p->Handle(), u'x');  // other keys do nothing
     }
-    EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 1", L"click 1", L"link 2", L"link 2", L"info",
-                                                          L"info"}));
+    EXPECT_EQ(Messages(boxes), (std::vector<std::u16string>{u"click 1", u"click 1", u"link 2", u"link 2", u"info",
+                                                          u"info"}));
     w.PExit->SetFocus();
-    testutil::Char(w.PExit->Handle(), L'\r');
+    testutil::Char(w.PExit->Handle(), u'\r');
     EXPECT_FALSE(IsWindowVisible(w.Handle())) << "Enter on the exit button closes the window";
 }
 
@@ -461,7 +462,7 @@ TEST_F(MainWindowTest, F5LaysTheEntriesOutAgainAfterAConditionChanged) {
     RECT before;
     GetWindowRect(w.Handle(), &before);
 
-    WriteFile(L"flag.txt", "x");
+    WriteFile(u"flag.txt", "x");
     w.CBLang->SetFocus();  // the window previews the key that the focused control receives
     testutil::KeyDown(w.CBLang->Handle(), VK_F5);
     EXPECT_TRUE(Entry(2).entryPanel->Visible());
@@ -483,7 +484,7 @@ TEST_F(MainWindowTest, ConditionsAskTheMachine) {
     SYSTEM_INFO info{};
     GetNativeSystemInfo(&info);
     const bool win64 = info.wProcessorArchitecture != PROCESSOR_ARCHITECTURE_INTEL;
-    const std::wstring key = L"Software\\MainWindowTests\\Cad-" + std::to_wstring(GetCurrentProcessId());
+    const std::u16string key = u"Software\\MainWindowTests\\Cad-" + platform::DecimalText(GetCurrentProcessId());
     SetEnvironmentVariableW(L"SETUP_TEST_SITE", L"Berlin");
     const std::string keyA(key.begin(), key.end());
     TFMain& w = Open(kLangs + Section(1, "IsWin64") + Section(2, "not IsWin64") +
@@ -498,18 +499,18 @@ TEST_F(MainWindowTest, ConditionsAskTheMachine) {
     EXPECT_FALSE(Entry(5).entryPanel->Visible());
 
     platform::UniqueKey created;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, created.Put(),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, platform::WideArg(key), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, created.Put(),
                               nullptr),
               ERROR_SUCCESS);
     w.CBLang->SetFocus();
     testutil::KeyDown(w.CBLang->Handle(), VK_F5);
     EXPECT_TRUE(Entry(3).entryPanel->Visible()) << "the key exists now";
-    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, platform::WideArg(key));
     SetEnvironmentVariableW(L"SETUP_TEST_SITE", nullptr);
 
     w.RunScriptProc(setup::ListItemOnClickName(6));
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, win64 ? L"x64" : L"x86");
+    EXPECT_EQ(boxes.boxes[0].text, win64 ? u"x64" : u"x86");
 }
 
 TEST_F(MainWindowTest, AScriptThatFailsToCompileIsShownAndLeavesEveryEntryShownAndInactive) {
@@ -547,13 +548,13 @@ TEST_F(MainWindowTest, ARunTimeErrorInAVisibilityRoutineEndsThePassAndTheWindowL
     TFMain& w = Open(kLangs + Section(1) + Section(2, "(not Armed2) or Boom") + Section(3, "False") + Section(4), code);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
-    EXPECT_NE(boxes.boxes[0].text.find(L"ivision"), std::wstring::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find(u"ivision"), std::u16string::npos) << Narrow(boxes.boxes[0].text);
     EXPECT_TRUE(Entry(1).entryPanel->Visible()) << "entries before the error are placed";
     for (int n : {2, 3, 4}) EXPECT_FALSE(Entry(n).entryPanel->Visible()) << "entry " << n << " after the error";
     EXPECT_EQ(w.ClientHeight(), 566) << "the height is not set: the stored one stays";
     ASSERT_TRUE(IsWindow(w.Handle()));
 
-    WriteFile(L"calm.txt", "");
+    WriteFile(u"calm.txt", "");
     w.Show();
     w.CBLang->SetFocus();
     testutil::KeyDown(w.CBLang->Handle(), VK_F5);
@@ -580,14 +581,14 @@ TEST_F(MainWindowTest, AnErrorLeavingARoutineThroughTheCallersFinallyIsShownAndT
     ASSERT_EQ(kinds, (std::vector<BoxKind>{BoxKind::MessageDialog, BoxKind::ErrorBox, BoxKind::MessageDialog,
                                            BoxKind::MessageDialog, BoxKind::ErrorBox, BoxKind::MessageDialog,
                                            BoxKind::MessageDialog, BoxKind::ErrorBox}));
-    std::vector<std::wstring> texts = Messages(boxes);
-    EXPECT_EQ(texts[0], L"cleanup");
-    EXPECT_NE(texts[1].find(L"inner failed"), std::wstring::npos) << Narrow(texts[1]);
-    EXPECT_EQ(texts[2], L"cleanup");
-    EXPECT_EQ(texts[3], L"seen");
-    EXPECT_NE(texts[4].find(L"inner failed"), std::wstring::npos) << Narrow(texts[4]);
-    EXPECT_EQ(texts[5], L"click 3");
-    EXPECT_EQ(texts[6], L"cleanup");
+    std::vector<std::u16string> texts = Messages(boxes);
+    EXPECT_EQ(texts[0], u"cleanup");
+    EXPECT_NE(texts[1].find(u"inner failed"), std::u16string::npos) << Narrow(texts[1]);
+    EXPECT_EQ(texts[2], u"cleanup");
+    EXPECT_EQ(texts[3], u"seen");
+    EXPECT_NE(texts[4].find(u"inner failed"), std::u16string::npos) << Narrow(texts[4]);
+    EXPECT_EQ(texts[5], u"click 3");
+    EXPECT_EQ(texts[6], u"cleanup");
     EXPECT_TRUE(IsWindowVisible(w.Handle()));
 }
 
@@ -599,11 +600,11 @@ TEST_F(MainWindowTest, AConfigurationWithoutLanguagesWorksWithTheEmptyKeyAndStor
     EXPECT_EQ(w.CBLang->ItemCount(), 0);
     EXPECT_EQ(w.CBLang->ItemIndex(), -1);
     EXPECT_EQ(w.GetCurrentLangKey(), "");
-    EXPECT_EQ(w.Caption(), L"No language");
-    EXPECT_EQ(Entry(1).titleLabel->Caption(), L"Entry");
+    EXPECT_EQ(w.Caption(), u"No language");
+    EXPECT_EQ(Entry(1).titleLabel->Caption(), u"Entry");
     w.Show();
     testutil::ClickAt(w.PShowInfo);
-    EXPECT_EQ(Messages(boxes), std::vector<std::wstring>{L"[Entry]"});
+    EXPECT_EQ(Messages(boxes), std::vector<std::u16string>{u"[Entry]"});
     window.reset();
     EXPECT_TRUE(storeLog.empty());
 }
@@ -614,8 +615,8 @@ TEST_F(MainWindowTest, AFailingStartStepIsShownAndTheLaterStepsStillRun) {
                      std::make_unique<UnreadableCustomCode>());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
-    EXPECT_EQ(boxes.boxes[0].text, L"CustomCode is locked");
-    EXPECT_EQ(boxes.boxes[0].caption, L"Titel") << "the texts were applied before the script step";
+    EXPECT_EQ(boxes.boxes[0].text, u"CustomCode is locked");
+    EXPECT_EQ(boxes.boxes[0].caption, u"Titel") << "the texts were applied before the script step";
     EXPECT_FALSE(w.MediumScript.ScriptCompiled());
     EXPECT_TRUE(Entry(1).entryPanel->Visible()) << "the layout step ran without a script";
     EXPECT_EQ(w.Height(), 480);
@@ -639,14 +640,14 @@ TEST_F(MainWindowTest, WhenTheSystemRefusesAWindowTheEntriesBuiltSoFarWorkAndThe
 
     ASSERT_EQ(boxes.boxes.size(), 1u) << "one error box, then the later start steps ran";
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
-    EXPECT_EQ(boxes.boxes[0].text, L"A window could not be created.");
+    EXPECT_EQ(boxes.boxes[0].text, u"A window could not be created.");
     ASSERT_EQ(w.ListItems().size(), 2u);
     ASSERT_EQ(w.ListControls().size(), 2u);
     for (TControl* child : w.PListItems->Controls()) EXPECT_LT(child->Tag, 3) << "no control of entry 3 or later stays";
 
-    EXPECT_EQ(Entry(1).titleLabel->Caption(), L"Eins");
-    EXPECT_EQ(Entry(1).linkLabel->Caption(), L"Mehr");
-    EXPECT_EQ(Entry(2).descriptionLabel->Caption(), L"Zwei\r\nzeilig");
+    EXPECT_EQ(Entry(1).titleLabel->Caption(), u"Eins");
+    EXPECT_EQ(Entry(1).linkLabel->Caption(), u"Mehr");
+    EXPECT_EQ(Entry(2).descriptionLabel->Caption(), u"Zwei\r\nzeilig");
     EXPECT_EQ(Entry(1).entryPanel->Top(), 0);
     EXPECT_EQ(Entry(1).linkPanel->Top(), 60);
     EXPECT_EQ(Entry(2).entryPanel->Top(), 88);
@@ -656,7 +657,7 @@ TEST_F(MainWindowTest, WhenTheSystemRefusesAWindowTheEntriesBuiltSoFarWorkAndThe
     boxes.boxes.clear();
     testutil::ClickAt(Entry(2).titleLabel);
     testutil::ClickAt(Entry(1).linkLabel);
-    EXPECT_EQ(Messages(boxes), (std::vector<std::wstring>{L"click 2", L"link 1"}));
+    EXPECT_EQ(Messages(boxes), (std::vector<std::u16string>{u"click 2", u"link 1"}));
 }
 
 TEST_F(MainWindowTest, TheEndOfTheSessionStoresTheLanguageOnce) {
@@ -671,26 +672,26 @@ TEST_F(MainWindowTest, TheEndOfTheSessionStoresTheLanguageOnce) {
 // A configuration that another program holds open without sharing at start: the user is told, with
 // the system's reason, and F5 reads it again (still locked: told again) and builds the window from it.
 TEST_F(MainWindowTest, ConfigurationLockedAtStartIsSaidSoAndReadAgainOnF5) {
-    WriteFile(L"Setup.ini", "[Langs]\r\nLangKey1=de\r\n[Texts_de]\r\ntxtTitle=Locked Menu\r\nt1=Eins\r\n" +
+    WriteFile(u"Setup.ini", "[Langs]\r\nLangKey1=de\r\n[Texts_de]\r\ntxtTitle=Locked Menu\r\nt1=Eins\r\n" +
                                 Section(1) + Section(2, "FileExists('Setup.ini')"));
-    const std::wstring path = dir_ + L"\\Setup.ini";
-    HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const std::u16string path = dir_ + u"\\Setup.ini";
+    HANDLE lock = CreateFileW(platform::WideArg(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     BoxRecorder boxes;
     TFMain& w = Open("");
     w.Show();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    const std::wstring reason = platform::SystemErrorText(ERROR_SHARING_VIOLATION);
+    const std::u16string reason = platform::SystemErrorText(ERROR_SHARING_VIOLATION);
     auto expectTold = [&](const BoxRequest& box) {
         EXPECT_EQ(box.kind, BoxKind::ErrorBox);
-        EXPECT_NE(box.text.find(L"could not be read"), std::wstring::npos) << Narrow(box.text);
-        EXPECT_NE(box.text.find(path), std::wstring::npos) << Narrow(box.text);
-        EXPECT_NE(box.text.find(reason.substr(0, reason.find_last_not_of(L"\r\n") + 1)), std::wstring::npos)
+        EXPECT_NE(box.text.find(u"could not be read"), std::u16string::npos) << Narrow(box.text);
+        EXPECT_NE(box.text.find(path), std::u16string::npos) << Narrow(box.text);
+        EXPECT_NE(box.text.find(reason.substr(0, reason.find_last_not_of(u"\r\n") + 1)), std::u16string::npos)
             << "the system's reason; " << Narrow(box.text);
     };
     expectTold(boxes.boxes[0]);
     EXPECT_TRUE(w.ListItems().empty());
-    EXPECT_EQ(w.Caption(), L"");
+    EXPECT_EQ(w.Caption(), u"");
 
     testutil::KeyDown(w.Handle(), VK_F5);
     ASSERT_EQ(boxes.boxes.size(), 2u) << "F5 while it is still locked says so again";
@@ -700,20 +701,20 @@ TEST_F(MainWindowTest, ConfigurationLockedAtStartIsSaidSoAndReadAgainOnF5) {
     CloseHandle(lock);
     testutil::KeyDown(w.Handle(), VK_F5);
     EXPECT_EQ(boxes.boxes.size(), 2u) << "read: nothing more to say";
-    EXPECT_EQ(w.Caption(), L"Locked Menu");
+    EXPECT_EQ(w.Caption(), u"Locked Menu");
     ASSERT_EQ(w.ListItems().size(), 2u);
-    EXPECT_EQ(Entry(1).titleLabel->Caption(), L"Eins");
+    EXPECT_EQ(Entry(1).titleLabel->Caption(), u"Eins");
     EXPECT_TRUE(Entry(2).entryPanel->Visible());
     EXPECT_EQ(Entry(2).entryPanel->Top(), 68);
     EXPECT_EQ(w.CBLang->ItemCount(), 1);
     // The script was built from the file now read: a click runs its entry.
     testutil::ClickAt(Entry(2).titleLabel);
-    EXPECT_EQ(Messages(boxes).back(), L"click 2");
+    EXPECT_EQ(Messages(boxes).back(), u"click 2");
 }
 
 TEST_F(MainWindowTest, HostRoutinesAreBoundToTheWindowWithTheirOwners) {
     BoxRecorder boxes;
-    WriteFile(L"present.txt", "");
+    WriteFile(u"present.txt", "");
     TFMain& w = Open("[Langs]\r\nLangKey1=de\r\n[Texts_de]\r\ntxtTitle=Titel\r\nk=Wert\r\n"
                      "[Info]\r\nOnClick=RunExe('no_such_program_here.exe', WAIT_NONE); "
                      "ShellExec('no_such_document_here.txt', '-p', WAIT_NONE); "
@@ -724,13 +725,13 @@ TEST_F(MainWindowTest, HostRoutinesAreBoundToTheWindowWithTheirOwners) {
     ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::MessageBoxW);
     EXPECT_EQ(boxes.boxes[0].owner, w.Handle()) << "a failed program start belongs to the main window";
-    EXPECT_EQ(boxes.boxes[0].text.rfind(L"no_such_program_here.exe\r\n", 0), 0u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind(u"no_such_program_here.exe\r\n", 0), 0u);
     EXPECT_EQ(boxes.boxes[1].kind, BoxKind::MessageBoxW);
     EXPECT_EQ(boxes.boxes[1].owner, Application().Handle()) << "a failed shell start belongs to the application";
-    EXPECT_EQ(boxes.boxes[1].text.rfind(L"\"no_such_document_here.txt\" -p\r\n", 0), 0u);
+    EXPECT_EQ(boxes.boxes[1].text.rfind(u"\"no_such_document_here.txt\" -p\r\n", 0), 0u);
     EXPECT_EQ(boxes.boxes[2].kind, BoxKind::MessageDialog);
-    EXPECT_EQ(boxes.boxes[2].text, L"de|Wert");
-    EXPECT_EQ(boxes.boxes[2].caption, L"Titel") << "the message dialog carries the application's title";
+    EXPECT_EQ(boxes.boxes[2].text, u"de|Wert");
+    EXPECT_EQ(boxes.boxes[2].caption, u"Titel") << "the message dialog carries the application's title";
 }
 
 // A work area lower than the list: 11 entries with links ask for a client height of 1173.
@@ -764,10 +765,10 @@ TEST_F(MainWindowTest, AListLongerThanTheWorkAreaScrollsAndTheBottomBarStaysInTh
     const RECT area{0, 0, 1280, 600};
     TFMain& w = [&]() -> TFMain& {
         BoxRecorder boxes;
-        WriteFile(L"Setup.ini", ElevenEntriesWithLinks());
+        WriteFile(u"Setup.ini", ElevenEntriesWithLinks());
         auto code = std::make_unique<TextCustomCode>("");
         app::MainWindowOptions options;
-        options.programPath = dir_ + L"\\Setup.exe";
+        options.programPath = dir_ + u"\\Setup.exe";
         options.loadStoredLanguage = [] { return std::string(); };
         options.storeLanguage = [](const std::string&) {};
         options.builtInCustomCode = code.get();
@@ -806,9 +807,9 @@ TEST_F(MainWindowTest, AListLongerThanTheWorkAreaScrollsAndTheBottomBarStaysInTh
 }
 
 TEST_F(MainWindowTest, KeysTheWheelAndTheFocusScrollTheEntryArea) {
-    WriteFile(L"Setup.ini", ElevenEntriesWithLinks());
+    WriteFile(u"Setup.ini", ElevenEntriesWithLinks());
     app::MainWindowOptions options;
-    options.programPath = dir_ + L"\\Setup.exe";
+    options.programPath = dir_ + u"\\Setup.exe";
     options.loadStoredLanguage = [] { return std::string(); };
     options.storeLanguage = [](const std::string&) {};
     TextCustomCode code("");
@@ -890,7 +891,7 @@ TEST_F(MainWindowTest, KeysTheWheelAndTheFocusScrollTheEntryArea) {
     ScreenToClient(list->Handle(), &p);
     EXPECT_EQ(ChildWindowFromPoint(list->Handle(), p), Entry(9).entryPanel->Handle());
     testutil::ClickAt(Entry(9).descriptionLabel);
-    EXPECT_EQ(Messages(boxes), std::vector<std::wstring>{L"click 9"});
+    EXPECT_EQ(Messages(boxes), std::vector<std::u16string>{u"click 9"});
 }
 
 TEST_F(MainWindowTest, AWindowWithRoomDoesNotScrollAndKeysKeepTheirOldMeaning) {

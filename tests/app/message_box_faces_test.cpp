@@ -23,15 +23,15 @@ using testutil::Utf8;
 
 namespace {
 
-const std::wstring kTitle = L"クエンドラ製品カタログへようこそ";
-const std::wstring kMessage = L"カタログのインストールが完了しました。日本語の説明書は「文書」フォルダーにあります。";
+const std::u16string kTitle = u"クエンドラ製品カタログへようこそ";
+const std::u16string kMessage = u"カタログのインストールが完了しました。日本語の説明書は「文書」フォルダーにあります。";
 
 // What the timer found in the box while it was up.
 struct ShownBox {
     bool seen = false;
-    std::wstring caption, text;
-    std::wstring missingInText, textFace;
-    std::wstring missingInCaption, captionFace;
+    std::u16string caption, text;
+    std::u16string missingInText, textFace;
+    std::u16string missingInCaption, captionFace;
 };
 ShownBox* inspected = nullptr;
 
@@ -66,9 +66,9 @@ protected:
     // A medium in Japanese whose one entry shows its text with ShowMessage, as the guide advises
     // (GetText keeps every letter, whatever the ANSI code page); saved as UTF-8 with byte-order mark.
     void WriteMedium() {
-        const std::wstring ini = L"[Langs]\r\nLangKey1=ja\r\nLangDesc1=日本語\r\n[Texts_ja]\r\ntxtTitle=" + kTitle +
-                                 L"\r\ntxtEntry=カタログをインストール\r\ntxtDone=" + kMessage +
-                                 L"\r\n[List_1]\r\nTitle=txtEntry\r\nOnClick=ShowMessage(GetText('txtDone'))\r\n";
+        const std::u16string ini = u"[Langs]\r\nLangKey1=ja\r\nLangDesc1=日本語\r\n[Texts_ja]\r\ntxtTitle=" + kTitle +
+                                 u"\r\ntxtEntry=カタログをインストール\r\ntxtDone=" + kMessage +
+                                 u"\r\n[List_1]\r\nTitle=txtEntry\r\nOnClick=ShowMessage(GetText('txtDone'))\r\n";
         std::ofstream(dir_ / "Setup.ini", std::ios::binary) << "\xEF\xBB\xBF" << Utf8(ini);
     }
 };
@@ -90,9 +90,9 @@ TEST_F(MessageBoxFaces, AnEntrysJapaneseInformationBoxDrawsEveryLetter) {
 
     ASSERT_TRUE(seen.seen) << "the entry showed no box";
     EXPECT_EQ(seen.text, kMessage);
-    EXPECT_EQ(seen.missingInText, L"") << "the text in " << Utf8(seen.textFace);
+    EXPECT_EQ(seen.missingInText, u"") << "the text in " << Utf8(seen.textFace);
     EXPECT_EQ(seen.caption, kTitle);
-    EXPECT_EQ(seen.missingInCaption, L"") << "the caption in " << Utf8(seen.captionFace);
+    EXPECT_EQ(seen.missingInCaption, u"") << "the caption in " << Utf8(seen.captionFace);
 }
 
 }  // namespace

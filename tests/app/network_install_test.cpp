@@ -15,6 +15,8 @@
 #include "app/pictures.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/wide_file_source.h"
+#include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 #include "scratch_medium.h"
 #include "window_test_util.h"
 
@@ -49,16 +51,16 @@ public:
     explicit IniFixture(const std::string& text) {
         wchar_t dir[MAX_PATH];
         GetTempPathW(MAX_PATH, dir);
-        path_ = std::wstring(dir) + L"netinst-test-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
+        path_ = std::u16string(platform::WideView(dir)) + u"netinst-test-" + platform::DecimalText(GetCurrentProcessId()) + u".ini";
         std::ofstream(std::filesystem::path(path_), std::ios::binary) << text;
         ini_ = std::make_unique<config::TTntIniFile>(std::u16string(path_.begin(), path_.end()),
                                                      platform::WideFiles(), platform::Ansi());
     }
-    ~IniFixture() { DeleteFileW(path_.c_str()); }
+    ~IniFixture() { DeleteFileW(platform::WideArg(path_)); }
     const config::TTntIniFile& Ini() const { return *ini_; }
 
 private:
-    std::wstring path_;
+    std::u16string path_;
     std::unique_ptr<config::TTntIniFile> ini_;
 };
 
@@ -80,10 +82,10 @@ int ShowModalWith(TFNetworkInstall& dialog, const std::function<void()>& steps) 
     return dialog.ShowModal();
 }
 
-std::wstring WindowTextOf(HWND hwnd) {
+std::u16string WindowTextOf(HWND hwnd) {
     wchar_t text[256] = L"";
     GetWindowTextW(hwnd, text, 256);
-    return text;
+    return std::u16string(platform::WideView(text));
 }
 
 int ClientHeightOf(HWND hwnd) {
@@ -155,11 +157,11 @@ TEST_F(NetworkInstallTest, HeightAndLinkWeightFollowTheWriteProbe) {
 TEST_F(NetworkInstallTest, StoredComponentsKeepTheirPlacesFontsAndTabStops) {
     auto dialog = Open(false);
     EXPECT_EQ(dialog->Color(), clWhite);
-    EXPECT_EQ(dialog->Font(), (TFont{L"Arial Unicode MS", -13, clWindowText}));
+    EXPECT_EQ(dialog->Font(), (TFont{u"Arial Unicode MS", -13, clWindowText}));
     EXPECT_TRUE(dialog->CenterOnFirstShow);
 
     constexpr int kAuto = -1;  // sizes itself to its text or picture
-    const wchar_t* const kArial = L"Arial Unicode MS";
+    const char16_t* const kArial = u"Arial Unicode MS";
     struct Case {
         const char* name;
         TControl* control;
@@ -169,9 +171,9 @@ TEST_F(NetworkInstallTest, StoredComponentsKeepTheirPlacesFontsAndTabStops) {
         bool hand;
         int tabOrder;  // -1: no tab stop
     };
-    const TFont none{L"", 0, clBlack};
+    const TFont none{u"", 0, clBlack};
     const Case cases[] = {
-        {"LTitle", dialog->LTitle, 8, 8, kAuto, kAuto, akLeft | akTop, {L"MS Sans Serif", -19, clBlack}, false, -1},
+        {"LTitle", dialog->LTitle, 8, 8, kAuto, kAuto, akLeft | akTop, {u"MS Sans Serif", -19, clBlack}, false, -1},
         {"LDescription", dialog->LDescription, 8, 40, 530, 41, akLeft | akTop | akRight, {kArial, -13, clBlack},
          false, -1},
         {"LInfo", dialog->LInfo, 40, 85, kAuto, kAuto, akLeft | akTop | akRight, {kArial, -13, clBlack}, true, 0},
@@ -228,11 +230,11 @@ TEST_F(NetworkInstallTest, TheProgramFolderOfTheTestsIsWritable) {
     auto countFiles = [] {
         wchar_t path[MAX_PATH];
         DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        std::wstring pattern(path, n);
-        pattern = pattern.substr(0, pattern.find_last_of(L"\\/") + 1) + L"*.txt";
+        std::u16string pattern(platform::WideView(path, n));
+        pattern = pattern.substr(0, pattern.find_last_of(u"\\/") + 1) + u"*.txt";
         int count = 0;
         WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileW(pattern.c_str(), &data);
+        HANDLE h = FindFirstFileW(platform::WideArg(pattern), &data);
         if (h != INVALID_HANDLE_VALUE) {
             do ++count;
             while (FindNextFileW(h, &data));
@@ -285,7 +287,7 @@ TEST_F(NetworkInstallTest, ErrorInTheCreationHandlerIsShownAndSkipsTheRemainingS
     auto dialog = Open(true);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
-    EXPECT_NE(boxes.boxes[0].text.find(L"condition failed"), std::wstring::npos);
+    EXPECT_NE(boxes.boxes[0].text.find(u"condition failed"), std::u16string::npos);
     // The probe and the height change never ran; the CAD link got no handlers.
     EXPECT_TRUE(dialog->LHint->Visible());
     EXPECT_EQ(dialog->ClientHeight(), 268);
@@ -305,19 +307,19 @@ TEST_F(NetworkInstallTest, TextsOfTheLanguageWithLineBreaksOnlyInDescriptionAndH
         "[Texts_engb]\r\ntxtNetInst=Network\r\n");
     auto dialog = Open(false);
     dialog->ApplyTexts(ini.Ini(), "de");
-    EXPECT_EQ(dialog->Caption(), L"Netzwerkinstallation");
-    EXPECT_EQ(dialog->LTitle->Caption(), L"Netzwerkinstallation");
-    EXPECT_EQ(WindowTextOf(dialog->Handle()), L"Netzwerkinstallation");
-    EXPECT_EQ(dialog->LInfo->Caption(), L"Mehr\\nInfo");
-    EXPECT_EQ(dialog->LDescription->Caption(), L"Erste Zeile\r\nZweite Zeile\\Nbleibt C:\\temp");
-    EXPECT_EQ(dialog->LHint->Caption(), L"Hinweis\r\n\r\nAbsatz");
-    EXPECT_EQ(dialog->LExtractCatalog->Caption(), L"Katalog\\n");
-    EXPECT_EQ(dialog->LExtractCAD->Caption(), L"") << "a missing key gives an empty caption";
-    EXPECT_EQ(dialog->PClose->Caption(), L"Schliessen");
+    EXPECT_EQ(dialog->Caption(), u"Netzwerkinstallation");
+    EXPECT_EQ(dialog->LTitle->Caption(), u"Netzwerkinstallation");
+    EXPECT_EQ(WindowTextOf(dialog->Handle()), u"Netzwerkinstallation");
+    EXPECT_EQ(dialog->LInfo->Caption(), u"Mehr\\nInfo");
+    EXPECT_EQ(dialog->LDescription->Caption(), u"Erste Zeile\r\nZweite Zeile\\Nbleibt C:\\temp");
+    EXPECT_EQ(dialog->LHint->Caption(), u"Hinweis\r\n\r\nAbsatz");
+    EXPECT_EQ(dialog->LExtractCatalog->Caption(), u"Katalog\\n");
+    EXPECT_EQ(dialog->LExtractCAD->Caption(), u"") << "a missing key gives an empty caption";
+    EXPECT_EQ(dialog->PClose->Caption(), u"Schliessen");
 
     dialog->ApplyTexts(ini.Ini(), "ENGB");  // section names match without regard to case
-    EXPECT_EQ(dialog->Caption(), L"Network");
-    EXPECT_EQ(dialog->PClose->Caption(), L"");
+    EXPECT_EQ(dialog->Caption(), u"Network");
+    EXPECT_EQ(dialog->PClose->Caption(), u"");
 }
 
 TEST_F(NetworkInstallTest, HoverUnderlinesInTheAccentColourAndLeavingRestoresBlack) {
@@ -366,23 +368,23 @@ TEST_F(NetworkInstallTest, SpaceAndEnterClickEscapeDoesNotClose) {
     script.calls.clear();
     ShowModalWith(*dialog, [&] {
         HWND info = dialog->LInfo->Handle();
-        testutil::Char(info, L' ');
+        testutil::Char(info, u' ');
         dialog->LExtractCAD->SetFocus();
-        testutil::Char(dialog->LExtractCAD->Handle(), L'\r');
-        testutil::Char(dialog->LExtractCAD->Handle(), L'x');
+        testutil::Char(dialog->LExtractCAD->Handle(), u'\r');
+        testutil::Char(dialog->LExtractCAD->Handle(), u'x');
         testutil::KeyDown(GetFocus(), VK_ESCAPE);
         testutil::Char(GetFocus(), 27);
         Pump();
         EXPECT_EQ(dialog->ModalResult(), mrNone) << "Escape does not close the dialog";
         dialog->PClose->SetFocus();
-        testutil::Char(dialog->PClose->Handle(), L' ');
+        testutil::Char(dialog->PClose->Handle(), u' ');
     });
     EXPECT_EQ(script.calls, (std::vector<std::string>{"NETINSTINFO", "EXTRACTCADONCLICK"}));
     EXPECT_FALSE(dialog->Visible()) << "Space on the close button closes";
 
     ShowModalWith(*dialog, [&] {
         dialog->PClose->SetFocus();
-        testutil::Char(dialog->PClose->Handle(), L'\r');
+        testutil::Char(dialog->PClose->Handle(), u'\r');
     });
     EXPECT_FALSE(dialog->Visible()) << "Enter on the close button closes";
 }
@@ -418,8 +420,8 @@ TEST_F(ShowNetworkInstallTest, OpensWithTheCurrentLanguageAndLaysTheEntriesOutAf
         order.push_back("shown");
         ASSERT_TRUE(FNetworkInstall);
         EXPECT_TRUE(FNetworkInstall->Visible());
-        EXPECT_EQ(FNetworkInstall->Caption(), L"Netzwerk");
-        EXPECT_EQ(FNetworkInstall->PClose->Caption(), L"Zu");
+        EXPECT_EQ(FNetworkInstall->Caption(), u"Netzwerk");
+        EXPECT_EQ(FNetworkInstall->PClose->Caption(), u"Zu");
         EXPECT_FALSE(IsWindowEnabled(mainWindow->Handle())) << "the other windows take no input meanwhile";
         testutil::ClickAt(FNetworkInstall->PClose);
     };
@@ -512,7 +514,7 @@ TEST_F(ExtractSetupsTest, LinkRoutinesRunInsideTheEntrysRoutineAndTheEntriesAreL
     ASSERT_FALSE(w.ListControls().at(1).entryPanel->Visible());
 
     WhenTheDialogShows([&] {
-        EXPECT_EQ(FNetworkInstall->Caption(), L"Network") << "texts of the selected language";
+        EXPECT_EQ(FNetworkInstall->Caption(), u"Network") << "texts of the selected language";
         EXPECT_TRUE(FNetworkInstall->LExtractCatalog->Visible());
         testutil::ClickAt(FNetworkInstall->LExtractCatalog);
         testutil::ClickAt(FNetworkInstall->LInfo);
@@ -521,9 +523,9 @@ TEST_F(ExtractSetupsTest, LinkRoutinesRunInsideTheEntrysRoutineAndTheEntriesAreL
     });
     testutil::ClickAt(w.ListControls().at(0).titleLabel);
 
-    std::vector<std::wstring> shown;
+    std::vector<std::u16string> shown;
     for (const BoxRequest& r : boxes.boxes) shown.push_back(r.text);
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"before", L"extracted", L"Network", L"after"}));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"before", u"extracted", u"Network", u"after"}));
     EXPECT_EQ(FNetworkInstall, nullptr);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "extracted.txt"));
     EXPECT_TRUE(w.ListControls().at(1).entryPanel->Visible());

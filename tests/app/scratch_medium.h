@@ -45,7 +45,7 @@ protected:
     // with `storedLanguage` as the choice remembered from an earlier start.
     app::TFMain& OpenWindow(const std::string& storedLanguage, std::optional<RECT> workArea = std::nullopt) {
         app::MainWindowOptions options;
-        options.programPath = (dir_ / "Setup.exe").wstring();
+        options.programPath = (dir_ / "Setup.exe").u16string();
         options.loadStoredLanguage = [storedLanguage] { return storedLanguage; };
         options.storeLanguage = [](const std::string&) {};
         options.workArea = workArea;

@@ -8,24 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "core/text/wide.h"
+#include "win/platform/wide_string.h"
+
 namespace testutil {
 
 // The characters of text that the font has no glyph of its own for; control characters never show.
-inline std::wstring MissingGlyphs(HFONT font, const std::wstring& text) {
-    std::wstring shown;
-    for (wchar_t c : text) {
+inline std::u16string MissingGlyphs(HFONT font, const std::u16string& text) {
+    std::u16string shown;
+    for (char16_t c : text) {
         if (c >= 0x20) shown.push_back(c);
     }
     if (shown.empty()) return {};
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     std::vector<WORD> glyphs(shown.size());
-    DWORD n = GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
+    DWORD n = GetGlyphIndicesW(dc, platform::WideArg(shown), static_cast<int>(shown.size()), glyphs.data(),
                                GGI_MARK_NONEXISTING_GLYPHS);
     SelectObject(dc, old);
     DeleteDC(dc);
     if (n == GDI_ERROR) return shown;
-    std::wstring missing;
+    std::u16string missing;
     for (size_t i = 0; i < shown.size(); ++i) {
         if (glyphs[i] == 0xFFFF) missing.push_back(shown[i]);
     }
@@ -33,10 +36,10 @@ inline std::wstring MissingGlyphs(HFONT font, const std::wstring& text) {
 }
 
 // The face a font was made in.
-inline std::wstring FaceOf(HFONT font) {
+inline std::u16string FaceOf(HFONT font) {
     LOGFONTW lf{};
     GetObjectW(font, sizeof lf, &lf);
-    return lf.lfFaceName;
+    return std::u16string(platform::WideView(lf.lfFaceName));
 }
 
 // Whether the font keeps a script's columns: a narrow and a wide Latin letter are equally wide.
@@ -52,12 +55,6 @@ inline bool KeepsColumns(HFONT font) {
 }
 
 // The text in UTF-8, for failure messages.
-inline std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+inline std::string Utf8(const std::u16string& text) { return text::WideToUtf8(text); }
 
 }  // namespace testutil

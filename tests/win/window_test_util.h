@@ -13,6 +13,7 @@
 #include "win/gui/application.h"
 #include "win/gui/control.h"
 #include "win/gui/message_box.h"
+#include "win/platform/wide_string.h"
 #include "box_recorder.h"
 
 namespace testutil {
@@ -60,9 +61,9 @@ inline HWND DialogOfThisThread() {
 }
 
 // A window's text as GetWindowTextW gives it.
-inline std::wstring WindowText(HWND h) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+inline std::u16string WindowText(HWND h) {
+    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(h)) + 1, u'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(h, platform::WideBuffer(text), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -40,29 +40,29 @@ constexpr DWORD kPollMs = 50;
 
 fs::path PathOf(const std::string& utf8) {
     std::u16string wide = text::Utf8ToWide(utf8);
-    return fs::path(std::wstring(wide.begin(), wide.end()));
+    return fs::path(wide);
 }
 
-std::wstring Lower(std::wstring s) {
-    for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+std::u16string Lower(std::u16string s) {
+    for (char16_t& c : s) c = static_cast<char16_t>(towlower(c));
     return s;
 }
 
 // The program whose menu is shown: MEDIUM\Setup.exe for a folder; for a configuration or program file
 // named, the program of that name in its folder (Start.ini: Start.exe).
-std::wstring ProgramPathFor(const std::string& medium) {
+std::u16string ProgramPathFor(const std::string& medium) {
     fs::path path;
     if (medium.empty()) {
         std::u16string own = platform::ProgramFilePath();
-        path = fs::path(platform::ToWString(own)).parent_path();
+        path = fs::path(own).parent_path();
     } else {
         path = fs::absolute(PathOf(medium));
     }
-    const std::wstring extension = Lower(path.extension().wstring());
-    if (!fs::is_directory(path) && (extension == L".ini" || extension == L".exe")) {
-        return (path.parent_path() / path.stem()).wstring() + L".exe";
+    const std::u16string extension = Lower(path.extension().u16string());
+    if (!fs::is_directory(path) && (extension == u".ini" || extension == u".exe")) {
+        return (path.parent_path() / path.stem()).u16string() + u".exe";
     }
-    return (path / L"Setup.exe").wstring();
+    return (path / u"Setup.exe").u16string();
 }
 
 std::optional<std::string> ReadRegistryFile(const std::string& path) {
@@ -78,17 +78,17 @@ public:
     bool Start() {
         std::string error;
         if (!ParsePreviewOptions(args_, &ReadRegistryFile, session_.options, error)) {
-            gui::ShowMessageBoxW(nullptr, Wide(error) + L"\r\n\r\n" + Wide(kUsage), L"SetupPreview",
+            gui::ShowMessageBoxW(nullptr, Wide(error) + u"\r\n\r\n" + Wide(kUsage), u"SetupPreview",
                                  MB_OK | MB_ICONERROR);
             return false;
         }
         session_.programPath = ProgramPathFor(session_.options.medium);
-        iniPath_ = platform::ToWString(config::ConfigFilePath(platform::ToU16String(session_.programPath)));
+        iniPath_ = config::ConfigFilePath(session_.programPath);
         std::vector<std::u16string> watched = {platform::ToU16String(iniPath_),
                                                platform::ToU16String((fs::path(iniPath_).parent_path() /
-                                                                      L"CustomCode.txt").wstring())};
+                                                                      u"CustomCode.txt").u16string())};
         for (const std::string& file : session_.options.registryFiles) {
-            watched.push_back(platform::ToU16String(fs::absolute(PathOf(file)).wstring()));
+            watched.push_back(platform::ToU16String(fs::absolute(PathOf(file)).u16string()));
         }
         watch_ = std::make_unique<FileWatch>(platform::WideFiles(), std::move(watched));
         const Findings findings = Check();
@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    static std::wstring Wide(const std::string& utf8) { return platform::ToWString(text::Utf8ToWide(utf8)); }
+    static std::u16string Wide(const std::string& utf8) { return text::Utf8ToWide(utf8); }
 
     // setupcheck's findings, errors and warnings, worded as it prints them with the file's bare name.
     Findings Check() {
@@ -158,7 +158,7 @@ private:
 
     std::vector<std::string> args_;
     Session session_;
-    std::wstring iniPath_;
+    std::u16string iniPath_;
     std::unique_ptr<FileWatch> watch_;
     std::unique_ptr<PreviewWindow> window_;
 };
@@ -201,8 +201,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     for (int i = 1; argv && i < argc; ++i) {
-        std::wstring w = argv[i];
-        args.push_back(text::WideToUtf8(std::u16string(w.begin(), w.end())));
+        args.push_back(text::WideToUtf8(platform::WideView(argv[i])));
     }
     if (argv) LocalFree(argv);
     try {

@@ -18,7 +18,7 @@ int ShowSystemBox(const gui::BoxRequest& r) {
     case gui::BoxKind::CompileErrorDialog:
         return MessageBoxA(r.owner, r.textA.c_str(), r.captionA.c_str(), r.style);
     default:
-        return MessageBoxW(r.owner, r.text.c_str(), r.caption.c_str(), r.style);
+        return MessageBoxW(r.owner, platform::WideArg(r.text), platform::WideArg(r.caption), r.style);
     }
 }
 
@@ -42,16 +42,16 @@ BoxDiversion::BoxDiversion(bool divert) : previous_(active), divert_(divert) { a
 
 BoxDiversion::~BoxDiversion() { active = previous_; }
 
-std::wstring BoxDiversion::Text(const gui::BoxRequest& box) {
-    std::wstring text = box.text;
+std::u16string BoxDiversion::Text(const gui::BoxRequest& box) {
+    std::u16string text = box.text;
     if (box.kind == gui::BoxKind::MessageBoxA || box.kind == gui::BoxKind::CompileErrorDialog) {
-        text = platform::ToWString(platform::Ansi().ToWide(box.textA));
+        text = platform::Ansi().ToWide(box.textA);
     }
     // One line for the strip: line breaks become blanks, trailing ones go.
-    for (wchar_t& c : text) {
-        if (c == L'\r' || c == L'\n') c = L' ';
+    for (char16_t& c : text) {
+        if (c == u'\r' || c == u'\n') c = u' ';
     }
-    while (!text.empty() && text.back() == L' ') text.pop_back();
+    while (!text.empty() && text.back() == u' ') text.pop_back();
     return text;
 }
 

@@ -25,7 +25,7 @@ public:
 
     const std::vector<gui::BoxRequest>& Boxes() const { return boxes_; }
     // The text of a diverted box as one line, wide or 8-bit.
-    static std::wstring Text(const gui::BoxRequest& box);
+    static std::u16string Text(const gui::BoxRequest& box);
 
 private:
     // The shower of every kind: records into the active diversion, or shows the real box.

@@ -13,6 +13,7 @@
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/language_store.h"
 #include "win/platform/machine_queries.h"
+#include "win/platform/os_error.h"
 #include "win/platform/expand_env_vars.h"
 #include "win/platform/wide_string.h"
 
@@ -29,11 +30,11 @@ constexpr TColor kErrorColour = 0x00D6D6FF;    // RGB 255,214,214
 constexpr TColor kWarningColour = 0x00C8F0FF;  // RGB 255,240,200
 constexpr TColor kCleanColour = 0x00DCF0DC;    // RGB 220,240,220
 
-std::wstring Wide(const std::string& utf8) { return platform::ToWString(text::Utf8ToWide(utf8)); }
+std::u16string Wide(const std::string& utf8) { return text::Utf8ToWide(utf8); }
 std::string Utf8(const std::u16string& wide) { return text::WideToUtf8(wide); }
 
-std::wstring Counted(std::size_t n, const wchar_t* what) {
-    return std::to_wstring(n) + L" " + what + (n == 1 ? L"" : L"s");
+std::u16string Counted(std::size_t n, const char16_t* what) {
+    return platform::DecimalText(n) + u" " + what + (n == 1 ? u"" : u"s");
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ PreviewWindow::~PreviewWindow() { form_.reset(); }
 
 void PreviewWindow::BuildScriptAndLayOut() {
     app::TFMain& form = *form_;
-    std::wstring conditionError;
+    std::u16string conditionError;
     {
         BoxDiversion diverted;
         {
@@ -119,7 +120,7 @@ void PreviewWindow::BuildScriptAndLayOut() {
         }
     }
     ShowTrace(conditionError.empty() ? session_.lastTrace
-                                     : L"A condition failed while the entries were laid out: " + conditionError);
+                                     : u"A condition failed while the entries were laid out: " + conditionError);
 }
 
 void PreviewWindow::Rebuild() {
@@ -159,7 +160,7 @@ void PreviewWindow::Rebuild() {
 }
 
 void PreviewWindow::MarkTitle() {
-    form_->SetCaption(form_->Caption() + L" - Preview");
+    form_->SetCaption(form_->Caption() + u" - Preview");
     Application().SetTitle(form_->Caption());
 }
 
@@ -179,32 +180,32 @@ void PreviewWindow::CreateStrip() {
     SetWindowPos(strip_->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void PreviewWindow::SetText(TWinControl* control, const std::wstring& text) {
+void PreviewWindow::SetText(TWinControl* control, const std::u16string& text) {
     control->SetCaption(text);
     // The window's own text too, which a screen reader or a test reads from outside.
-    if (control->Handle()) SetWindowTextW(control->Handle(), text.c_str());
+    if (control->Handle()) SetWindowTextW(control->Handle(), platform::WideArg(text));
 }
 
 void PreviewWindow::ShowFindings(const Findings& findings, bool kept) {
     strip_->SetColor(findings.errors ? kErrorColour : findings.warnings ? kWarningColour : kCleanColour);
     // The configuration's bare name, as setupcheck's summary line starts.
-    const std::wstring iniName =
-        std::filesystem::path(session_.programPath).replace_extension(L".ini").filename().wstring();
-    SetText(findingText_, findings.first.empty() ? iniName + L": no errors, no warnings" : findings.first);
-    std::wstring count;
+    const std::u16string iniName =
+        std::filesystem::path(session_.programPath).replace_extension(u".ini").filename().u16string();
+    SetText(findingText_, findings.first.empty() ? iniName + u": no errors, no warnings" : findings.first);
+    std::u16string count;
     const std::size_t all = findings.errors + findings.warnings;
     if (all > 1) {
-        count = Counted(all - 1, L"more finding") + L" (" + Counted(findings.errors, L"error") + L", " +
-                Counted(findings.warnings, L"warning") + L" in all; setupcheck lists them)";
+        count = Counted(all - 1, u"more finding") + u" (" + Counted(findings.errors, u"error") + u", " +
+                Counted(findings.warnings, u"warning") + u" in all; setupcheck lists them)";
     }
     if (kept) {
-        count += std::wstring(count.empty() ? L"" : L"; ") +
-                 L"the menu below is the last configuration that compiled";
+        count += std::u16string(count.empty() ? u"" : u"; ") +
+                 u"the menu below is the last configuration that compiled";
     }
     SetText(countText_, count);
 }
 
-void PreviewWindow::ShowTrace(const std::wstring& line) {
+void PreviewWindow::ShowTrace(const std::u16string& line) {
     SetText(traceText_, line);
     UpdateWindow(strip_->Handle());
 }
@@ -253,19 +254,19 @@ void PreviewWindow::Refocus(const FocusPlace& place) {
 
 template <typename Start>
 void PreviewWindow::Traced(const std::string& what, Start&& start) {
-    const std::wstring call = Wide(what);
+    const std::u16string call = Wide(what);
     if (session_.options.dry) {
-        session_.lastTrace = call + L": not started (/dry)";
+        session_.lastTrace = call + u": not started (/dry)";
         ShowTrace(session_.lastTrace);
         return;
     }
-    ShowTrace(call + L": starting");
-    std::wstring outcome = L": started";
+    ShowTrace(call + u": starting");
+    std::u16string outcome = u": started";
     {
         // A start that fails says why in the strip instead of its box.
         BoxDiversion diverted;
         start();
-        for (const BoxRequest& box : diverted.Boxes()) outcome = L": did not start: " + BoxDiversion::Text(box);
+        for (const BoxRequest& box : diverted.Boxes()) outcome = u": did not start: " + BoxDiversion::Text(box);
     }
     session_.lastTrace = call + outcome;
     // The window may be gone by now: a wait for a started program ends when the preview closes.
@@ -285,7 +286,7 @@ void PreviewWindow::ScriptShellExec(const std::u16string& ACommandLine, const st
 std::u16string PreviewWindow::ScriptExpandEnvVars(const std::u16string& AStr) {
     if (!session_.options.machine.EnvGiven()) return form_->ScriptExpandEnvVars(AStr);
     // The told environment stands for the machine's, as setupcheck's does.
-    return platform::ScriptExpandEnvVars(AStr, form_->GetCurrentLangKey(), platform::ToU16String(session_.programPath),
+    return platform::ScriptExpandEnvVars(AStr, form_->GetCurrentLangKey(), session_.programPath,
                                          session_.options.machine, platform::Ansi());
 }
 
@@ -298,7 +299,7 @@ bool PreviewWindow::ScriptFileExists(const std::u16string& AFileName) { return f
 
 void PreviewWindow::ScriptExtractSetups() {
     BoxDiversion shown(false);
-    session_.lastTrace = L"ExtractSetups: the network install dialog";
+    session_.lastTrace = u"ExtractSetups: the network install dialog";
     ShowTrace(session_.lastTrace);
     form_->ScriptExtractSetups();
 }

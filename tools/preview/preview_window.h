@@ -25,14 +25,14 @@ namespace preview {
 
 // What lives as long as the preview: the medium, the options, and the last click's line.
 struct Session {
-    std::wstring programPath;  // the program whose menu is shown: MEDIUM\Setup.exe (or the one named)
+    std::u16string programPath;  // the program whose menu is shown: MEDIUM\Setup.exe (or the one named)
     PreviewOptions options;
-    std::wstring lastTrace;
+    std::u16string lastTrace;
 };
 
 // The checker's verdict on the medium as it is now.
 struct Findings {
-    std::wstring first;      // the first error or warning as setupcheck prints it; empty: none
+    std::u16string first;      // the first error or warning as setupcheck prints it; empty: none
     std::size_t errors = 0;
     std::size_t warnings = 0;
     bool compiles = true;    // the file reads and its script compiles: the menu can be built from it
@@ -89,7 +89,7 @@ public:
     // The strip: the first finding and the count of the rest; kept: the menu is that of an earlier save,
     // since this one does not compile.
     void ShowFindings(const Findings& findings, bool kept);
-    void ShowTrace(const std::wstring& line);
+    void ShowTrace(const std::u16string& line);
 
 private:
     void CreateStrip();
@@ -99,7 +99,7 @@ private:
     void BuildScriptAndLayOut();
     FocusPlace Focus() const;
     void Refocus(const FocusPlace& place);
-    static void SetText(gui::TWinControl* control, const std::wstring& text);
+    static void SetText(gui::TWinControl* control, const std::u16string& text);
 
     // The host routines of the preview's script.
     void ScriptRunExe(const std::u16string& ACommandLine, int AWaitMode) override;

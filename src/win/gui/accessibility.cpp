@@ -8,6 +8,7 @@
 #include "win/gui/control.h"
 #include "win/gui/pointer_map.h"
 #include "win/platform/dll_search.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 
@@ -51,11 +52,11 @@ const SystemFunctions& System() {
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
-HRESULT ReturnText(const std::wstring& text, BSTR* out) {
+HRESULT ReturnText(const std::u16string& text, BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (text.empty()) return S_FALSE;
-    *out = System().sysAllocString(text.c_str());
+    *out = System().sysAllocString(platform::WideArg(text));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -153,14 +154,14 @@ public:
         if (!IsSelf(child)) return Delegates() ? standard_->get_accValue(child, value) : E_INVALIDARG;
         if (control_->Accessible.value) return ReturnText(control_->Accessible.value(), value);
         if (Delegates()) return standard_->get_accValue(child, value);
-        return ReturnText(std::wstring(), value);
+        return ReturnText(std::u16string(), value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (!IsSelf(child)) return Delegates() ? standard_->get_accDescription(child, description) : E_INVALIDARG;
         // A hidden label describes nothing.
         const TControl* source = control_->Accessible.descriptionFrom;
-        return ReturnText(source && source->Showing() ? DisplayedText(source->Caption()) : std::wstring(),
+        return ReturnText(source && source->Showing() ? DisplayedText(source->Caption()) : std::u16string(),
                           description);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
@@ -187,7 +188,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
-        return ReturnText(std::wstring(), help);
+        return ReturnText(std::u16string(), help);
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, LONG* topic) override {
         if (file) *file = nullptr;
@@ -196,7 +197,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* shortcut) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
-        return ReturnText(std::wstring(), shortcut);
+        return ReturnText(std::u16string(), shortcut);
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
         if (!focus) return E_POINTER;
@@ -220,7 +221,7 @@ public:
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (Delegates()) return standard_->get_accDefaultAction(child, action);
         if (!IsSelf(child)) return E_INVALIDARG;
-        return ReturnText(control_->Accessible.role == AccessibleRole::Link ? L"Jump" : L"Press", action);
+        return ReturnText(control_->Accessible.role == AccessibleRole::Link ? u"Jump" : u"Press", action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override {
         if (!control_) return CO_E_OBJNOTCONNECTED;
@@ -314,14 +315,14 @@ PointerMap<TWinControl*, ControlAccessible>& Objects() {
 
 }  // namespace
 
-std::wstring DisplayedText(const std::wstring& caption) {
-    std::wstring text;
+std::u16string DisplayedText(const std::u16string& caption) {
+    std::u16string text;
     text.reserve(caption.size());
     for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != L'&') {
+        if (caption[i] != u'&') {
             text += caption[i];
-        } else if (i + 1 < caption.size() && caption[i + 1] == L'&') {
-            text += L'&';
+        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+            text += u'&';
             ++i;
         }
     }

@@ -33,11 +33,11 @@ struct AccessibleInfo {
     AccessibleRole role = AccessibleRole::None;  // None: the system's standard object answers
     TControl* nameFrom = nullptr;          // whose caption names the control (a label); null: its own caption
     TControl* descriptionFrom = nullptr;   // whose caption describes it; null: no description
-    core::Delegate<std::wstring()> value;   // the value shown (a combo box's choice); null: none
+    core::Delegate<std::u16string()> value;   // the value shown (a combo box's choice); null: none
 };
 
 // The text a caption shows: a single ampersand marks an accelerator and is not shown, two show one.
-std::wstring DisplayedText(const std::wstring& caption);
+std::u16string DisplayedText(const std::u16string& caption);
 
 // The answer to WM_GETOBJECT for a control with a role; 0 lets the system answer.
 LRESULT AnswerGetObject(TWinControl& control, WPARAM wp, LPARAM lp);

@@ -11,6 +11,7 @@
 #include "win/gui/message_box.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 
@@ -29,24 +30,24 @@ HWND WindowOf(TControl* control) {
 int ShowDialogForReal(const BoxRequest& r) {
     UINT style = MB_OK | MB_TASKMODAL | MB_SETFOREGROUND;
     if (r.kind == BoxKind::ErrorBox) style |= MB_ICONERROR;
-    return MessageBoxW(nullptr, r.text.c_str(), r.caption.c_str(), style);
+    return MessageBoxW(nullptr, platform::WideArg(r.text), platform::WideArg(r.caption), style);
 }
 
 // The text of the exception being handled as the error box shows it: an operating-system error's own
 // wide text, any other message read in the ANSI code page (script errors are script text). Told apart
 // by throwing the exception again: the program is built without run-time type information.
-std::wstring CurrentExceptionText() {
+std::u16string CurrentExceptionText() {
     try {
         throw;
     } catch (const platform::OsError& e) {
         return e.Text();  // the system's wide text; other messages are 8-bit
     } catch (const std::bad_alloc&) {
-        return L"Out of memory";  // the library's own text means nothing to a user
+        return u"Out of memory";  // the library's own text means nothing to a user
     } catch (const std::exception& e) {
         const char* what = e.what();
-        return what ? platform::AnsiToWString(what) : L"";
+        return what ? platform::AnsiToWide(what) : u"";
     } catch (...) {
-        return L"An unknown error occurred.";
+        return u"An unknown error occurred.";
     }
 }
 
@@ -69,8 +70,8 @@ void TApplication::Initialize() {
     wc.lpszClassName = kApplicationClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw core::Error("The application window class could not be registered.");
-    handle_.Reset(CreateWindowExW(0, kApplicationClass, title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0,
-                                  0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    handle_.Reset(CreateWindowExW(0, kApplicationClass, platform::WideArg(title_), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!handle_) throw core::Error("The application window could not be created.");
     SetRealDialogShower(BoxKind::MessageDialog, &ShowDialogForReal);
     SetRealDialogShower(BoxKind::ErrorBox, &ShowDialogForReal);
@@ -82,9 +83,9 @@ void TApplication::Finalize() {
     comInitialized_ = false;
 }
 
-void TApplication::SetTitle(const std::wstring& title) {
+void TApplication::SetTitle(const std::u16string& title) {
     title_ = title;
-    if (handle_) SetWindowTextW(handle_.Get(), title_.c_str());
+    if (handle_) SetWindowTextW(handle_.Get(), platform::WideArg(title_));
 }
 
 void TApplication::SetMainForm(TTntForm* form) {

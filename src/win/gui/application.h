@@ -26,8 +26,8 @@ public:
     // Destroys the hidden window and ends COM for the thread; the last step of the program main.
     void Finalize();
 
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& title);
+    const std::u16string& Title() const { return title_; }
+    void SetTitle(const std::u16string& title);
 
     TTntForm* MainForm() const { return mainForm_; }
     // The main form ends the application when it closes and has the program's task bar button.
@@ -70,7 +70,7 @@ public:
 
 private:
     platform::UniqueWindow handle_;
-    std::wstring title_;
+    std::u16string title_;
     TTntForm* mainForm_ = nullptr;
     TControl* mouseControl_ = nullptr;
     bool terminated_ = false;

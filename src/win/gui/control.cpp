@@ -10,6 +10,7 @@
 #include "win/gui/form.h"
 #include "win/gui/pointer_map.h"
 #include "win/gui/screen_cursor.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 
@@ -179,7 +180,7 @@ void TControl::SetEnabled(bool enabled) {
     Invalidate();
 }
 
-void TControl::SetCaption(const std::wstring& caption) {
+void TControl::SetCaption(const std::u16string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     Changed();
@@ -199,7 +200,7 @@ void TControl::SetFont(const TFont& font) {
     FontChanged();
 }
 
-void TControl::SetFontName(const std::wstring& name) {
+void TControl::SetFontName(const std::u16string& name) {
     TFont f = Font();
     f.Name = name;
     SetFont(f);
@@ -337,7 +338,7 @@ void TWinControl::CreateHandle() {
     }
     if (!enabled_) p.style |= WS_DISABLED;
     HMENU menu = (p.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
-    HWND h = WindowAllowed() ? CreateWindowExW(p.exStyle, p.className, p.caption.c_str(), p.style, p.x, p.y,
+    HWND h = WindowAllowed() ? CreateWindowExW(p.exStyle, p.className, platform::WideArg(p.caption), p.style, p.x, p.y,
                                                p.width, p.height, p.parent, menu, GetModuleHandleW(nullptr), this)
                              : nullptr;
     if (!h) throw core::Error("A window could not be created.");

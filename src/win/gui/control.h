@@ -52,7 +52,7 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* Owner() const { return owner_; }
-    std::wstring Name;
+    std::u16string Name;
     int Tag = 0;
 
     // Takes ownership; the component is destroyed with this one.
@@ -115,13 +115,13 @@ public:
     bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool enabled);
 
-    const std::wstring& Caption() const { return caption_; }
-    virtual void SetCaption(const std::wstring& caption);
+    const std::u16string& Caption() const { return caption_; }
+    virtual void SetCaption(const std::u16string& caption);
 
     // The font in effect: the parent's while ParentFont holds, else the control's own.
     const TFont& Font() const;
     virtual void SetFont(const TFont& font);
-    void SetFontName(const std::wstring& name);
+    void SetFontName(const std::u16string& name);
     void SetFontHeight(int height);
     void SetFontColor(TColor color);
     void SetFontStyle(bool bold, bool italic = false, bool underline = false);
@@ -174,7 +174,7 @@ protected:
     TAnchors anchors_ = akLeft | akTop;
     bool visible_ = true;
     bool enabled_ = true;
-    std::wstring caption_;
+    std::u16string caption_;
     TFont font_;
     bool parentFont_ = true;
     TColor color_ = clBtnFace;
@@ -193,7 +193,7 @@ struct CreateParamsW {
     DWORD exStyle = 0;
     HWND parent = nullptr;
     int x = 0, y = 0, width = 0, height = 0;
-    std::wstring caption;
+    std::u16string caption;
 };
 
 class TWinControl : public TControl {

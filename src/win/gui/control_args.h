@@ -33,7 +33,7 @@ struct PanelArgs {
     Placement at{};
     TColor colour = clBtnFace;
     std::optional<TFont> font{};  // none: the parent's
-    std::wstring caption{};
+    std::u16string caption{};
     int tabOrder = -1;  // -1: after the focusable siblings already there
     int tag = 0;
     bool showFocusRect = false;
@@ -49,7 +49,7 @@ TTntPanel* CreatePanel(TComponent* owner, const PanelArgs& args);
 struct StaticTextArgs {
     Placement at{};
     std::optional<TFont> font{};  // none: the parent's
-    std::wstring caption{};
+    std::u16string caption{};
     TNotifyEvent onClick{};
 };
 TTntStaticText* CreateStaticText(TComponent* owner, const StaticTextArgs& args);
@@ -60,7 +60,7 @@ struct LabelArgs {
     bool autoSize = true;
     bool wordWrap = false;
     std::optional<TFont> font{};  // none: the parent's
-    std::wstring caption{};
+    std::u16string caption{};
     int tag = 0;
     TNotifyEvent onClick{};
 };

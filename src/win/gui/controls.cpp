@@ -21,7 +21,7 @@ void TTntLabel::SetWordWrap(bool wordWrap) {
     Changed();
 }
 
-void TTntLabel::SetCaption(const std::wstring& caption) {
+void TTntLabel::SetCaption(const std::u16string& caption) {
     caption_ = caption;
     Changed();
     AccessibleSourceChanged(*this);
@@ -42,7 +42,7 @@ UINT TTntLabel::DrawFlags() const {
 void TTntLabel::AdjustBounds() {
     if (!autoSize_) return;
     // An empty caption still measures one line, so an auto-sized label keeps its line height.
-    SIZE size = MeasureText(Font(), caption_.empty() ? L" " : caption_, DrawFlags(), wordWrap_ ? width_ : 0);
+    SIZE size = MeasureText(Font(), caption_.empty() ? u" " : caption_, DrawFlags(), wordWrap_ ? width_ : 0);
     SetBounds(left_, top_, wordWrap_ ? width_ : size.cx, size.cy);
 }
 
@@ -118,7 +118,7 @@ void TTntComboBox::Clear() {
     if (Handle()) SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
 }
 
-int TTntComboBox::AddItem(const std::wstring& text, void* object) {
+int TTntComboBox::AddItem(const std::u16string& text, void* object) {
     items_.push_back({text, object});
     if (Handle()) SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     return ItemCount() - 1;

@@ -24,7 +24,7 @@ public:
     void SetWordWrap(bool wordWrap);
     bool ShowAccelChar = true;
 
-    void SetCaption(const std::wstring& caption) override;
+    void SetCaption(const std::u16string& caption) override;
     void Paint(TCanvas& canvas) override;
 
 protected:
@@ -77,9 +77,9 @@ public:
     int DropDownCount = 8;
 
     void Clear();
-    int AddItem(const std::wstring& text, void* object);
+    int AddItem(const std::u16string& text, void* object);
     int ItemCount() const { return static_cast<int>(items_.size()); }
-    const std::wstring& ItemText(int index) const { return items_.at(static_cast<std::size_t>(index)).text; }
+    const std::u16string& ItemText(int index) const { return items_.at(static_cast<std::size_t>(index)).text; }
     void* ItemObject(int index) const { return items_.at(static_cast<std::size_t>(index)).object; }
 
     int ItemIndex() const;
@@ -102,7 +102,7 @@ protected:
 
 private:
     struct Item {
-        std::wstring text;
+        std::u16string text;
         void* object;
     };
     std::vector<Item> items_;

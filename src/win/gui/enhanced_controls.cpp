@@ -49,7 +49,7 @@ void TTntStaticText::Changed() {
 
 void TTntStaticText::AdjustBounds() {
     if (!autoSize_) return;
-    SIZE size = MeasureText(Font(), caption_.empty() ? L" " : caption_, DrawFlags());
+    SIZE size = MeasureText(Font(), caption_.empty() ? u" " : caption_, DrawFlags());
     SetBounds(left_, top_, size.cx, size.cy);
 }
 

@@ -6,11 +6,10 @@
 #include "core/text/scripts.h"
 #include "win/gui/gdi_count.h"
 #include "win/gui/graphics.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 namespace {
-
-std::u16string_view U16(std::wstring_view s) { return {reinterpret_cast<const char16_t*>(s.data()), s.size()}; }
 
 // A font of `face` selected into the probe for one scope.
 class ProbeFont {
@@ -40,10 +39,10 @@ private:
 };
 
 // Whether the font selected into dc has a glyph for every character of text that shows.
-bool HoldsGlyphs(HDC dc, std::wstring_view text) {
+bool HoldsGlyphs(HDC dc, std::u16string_view text) {
     if (text.empty()) return true;
     std::vector<WORD> glyphs(text.size());
-    DWORD n = GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
+    DWORD n = GetGlyphIndicesW(dc, platform::WideData(text), static_cast<int>(text.size()), glyphs.data(),
                                GGI_MARK_NONEXISTING_GLYPHS);
     for (size_t i = 0; i < text.size(); ++i) {
         wchar_t c = text[i];
@@ -69,36 +68,37 @@ text::FaceKind KindOf(HDC dc) {
     return fixed ? text::FaceKind::FixedPitch : text::FaceKind::Proportional;
 }
 
-bool SameFace(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+bool SameFace(const std::u16string& a, const std::u16string& b) {
+    return lstrcmpiW(platform::WideArg(a), platform::WideArg(b)) == 0;
+}
 
 // The answers so far, in plain vectors: a few dozen faces and texts, and a map of each would weigh more
 // in the program than the searches cost.
 class FaceCatalogue {
 public:
-    std::wstring Choose(const std::wstring& face, std::wstring_view text) {
+    std::u16string Choose(const std::u16string& face, std::u16string_view text) {
         if (IsLatin1(text) && DrawsLatin1(face)) return face;
         for (size_t i = 0; i < chosen_.size(); i += 3) {
             if (chosen_[i + 1] == text && SameFace(chosen_[i], face)) return chosen_[i + 2];
         }
         MemoryDC probe;  // for the duration of one choice
-        std::wstring choice = Decide(probe.Get(), face, text);
+        std::u16string choice = Decide(probe.Get(), face, text);
         chosen_.push_back(face);
-        chosen_.push_back(std::wstring(text));
+        chosen_.push_back(std::u16string(text));
         chosen_.push_back(choice);
         return choice;
     }
 
 private:
-    std::wstring Decide(HDC dc, const std::wstring& face, std::wstring_view text) {
-        if (InstalledDraws(dc, face.c_str(), text)) return face;
-        const text::FaceKind kind = text::KindOfFace(U16(face));
-        for (const char16_t* candidate : text::FacesFor(text::ScriptOf(U16(text)), kind)) {
-            auto name = reinterpret_cast<const wchar_t*>(candidate);
-            if (InstalledDraws(dc, name, text)) return name;
+    std::u16string Decide(HDC dc, const std::u16string& face, std::u16string_view text) {
+        if (InstalledDraws(dc, platform::WideArg(face), text)) return face;
+        const text::FaceKind kind = text::KindOfFace(face);
+        for (const char16_t* candidate : text::FacesFor(text::ScriptOf(text), kind)) {
+            if (InstalledDraws(dc, platform::WideArg(candidate), text)) return candidate;
         }
-        if (MappedDraws(dc, face.c_str(), text, kind)) return face;
-        for (const std::wstring& name : AllFaces(dc, kind)) {
-            ProbeFont font(dc, name.c_str());
+        if (MappedDraws(dc, platform::WideArg(face), text, kind)) return face;
+        for (const std::u16string& name : AllFaces(dc, kind)) {
+            ProbeFont font(dc, platform::WideArg(name));
             if (font.ok() && HoldsGlyphs(dc, text)) return name;
         }
         return face;
@@ -108,34 +108,34 @@ private:
     // their script has no list of faces, so a face that draws every such letter, itself or through the
     // mapper, is the answer for all of them, as it would be text by text. Spares a probe font per text
     // at start-up.
-    static bool IsLatin1(std::wstring_view text) {
+    static bool IsLatin1(std::u16string_view text) {
         for (wchar_t c : text) {
             if (c > 0xFF) return false;
         }
         return true;
     }
 
-    bool DrawsLatin1(const std::wstring& face) {
+    bool DrawsLatin1(const std::u16string& face) {
         for (const Latin1Answer& known : latin1_) {
             if (SameFace(known.face, face)) return known.draws;
         }
-        std::wstring letters;
+        std::u16string letters;
         for (wchar_t c = 0x20; c <= 0xFF; ++c) {
             if (c < 0x7F || c >= 0xA0) letters.push_back(c);
         }
         MemoryDC probe;
-        bool draws = InstalledDraws(probe.Get(), face.c_str(), letters) ||
-                     MappedDraws(probe.Get(), face.c_str(), letters, text::KindOfFace(U16(face)));
+        bool draws = InstalledDraws(probe.Get(), platform::WideArg(face), letters) ||
+                     MappedDraws(probe.Get(), platform::WideArg(face), letters, text::KindOfFace(face));
         latin1_.push_back({face, draws});
         return draws;
     }
 
-    static bool InstalledDraws(HDC dc, const wchar_t* face, std::wstring_view text) {
+    static bool InstalledDraws(HDC dc, const wchar_t* face, std::u16string_view text) {
         return Installed(dc, face) && Draws(dc, face, text);
     }
 
     // Whether the face the mapper puts in place of `face` draws text, and is of the kind the name asks for.
-    static bool MappedDraws(HDC dc, const wchar_t* face, std::wstring_view text, text::FaceKind kind) {
+    static bool MappedDraws(HDC dc, const wchar_t* face, std::u16string_view text, text::FaceKind kind) {
         ProbeFont mapped(dc, face);
         return mapped.ok() && HoldsGlyphs(dc, text) && KindOf(dc) == kind;
     }
@@ -155,24 +155,24 @@ private:
         return found;
     }
 
-    static bool Draws(HDC dc, const wchar_t* face, std::wstring_view text) {
+    static bool Draws(HDC dc, const wchar_t* face, std::u16string_view text) {
         ProbeFont font(dc, face);
         return font.ok() && HoldsGlyphs(dc, text);
     }
 
     // Faces of the wanted kind, then the others.
     struct Enumerated {
-        std::vector<std::wstring> ranks[2];
+        std::vector<std::u16string> ranks[2];
         text::FaceKind kind;
     };
 
     static int CALLBACK CollectFace(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM param) {
         auto& out = *reinterpret_cast<Enumerated*>(param);
-        std::wstring name = lf->lfFaceName;
+        std::u16string name(platform::WideView(lf->lfFaceName));
         // "@Face" is the vertical form of a CJK face, for text set top to bottom.
-        if (name.empty() || name[0] == L'@') return 1;
+        if (name.empty() || name[0] == u'@') return 1;
         for (const auto& rank : out.ranks) {
-            for (const std::wstring& known : rank) {
+            for (const std::u16string& known : rank) {
                 if (SameFace(known, name)) return 1;  // enumerated once per character set
             }
         }
@@ -184,21 +184,21 @@ private:
 
     // Every installed face, those of the wanted kind first, in the system's order. Asked anew for each
     // text that needs it: only texts that no face of the lists draws come here.
-    static std::vector<std::wstring> AllFaces(HDC dc, text::FaceKind kind) {
+    static std::vector<std::u16string> AllFaces(HDC dc, text::FaceKind kind) {
         Enumerated found;
         found.kind = kind;
         LOGFONTW lf{};
         lf.lfCharSet = DEFAULT_CHARSET;
         EnumFontFamiliesExW(dc, &lf, CollectFace, reinterpret_cast<LPARAM>(&found), 0);
-        for (std::wstring& name : found.ranks[1]) found.ranks[0].push_back(std::move(name));
+        for (std::u16string& name : found.ranks[1]) found.ranks[0].push_back(std::move(name));
         return std::move(found.ranks[0]);
     }
 
     // Three strings an answer: the named face, the text, the face chosen.
-    std::vector<std::wstring> chosen_;
+    std::vector<std::u16string> chosen_;
     // Faces asked about Western European letters, and whether each draws them all.
     struct Latin1Answer {
-        std::wstring face;
+        std::u16string face;
         bool draws;
     };
     std::vector<Latin1Answer> latin1_;
@@ -211,6 +211,6 @@ FaceCatalogue& Catalogue() {
 
 }  // namespace
 
-std::wstring FaceFor(const std::wstring& face, std::wstring_view text) { return Catalogue().Choose(face, text); }
+std::u16string FaceFor(const std::u16string& face, std::u16string_view text) { return Catalogue().Choose(face, text); }
 
 }  // namespace gui

@@ -27,6 +27,6 @@ namespace gui {
 
 // The face to create for a font that names `face` and shows `text` (empty: the named face's own
 // choice, as for a control whose text the system draws).
-std::wstring FaceFor(const std::wstring& face, std::wstring_view text);
+std::u16string FaceFor(const std::u16string& face, std::u16string_view text);
 
 }  // namespace gui

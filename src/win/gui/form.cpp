@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "win/gui/application.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 
@@ -174,9 +175,9 @@ void TTntForm::ReadBackBounds() {
     height_ = r.bottom - r.top;
 }
 
-void TTntForm::SetCaption(const std::wstring& caption) {
+void TTntForm::SetCaption(const std::u16string& caption) {
     caption_ = caption;
-    if (Handle()) SetWindowTextW(Handle(), caption_.c_str());
+    if (Handle()) SetWindowTextW(Handle(), platform::WideArg(caption_));
 }
 
 void TTntForm::CenterOnScreen() {

@@ -47,7 +47,7 @@ public:
     bool KeyPreview = false;
     bool CenterOnFirstShow = true;  // poScreenCenter
 
-    void SetCaption(const std::wstring& caption) override;
+    void SetCaption(const std::u16string& caption) override;
 
     void Show();
     int ShowModal();

@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "win/gui/font_choice.h"
+#include "win/platform/wide_string.h"
 
 namespace gui {
 
@@ -38,7 +39,7 @@ int ToLayout(int screen, bool roundUp) {
 namespace {
 
 struct FontKey {
-    std::wstring name;
+    std::u16string name;
     int height;
     bool bold, italic, underline;
     bool operator==(const FontKey&) const = default;
@@ -51,7 +52,7 @@ public:
     ~FontCache() {
         for (auto& [key, font] : fonts_) DeleteCountedObject(font);
     }
-    HFONT Get(const TFont& f, std::wstring_view text) {
+    HFONT Get(const TFont& f, std::u16string_view text) {
         FontKey key{FaceFor(f.Name, text), f.Height, f.Bold, f.Italic, f.Underline};
         for (auto& [known, font] : fonts_) {
             if (known == key) return font;
@@ -66,7 +67,7 @@ public:
         lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
         lf.lfQuality = DEFAULT_QUALITY;
         lf.lfPitchAndFamily = DEFAULT_PITCH;
-        wcsncpy(lf.lfFaceName, key.name.c_str(), LF_FACESIZE - 1);
+        wcsncpy(lf.lfFaceName, platform::WideArg(key.name), LF_FACESIZE - 1);
         HFONT font = CreateCountedFont(lf);
         // A stock font is the system's: used, never cached (the cache deletes what it holds).
         if (!font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -80,18 +81,18 @@ private:
 
 }  // namespace
 
-HFONT FontHandle(const TFont& font, std::wstring_view text) {
+HFONT FontHandle(const TFont& font, std::u16string_view text) {
     static FontCache cache;
     return cache.Get(font, text);
 }
 
-SIZE MeasureText(const TFont& font, const std::wstring& text, UINT flags, int width) {
+SIZE MeasureText(const TFont& font, const std::u16string& text, UINT flags, int width) {
     // One memory DC of the screen's kind measures every text: a screen DC per measurement costs round
     // trips to the system, and a label is measured at every change of text, font or width.
     static MemoryDC measuring;
     ScopedSelect selected(measuring.Get(), FontHandle(font, text));
     RECT r{0, 0, ToScreen(width), 0};
-    DrawTextW(measuring.Get(), text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
+    DrawTextW(measuring.Get(), platform::WideArg(text), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
     return SIZE{ToLayout(r.right, true), ToLayout(r.bottom, true)};
 }
 
@@ -170,7 +171,7 @@ TCanvas::~TCanvas() {
     if (oldFont_) SelectObject(dc_, oldFont_);
 }
 
-void TCanvas::SelectFont(std::wstring_view text) {
+void TCanvas::SelectFont(std::u16string_view text) {
     HGDIOBJ previous = SelectObject(dc_, FontHandle(Font, text));
     if (!oldFont_) oldFont_ = previous;
     SetTextColor(dc_, ColorToRGB(Font.Color));
@@ -178,24 +179,24 @@ void TCanvas::SelectFont(std::wstring_view text) {
 
 void TCanvas::FillRect(const RECT& r) { FillScreenRect(dc_, OnScreen(r), BrushColor); }
 
-void TCanvas::TextOut(int x, int y, const std::wstring& text) {
+void TCanvas::TextOut(int x, int y, const std::u16string& text) {
     SelectFont(text);
     SetBkMode(dc_, OPAQUE);
     SetBkColor(dc_, ColorToRGB(BrushColor));
-    ExtTextOutW(dc_, X(x), Y(y), 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    ExtTextOutW(dc_, X(x), Y(y), 0, nullptr, platform::WideArg(text), static_cast<UINT>(text.size()), nullptr);
 }
 
-void TCanvas::DrawText(const RECT& r, const std::wstring& text, UINT flags) {
+void TCanvas::DrawText(const RECT& r, const std::u16string& text, UINT flags) {
     SelectFont(text);
     SetBkMode(dc_, TRANSPARENT);
     RECT onScreen = OnScreen(r);
-    ::DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &onScreen, flags);
+    ::DrawTextW(dc_, platform::WideArg(text), static_cast<int>(text.size()), &onScreen, flags);
 }
 
-int TCanvas::TextWidth(const std::wstring& text) {
+int TCanvas::TextWidth(const std::u16string& text) {
     SelectFont(text);
     SIZE size{};
-    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc_, platform::WideArg(text), static_cast<int>(text.size()), &size);
     return ToLayout(size.cx, true);
 }
 

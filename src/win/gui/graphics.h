@@ -41,7 +41,7 @@ int ToScreen(int layout);
 int ToLayout(int screen, bool roundUp = false);
 
 struct TFont {
-    std::wstring Name = L"MS Sans Serif";
+    std::u16string Name = u"MS Sans Serif";
     int Height = -11;  // negative: character height in pixels, as LOGFONT
     TColor Color = clWindowText;
     bool Bold = false;
@@ -57,11 +57,11 @@ struct TFont {
 
 // The shared GDI font for a font value showing `text` (colour plays no part), its height in the
 // screen's pixels; valid until the process ends. Every font of the program is made here.
-HFONT FontHandle(const TFont& font, std::wstring_view text = {});
+HFONT FontHandle(const TFont& font, std::u16string_view text = {});
 
 // The size of a text in layout pixels, measured as DrawTextW with DT_CALCRECT and `flags` measures it,
 // `width` wide for text that breaks into lines.
-SIZE MeasureText(const TFont& font, const std::wstring& text, UINT flags, int width = 0);
+SIZE MeasureText(const TFont& font, const std::u16string& text, UINT flags, int width = 0);
 
 // Owner of one counted GDI object (gdi_count.h), deleted with the owner.
 struct GdiObjectDeleter {
@@ -126,18 +126,18 @@ public:
 
     void FillRect(const RECT& r);
     // Opaque text in the brush colour, top-left corner at (x, y), through ExtTextOutW.
-    void TextOut(int x, int y, const std::wstring& text);
+    void TextOut(int x, int y, const std::u16string& text);
     // Text in the font's colour on what is there, in `r`, through DrawTextW with `flags`.
-    void DrawText(const RECT& r, const std::wstring& text, UINT flags);
+    void DrawText(const RECT& r, const std::u16string& text, UINT flags);
     // The width of the text, in the face that TextOut would draw it with.
-    int TextWidth(const std::wstring& text);
+    int TextWidth(const std::u16string& text);
     void DrawFocusRect(const RECT& r);
     // A picture one to one, its top-left corner at (x, y).
     void Draw(int x, int y, const TBitmap& bitmap);
     void StretchDraw(const RECT& r, const TBitmap& bitmap);
 
 private:
-    void SelectFont(std::wstring_view text);
+    void SelectFont(std::u16string_view text);
     int X(int x) const { return ToScreen(origin_.x + x) - ToScreen(origin_.x); }
     int Y(int y) const { return ToScreen(origin_.y + y) - ToScreen(origin_.y); }
     RECT OnScreen(const RECT& r) const { return {X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }

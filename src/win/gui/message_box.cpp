@@ -27,8 +27,8 @@ std::size_t RowsOf(std::size_t lineLength) {
 }
 
 // Cuts text after kBoxMaxRows rows and breaks runs without a blank after kBoxLongestRun characters.
-std::wstring FitText(const std::wstring& text, const wchar_t* ellipsis) {
-    std::wstring out;
+std::u16string FitText(const std::u16string& text, const char16_t* ellipsis) {
+    std::u16string out;
     std::size_t rows = 0;        // rows of the lines before the current one
     std::size_t lineLength = 0;  // characters of the current line so far
     std::size_t run = 0;         // characters since the last blank or line break
@@ -36,16 +36,16 @@ std::wstring FitText(const std::wstring& text, const wchar_t* ellipsis) {
         // A surrogate pair is one character.
         const std::size_t after = i + (IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1);
         const wchar_t c = text[i];
-        if (c == L'\n') {
+        if (c == u'\n') {
             rows += RowsOf(lineLength);
             lineLength = run = 0;
-        } else if (c == L' ' || c == L'\t') {
+        } else if (c == u' ' || c == u'\t') {
             ++lineLength;
             run = 0;
-        } else if (c != L'\r') {
+        } else if (c != u'\r') {
             // A box breaks lines at blanks only: a longer run would make it wider than the screen.
             if (run == kBoxLongestRun) {
-                out += L"\r\n";
+                out += u"\r\n";
                 rows += RowsOf(lineLength);
                 lineLength = run = 0;
             }
@@ -53,7 +53,7 @@ std::wstring FitText(const std::wstring& text, const wchar_t* ellipsis) {
             ++run;
         }
         if (rows + (lineLength == 0 ? 0 : RowsOf(lineLength)) > kBoxMaxRows) {
-            while (!out.empty() && (out.back() == L'\r' || out.back() == L'\n')) out.pop_back();
+            while (!out.empty() && (out.back() == u'\r' || out.back() == u'\n')) out.pop_back();
             return out + ellipsis;
         }
         out.append(text, i, after - i);
@@ -105,10 +105,10 @@ int ShowForReal(const BoxRequest& r) {
     case BoxKind::CompileErrorDialog:
         return MessageBoxA(r.owner, r.textA.c_str(), r.captionA.c_str(), r.style);
     case BoxKind::MessageBoxW:
-        return MessageBoxW(r.owner, r.text.c_str(), r.caption.c_str(), r.style);
+        return MessageBoxW(r.owner, platform::WideArg(r.text), platform::WideArg(r.caption), r.style);
     case BoxKind::MessageDialog:
     case BoxKind::ErrorBox:
-        return MessageBoxW(r.owner, r.text.c_str(), r.caption.c_str(),
+        return MessageBoxW(r.owner, platform::WideArg(r.text), platform::WideArg(r.caption),
                            r.style | (r.kind == BoxKind::ErrorBox ? MB_ICONERROR : 0));
     }
     return 0;
@@ -116,14 +116,14 @@ int ShowForReal(const BoxRequest& r) {
 
 }  // namespace
 
-std::wstring FitBoxText(const std::wstring& text) { return FitText(text, L"\u2026"); }
+std::u16string FitBoxText(const std::u16string& text) { return FitText(text, u"\u2026"); }
 
 std::string FitBoxText(const std::string& text) {
     // Through wide text, so that no character of the ANSI code page is split; a text that fits comes
     // back unchanged.
     if (text.size() <= kBoxLongestRun && text.find('\n') == std::string::npos) return text;
-    const std::wstring wide = platform::AnsiToWString(text);
-    const std::wstring fitted = FitText(wide, L"...");
+    const std::u16string wide = platform::AnsiToWide(text);
+    const std::u16string fitted = FitText(wide, u"...");
     if (fitted == wide) return text;
     return platform::Ansi().FromWide(platform::ToU16String(fitted));
 }
@@ -155,7 +155,7 @@ int ShowBoxA(BoxKind kind, HWND owner, const std::string& text, const std::strin
     return ShowBox(r);
 }
 
-int ShowMessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) {
+int ShowMessageBoxW(HWND owner, const std::u16string& text, const std::u16string& caption, UINT style) {
     BoxRequest r;
     r.kind = BoxKind::MessageBoxW;
     r.owner = owner;

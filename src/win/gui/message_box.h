@@ -33,8 +33,8 @@ inline constexpr std::size_t kBoxKinds = 5;
 struct BoxRequest {
     BoxKind kind = BoxKind::MessageBoxW;
     HWND owner = nullptr;
-    std::wstring text;      // wide kinds
-    std::wstring caption;   // wide kinds
+    std::u16string text;      // wide kinds
+    std::u16string caption;   // wide kinds
     std::string textA;      // MessageBoxA
     std::string captionA;   // MessageBoxA
     UINT style = MB_OK;
@@ -56,7 +56,7 @@ inline constexpr std::size_t kBoxLongestRun = 100;
 // The text cut after what kBoxMaxRows rows hold, with an ellipsis ("\u2026"; "..." for 8-bit text,
 // never splitting a character of the ANSI code page) where it was cut, and runs without a blank broken
 // after kBoxLongestRun characters; a text of shorter lines and runs that fits is unchanged.
-std::wstring FitBoxText(const std::wstring& text);
+std::u16string FitBoxText(const std::u16string& text);
 std::string FitBoxText(const std::string& text);
 
 // Returns the button the user chose (IDOK and so on).
@@ -68,7 +68,7 @@ int ShowBox(const BoxRequest& request);
 int ShowMessageBoxA(HWND owner, const std::string& text, const std::string& caption, UINT style);
 // A request of an 8-bit kind (MessageBoxA, CompileErrorDialog).
 int ShowBoxA(BoxKind kind, HWND owner, const std::string& text, const std::string& caption, UINT style);
-int ShowMessageBoxW(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style);
+int ShowMessageBoxW(HWND owner, const std::u16string& text, const std::u16string& caption, UINT style);
 
 // Replaces the handler for as long as the returned guard lives; the previous one comes back after.
 class ScopedBoxHandler {

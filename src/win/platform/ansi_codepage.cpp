@@ -6,6 +6,7 @@
 
 #include "win/platform/wide_string.h"
 
+
 namespace platform {
 
 std::string AnsiCodePage::FromWide(std::u16string_view wide) const {
@@ -34,6 +35,6 @@ const text::CodePage& Ansi() {
     return instance;
 }
 
-std::wstring AnsiToWString(std::string_view ansi) { return ToWString(Ansi().ToWide(ansi)); }
+std::u16string AnsiToWide(std::string_view ansi) { return Ansi().ToWide(ansi); }
 
 }  // namespace platform

@@ -19,6 +19,6 @@ public:
 const text::CodePage& Ansi();
 
 // ANSI text (the configuration's names, the engine's strings) as the wide text of an API call.
-std::wstring AnsiToWString(std::string_view ansi);
+std::u16string AnsiToWide(std::string_view ansi);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "win/platform/file_handle.h"
 #include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 
 namespace platform {
 
@@ -18,9 +19,9 @@ std::optional<std::string> CustomCodeResource::Read() const {
 }
 
 std::optional<std::string> CustomCodeFileWin::Read() const {
-    DWORD attributes = GetFileAttributesW(path_.c_str());
+    DWORD attributes = GetFileAttributesW(WideArg(path_));
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-    FileHandle file(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    FileHandle file(CreateFileW(WideArg(path_), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) RaiseLastOsError();
     std::optional<std::string> bytes = ReadWholeFile(file.Get());

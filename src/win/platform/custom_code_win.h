@@ -25,13 +25,13 @@ private:
 
 class CustomCodeFileWin final : public setup::CustomCodeSource {
 public:
-    explicit CustomCodeFileWin(std::wstring path = L"CustomCode.txt") : path_(std::move(path)) {}
+    explicit CustomCodeFileWin(std::u16string path = u"CustomCode.txt") : path_(std::move(path)) {}
     // nullopt when no entry of that name exists or it is a folder; raises OsError when the file
     // cannot be opened (for example because another process holds it open for writing) or read.
     std::optional<std::string> Read() const override;
 
 private:
-    std::wstring path_;
+    std::u16string path_;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "win/platform/wide_string.h"
+
 namespace platform {
 
 bool HardenDllSearch() {
@@ -23,12 +25,12 @@ HMODULE LoadSystemLibrary(const wchar_t* name) {
     wchar_t folder[MAX_PATH];
     UINT n = GetSystemDirectoryW(folder, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return nullptr;
-    std::wstring path(folder, n);
-    if (path.back() != L'\\') path += L'\\';
-    path += name;
+    std::u16string path(WideView(folder, n));
+    if (path.back() != u'\\') path += u'\\';
+    path += WideView(name);
     // A full path loads that file, yet its own imports would still be searched for the usual way;
     // LOAD_WITH_ALTERED_SEARCH_PATH searches them from the system folder instead.
-    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return LoadLibraryExW(WideArg(path), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace platform

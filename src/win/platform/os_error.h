@@ -21,13 +21,13 @@ public:
     explicit OsError(DWORD code);
     DWORD Code() const { return code_; }
     // The wide text the user reads: "<system text> (<code>)"; what() is the same text in UTF-8.
-    const std::wstring& Text() const { return text_; }
-    const std::wstring& Message() const { return text_; }
+    const std::u16string& Text() const { return text_; }
+    const std::u16string& Message() const { return text_; }
 
 private:
-    OsError(DWORD code, std::wstring text);
+    OsError(DWORD code, std::u16string text);
     DWORD code_;
-    std::wstring text_;
+    std::u16string text_;
 };
 
 // Raises OsError for GetLastError(); the code is read before anything else can change it.
@@ -39,8 +39,8 @@ private:
 // application." names Subject, the program or document that failed, instead of showing "%1". A text
 // without inserts is returned unchanged. When the system has no text, or only blanks and control
 // characters, it is "Unspecified error (<code>) from system.".
-std::wstring SystemMessageText(DWORD code, std::wstring_view subject = {});
-inline std::wstring SystemErrorText(DWORD code, std::wstring_view subject = {}) {
+std::u16string SystemMessageText(DWORD code, std::u16string_view subject = {});
+inline std::u16string SystemErrorText(DWORD code, std::u16string_view subject = {}) {
     return SystemMessageText(code, subject);
 }
 
@@ -50,10 +50,10 @@ inline std::wstring SystemErrorText(DWORD code, std::wstring_view subject = {}) 
 // than shown raw; "%%" becomes "%". Everything else, the subject included, is copied as it is.
 // The text is not formatted by the system with arguments because a message that asks for more
 // arguments than are given, or for a number, would read past them.
-std::wstring FillMessageInserts(std::wstring_view text, std::wstring_view subject);
+std::u16string FillMessageInserts(std::u16string_view text, std::u16string_view subject);
 
 // N in decimal digits, for the codes in error texts. (std::to_wstring would link the C library's
 // whole formatted printing.)
-std::wstring DecimalText(long long n);
+std::u16string DecimalText(long long n);
 
 }  // namespace platform

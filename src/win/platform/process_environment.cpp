@@ -8,14 +8,14 @@
 namespace platform {
 
 std::u16string ProcessEnvironment::GetEnvVar(std::u16string_view name) const {
-    const std::wstring wname = ToWString(name);
-    DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    const std::u16string wname(name);
+    DWORD size = GetEnvironmentVariableW(WideArg(wname), nullptr, 0);
     if (size == 0) return {};
     // The value may have grown between the two calls; ask again with the larger size then.
     for (;;) {
         std::u16string value(size, u'\0');
         SetLastError(ERROR_SUCCESS);
-        DWORD got = GetEnvironmentVariableW(wname.c_str(), reinterpret_cast<wchar_t*>(value.data()), size);
+        DWORD got = GetEnvironmentVariableW(WideArg(wname), WideBuffer(value), size);
         if (got == 0) {
             DWORD error = GetLastError();
             if (error == ERROR_SUCCESS) return {};  // exists with an empty value

@@ -63,21 +63,21 @@ void WaitForProcess(HANDLE process, int mode) {
 
 }  // namespace
 
-void ReportStartFailure(const UserFeedback& feedback, HWND boxOwner, const std::wstring& what, DWORD code,
-                        const std::wstring& subject) {
+void ReportStartFailure(const UserFeedback& feedback, HWND boxOwner, const std::u16string& what, DWORD code,
+                        const std::u16string& subject) {
     if (code == ERROR_CANCELLED) return;  // the user said no; nothing to explain
-    std::wstring text = what + L"\r\n" + SystemErrorText(code, subject) + L" (" + DecimalText(code) + L")";
-    if (feedback.messageBoxW) feedback.messageBoxW(boxOwner, text, L"", MB_ICONERROR);
+    std::u16string text = what + u"\r\n" + SystemErrorText(code, subject) + u" (" + DecimalText(code) + u")";
+    if (feedback.messageBoxW) feedback.messageBoxW(boxOwner, text, u"", MB_ICONERROR);
 }
-std::wstring ProgramOfCommandLine(const std::wstring& CommandLine) {
-    std::size_t start = CommandLine.find_first_not_of(L" \t");
-    if (start == std::wstring::npos) return std::wstring();
-    if (CommandLine[start] == L'"') {
-        std::size_t close = CommandLine.find(L'"', start + 1);
-        return CommandLine.substr(start + 1, close == std::wstring::npos ? std::wstring::npos : close - start - 1);
+std::u16string ProgramOfCommandLine(const std::u16string& CommandLine) {
+    std::size_t start = CommandLine.find_first_not_of(u" \t");
+    if (start == std::u16string::npos) return std::u16string();
+    if (CommandLine[start] == u'"') {
+        std::size_t close = CommandLine.find(u'"', start + 1);
+        return CommandLine.substr(start + 1, close == std::u16string::npos ? std::u16string::npos : close - start - 1);
     }
-    std::size_t end = CommandLine.find_first_of(L" \t", start);
-    return CommandLine.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    std::size_t end = CommandLine.find_first_of(u" \t", start);
+    return CommandLine.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
 }
 
 void ScriptRunExe(const UserFeedback& feedback, HWND boxOwner, const std::u16string& ACommandLine, int AWaitMode) {
@@ -90,20 +90,19 @@ void ScriptRunExe(const UserFeedback& feedback, HWND boxOwner, const std::u16str
     if (ACommandLine.size() >= kMaxCommandLine) {
         // The system refuses such a line with this code, after copying it about for a long time (tens of
         // seconds for millions of characters): the answer comes at once instead.
-        const std::wstring commandLine = ToWString(ACommandLine);
-        ReportStartFailure(feedback, boxOwner, commandLine, ERROR_FILENAME_EXCED_RANGE, ProgramOfCommandLine(commandLine));
+        ReportStartFailure(feedback, boxOwner, ACommandLine, ERROR_FILENAME_EXCED_RANGE,
+                           ProgramOfCommandLine(ACommandLine));
         return;
     }
     // CreateProcessW may write into its command line, so it gets a copy of its own.
     std::vector<wchar_t> commandLine(ACommandLine.begin(), ACommandLine.end());
-    commandLine.push_back(L'\0');
+    commandLine.push_back(u'\0');
 
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         &pi)) {
         DWORD code = GetLastError();
-        const std::wstring commandLine = ToWString(ACommandLine);
-        ReportStartFailure(feedback, boxOwner, commandLine, code, ProgramOfCommandLine(commandLine));
+        ReportStartFailure(feedback, boxOwner, ACommandLine, code, ProgramOfCommandLine(ACommandLine));
         return;
     }
     UniqueHandle process(pi.hProcess);
@@ -145,15 +144,15 @@ void ScriptShellExec(const UserFeedback& feedback, HWND boxOwner, const std::u16
     // A program started this way gets "\"file\" parameters" as its command line, which the shell cuts
     // at the system's limit without a word; refuse it as RunExe does.
     if (ACommandLine.size() + AParameters.size() + 3 >= kMaxCommandLine) {
-        ReportStartFailure(feedback, boxOwner, L"\"" + ToWString(ACommandLine) + L"\" " + ToWString(AParameters),
-                           ERROR_FILENAME_EXCED_RANGE, ToWString(ACommandLine));
+        ReportStartFailure(feedback, boxOwner, u"\"" + ACommandLine + u"\" " + AParameters,
+                           ERROR_FILENAME_EXCED_RANGE, ACommandLine);
         return;
     }
     ShellExecuteExFn shellExecute = ShellExecuteExEntry();
     if (!shellExecute || !shellExecute(&sei)) {
         DWORD code = GetLastError();
-        ReportStartFailure(feedback, boxOwner, L"\"" + ToWString(ACommandLine) + L"\" " + ToWString(AParameters), code,
-                           ToWString(ACommandLine));
+        ReportStartFailure(feedback, boxOwner, u"\"" + ACommandLine + u"\" " + AParameters, code,
+                           ACommandLine);
         return;
     }
     if (!needProcess) return;

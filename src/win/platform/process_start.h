@@ -58,11 +58,11 @@ void ScriptShellExec(const UserFeedback& feedback, HWND boxOwner, const std::u16
 // system's text for the code with `subject` (the program or document that failed) in place of its "%1",
 // " (", the code, ")"; no caption, the error icon. Nothing is shown for ERROR_CANCELLED, the user's own
 // "no" (a declined elevation prompt, for one).
-void ReportStartFailure(const UserFeedback& feedback, HWND boxOwner, const std::wstring& what, DWORD code,
-                        const std::wstring& subject);
+void ReportStartFailure(const UserFeedback& feedback, HWND boxOwner, const std::u16string& what, DWORD code,
+                        const std::u16string& subject);
 
 // The program of a command line as CreateProcessW takes it: the text between the first pair of
 // quotation marks when the line starts with one, else the text up to the first blank or tab.
-std::wstring ProgramOfCommandLine(const std::wstring& CommandLine);
+std::u16string ProgramOfCommandLine(const std::u16string& CommandLine);
 
 }  // namespace platform

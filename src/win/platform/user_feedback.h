@@ -17,7 +17,7 @@ struct UserFeedback {
     core::Delegate<void(bool busy)> showBusy;
     // A system message box with 8-bit (ANSI) or wide text; returns the button the user chose.
     core::Delegate<int(HWND owner, const std::string& text, const std::string& caption, UINT style)> messageBoxA;
-    core::Delegate<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style)> messageBoxW;
+    core::Delegate<int(HWND owner, const std::u16string& text, const std::u16string& caption, UINT style)> messageBoxW;
 };
 
 }  // namespace platform

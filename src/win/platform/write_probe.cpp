@@ -11,29 +11,29 @@ namespace platform {
 namespace {
 
 // Creates and at once closes (so deletes) a probe file of that path.
-bool CanCreateProbeFile(const std::wstring& path) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+bool CanCreateProbeFile(const std::u16string& path) {
+    UniqueFile file(CreateFileW(WideArg(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return file.Valid();
 }
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.txt", a name no other file has.
-bool NewProbeName(std::wstring& name) {
+bool NewProbeName(std::u16string& name) {
     GUID guid;
     if (FAILED(CoCreateGuid(&guid))) return false;
     wchar_t text[40];
     if (StringFromGUID2(guid, text, 40) == 0) return false;
-    name = std::wstring(text) + L".txt";
+    name = std::u16string(WideView(text)) + u".txt";
     return true;
 }
 
 }  // namespace
 
 bool CanWriteToFolder(const std::u16string& folder) {
-    std::wstring path = ToWString(folder);
-    if (!path.empty() && path.back() != L'\\' && path.back() != L':') path += L'\\';
-    std::wstring name;
+    std::u16string path = (folder);
+    if (!path.empty() && path.back() != u'\\' && path.back() != u':') path += u'\\';
+    std::u16string name;
     if (!NewProbeName(name)) return false;
     return CanCreateProbeFile(path + name);
 }

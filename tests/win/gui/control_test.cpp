@@ -42,7 +42,7 @@ protected:
         p->SetParent(parent);
         return p;
     }
-    TTntLabel* Label(TWinControl* parent, int l, int t, const std::wstring& caption) {
+    TTntLabel* Label(TWinControl* parent, int l, int t, const std::u16string& caption) {
         auto* lb = Create<TTntLabel>(form.get());
         lb->SetBounds(l, t, 10, 10);
         lb->SetParent(parent);
@@ -159,7 +159,7 @@ TEST_F(ControlTest, AFormStaysInsideItsWorkArea) {
 TEST_F(ControlTest, HoverEventsFollowThePointerOverThePanelAndItsChildren) {
     auto* outer = Panel(form.get(), 0, 0, 400, 300);
     auto* panel = Panel(outer, 50, 50, 200, 60);
-    auto* label = Label(panel, 40, 5, L"Title");
+    auto* label = Label(panel, 40, 5, u"Title");
     std::vector<std::string> events;
     panel->OnMouseEnter = [&](TComponent* s) { events.push_back(s == panel ? "enter" : "enter?"); };
     panel->OnMouseLeave = [&](TComponent* s) { events.push_back(s == panel ? "leave" : "leave?"); };
@@ -192,7 +192,7 @@ TEST_F(ControlTest, UnassignedHoverEventsAndStaticTextHover) {
     auto* text = Create<TTntStaticText>(form.get());
     text->SetBounds(150, 10, 10, 10);
     text->SetParent(form.get());
-    text->SetCaption(L"A link");
+    text->SetCaption(u"A link");
     EXPECT_GT(text->Width(), 10) << "a static text sizes itself to its caption";
     std::vector<std::string> events;
     text->OnMouseEnter = [&](TComponent*) { events.push_back("enter"); };
@@ -283,7 +283,7 @@ TEST_F(ControlTest, FocusRectangleFramesTheWholePanelOnlyWhenAsked) {
     text->SetBounds(10, 120, 10, 10);
     text->SetParent(form.get());
     text->SetFontColor(clWhite);  // the caption stays invisible on white, so only the frame shows
-    text->SetCaption(L"A link to follow");
+    text->SetCaption(u"A link to follow");
     text->SetShowFocusRect(true);
     text->SetFocus();
     Pump();
@@ -345,7 +345,7 @@ TEST_F(ControlTest, HidingTheFocusedControlMovesTheFocusOn) {
 
 TEST_F(ControlTest, ClicksReachTheGraphicChildUnderThePointer) {
     auto* panel = Panel(form.get(), 10, 10, 200, 60);
-    auto* label = Label(panel, 40, 5, L"Title");
+    auto* label = Label(panel, 40, 5, u"Title");
     auto* image = Create<TTntImage>(form.get());
     image->SetBounds(1, 1, 16, 16);
     image->SetParent(panel);
@@ -388,13 +388,13 @@ TEST_F(ControlTest, KeyPressReachesTheFocusedControlAndKeyPreviewComesFirst) {
     panel->SetFocus();
     testutil::KeyDown(panel->Handle(), VK_F5);
     testutil::KeyDown(panel->Handle(), VK_F1);
-    testutil::Char(panel->Handle(), L' ');
-    testutil::Char(panel->Handle(), L'\r');
+    testutil::Char(panel->Handle(), u' ');
+    testutil::Char(panel->Handle(), u'\r');
     EXPECT_EQ(seen, "<p116><d116><p112> \r");
 }
 
 TEST_F(ControlTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
-    Application().SetTitle(L"App title");
+    Application().SetTitle(u"App title");
     auto* panel = Panel(form.get(), 10, 10, 200, 60);
     int clicks = 0;
     panel->OnClick = [&](TComponent*) {
@@ -408,8 +408,8 @@ TEST_F(ControlTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(boxes.boxes[0].kind, BoxKind::ErrorBox);
-    EXPECT_EQ(boxes.boxes[0].text, L"Disk not ready");
-    EXPECT_EQ(boxes.boxes[0].caption, L"App title");
+    EXPECT_EQ(boxes.boxes[0].text, u"Disk not ready");
+    EXPECT_EQ(boxes.boxes[0].caption, u"App title");
     EXPECT_EQ(boxes.boxes[0].owner, Application().Handle());
     EXPECT_TRUE(IsWindow(panel->Handle()));
 
@@ -428,7 +428,7 @@ TEST_F(ControlTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
 TEST_F(ControlTest, CursorFollowsTheControlUnlessTheScreenCursorIsSet) {
     auto* panel = Panel(form.get(), 0, 0, 400, 300);
     panel->SetCursor(TCursor::crHandPoint);
-    auto* label = Label(panel, 10, 10, L"no cursor of its own");
+    auto* label = Label(panel, 10, 10, u"no cursor of its own");
     form->Show();
     POINT p{label->Left() + 2, label->Top() + 2};
     ClientToScreen(panel->Handle(), &p);
@@ -446,27 +446,27 @@ TEST_F(ControlTest, CursorFollowsTheControlUnlessTheScreenCursorIsSet) {
 }
 
 TEST_F(ControlTest, LabelsSizeThemselvesAndKeepTheirLineHeightWhenEmpty) {
-    auto* label = Label(form.get(), 10, 10, L"Short");
-    label->SetFontName(L"Arial Unicode MS");  // absent under Wine: the system substitutes a face
+    auto* label = Label(form.get(), 10, 10, u"Short");
+    label->SetFontName(u"Arial Unicode MS");  // absent under Wine: the system substitutes a face
     label->SetFontHeight(-20);
     int shortWidth = label->Width();
     int lineHeight = label->Height();
-    label->SetCaption(L"A considerably longer caption");
+    label->SetCaption(u"A considerably longer caption");
     EXPECT_GT(label->Width(), shortWidth);
     EXPECT_EQ(label->Height(), lineHeight);
-    label->SetCaption(L"");
+    label->SetCaption(u"");
     EXPECT_EQ(label->Height(), lineHeight);
     EXPECT_GE(lineHeight, 20);
-    label->SetCaption(L"&&");  // two ampersands show one character
+    label->SetCaption(u"&&");  // two ampersands show one character
     int oneAmp = label->Width();
-    label->SetCaption(L"&&&&");
+    label->SetCaption(u"&&&&");
     EXPECT_GT(label->Width(), oneAmp);
 
-    auto* wrapped = Label(form.get(), 10, 60, L"");
+    auto* wrapped = Label(form.get(), 10, 60, u"");
     wrapped->SetAutoSize(false);
     wrapped->SetWordWrap(true);
     wrapped->SetBounds(10, 60, 50, 40);
-    wrapped->SetCaption(L"many words that cannot fit on one line");
+    wrapped->SetCaption(u"many words that cannot fit on one line");
     EXPECT_EQ(wrapped->Width(), 50);
     EXPECT_EQ(wrapped->Height(), 40);
 }
@@ -477,8 +477,8 @@ TEST_F(ControlTest, ComboBoxDrawsItemsThroughItsHandlerAndReportsUserChangesOnly
     combo->SetBounds(8, 46, 159, 24);
     combo->SetParent(panel);
     int a = 1, b = 2;
-    combo->AddItem(L"de", &a);
-    combo->AddItem(L"engb", &b);
+    combo->AddItem(u"de", &a);
+    combo->AddItem(u"engb", &b);
     std::vector<int> drawn;
     combo->OnDrawItem = [&](TTntComboBox& c, int index, const RECT& r, UINT) {
         drawn.push_back(index);
@@ -507,9 +507,9 @@ TEST_F(ControlTest, ComboBoxDrawsItemsThroughItsHandlerAndReportsUserChangesOnly
 TEST_F(ControlTest, ControlsFromArgumentStructsTakeTheirFieldsBeforeTheirWindows) {
     int clicks = 0;
     TTntStaticText* link = CreateStaticText(
-        form.get(), {.at = {form.get(), {10, 10, 100, 22}, akLeft | akBottom}, .caption = L"link",
+        form.get(), {.at = {form.get(), {10, 10, 100, 22}, akLeft | akBottom}, .caption = u"link",
                      .onClick = [&](TComponent*) { ++clicks; }});
-    TTntStaticText* text = CreateStaticText(form.get(), {.at = {form.get(), {10, 40, 100, 22}}, .caption = L"text"});
+    TTntStaticText* text = CreateStaticText(form.get(), {.at = {form.get(), {10, 40, 100, 22}}, .caption = u"text"});
     EXPECT_TRUE(link->TabStop());
     EXPECT_EQ(link->Cursor(), TCursor::crHandPoint);
     EXPECT_EQ(link->Anchors(), static_cast<TAnchors>(akLeft | akBottom));

@@ -15,19 +15,19 @@ using namespace gui;
 namespace {
 
 TEST(ErrorBoundary, EachKindOfExceptionIsShownInTheUsersWords) {
-    const std::wstring fileNotFound = platform::OsError(ERROR_FILE_NOT_FOUND).Text();
+    const std::u16string fileNotFound = platform::OsError(ERROR_FILE_NOT_FOUND).Text();
     ASSERT_FALSE(fileNotFound.empty());
     struct Case {
         const char* name;
         void (*thrower)();
-        std::wstring expected;
+        std::u16string expected;
     };
     const Case cases[] = {
         {"a system error: its own wide text", [] { throw platform::OsError(ERROR_FILE_NOT_FOUND); }, fileNotFound},
-        {"a failed allocation", [] { throw std::bad_alloc(); }, L"Out of memory"},
+        {"a failed allocation", [] { throw std::bad_alloc(); }, u"Out of memory"},
         {"a message of the program", [] { throw core::Error("The configuration could not be read."); },
-         L"The configuration could not be read."},
-        {"something that is no exception class", [] { throw 42; }, L"An unknown error occurred."},
+         u"The configuration could not be read."},
+        {"something that is no exception class", [] { throw 42; }, u"An unknown error occurred."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

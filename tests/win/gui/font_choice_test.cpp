@@ -24,25 +24,25 @@ TEST(FaceChoice, TheNamedFaceStaysWhereItDrawsTheTextAndAnotherTakesOverWhereItD
     // must hold every letter of it.
     struct Case {
         const char* name;
-        std::wstring face;
-        std::wstring text;
+        std::u16string face;
+        std::u16string text;
         bool keepsFace;  // the named face itself must be the answer
     };
     const Case cases[] = {
-        {"an installed face with its own letters", L"DejaVu Sans", L"Schließen Ελληνικά", true},
-        {"an installed face without Japanese", L"DejaVu Sans", L"閉じる", false},
-        {"a missing face, Western text: the system's own choice stays", L"No Such Face", L"Schließen", true},
-        {"a missing face, no text", L"No Such Face", L"", true},
-        {"a missing face, Japanese", L"No Such Face", L"日本語のテキスト", false},
-        {"a missing face, Korean", L"No Such Face", L"한국어 텍스트", false},
-        {"a missing face, Chinese", L"No Such Face", L"简体中文文本", false},
-        {"a missing face, Greek", L"No Such Face", L"Ελληνικά", false},
-        {"a missing face, Cyrillic", L"No Such Face", L"Русский текст", false},
-        {"a missing face, Polish", L"No Such Face", L"Zażółć gęślą jaźń", false},
+        {"an installed face with its own letters", u"DejaVu Sans", u"Schließen Ελληνικά", true},
+        {"an installed face without Japanese", u"DejaVu Sans", u"閉じる", false},
+        {"a missing face, Western text: the system's own choice stays", u"No Such Face", u"Schließen", true},
+        {"a missing face, no text", u"No Such Face", u"", true},
+        {"a missing face, Japanese", u"No Such Face", u"日本語のテキスト", false},
+        {"a missing face, Korean", u"No Such Face", u"한국어 텍스트", false},
+        {"a missing face, Chinese", u"No Such Face", u"简体中文文本", false},
+        {"a missing face, Greek", u"No Such Face", u"Ελληνικά", false},
+        {"a missing face, Cyrillic", u"No Such Face", u"Русский текст", false},
+        {"a missing face, Polish", u"No Such Face", u"Zażółć gęślą jaźń", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::wstring chosen = FaceFor(c.face, c.text);
+        std::u16string chosen = FaceFor(c.face, c.text);
         if (c.keepsFace) {
             EXPECT_EQ(chosen, c.face);
         }
@@ -51,18 +51,18 @@ TEST(FaceChoice, TheNamedFaceStaysWhereItDrawsTheTextAndAnotherTakesOverWhereItD
         font.Height = -13;
         HFONT handle = FontHandle(font, c.text);
         EXPECT_EQ(FaceOf(handle), chosen) << "the font is made in the chosen face";
-        EXPECT_EQ(MissingGlyphs(handle, c.text), L"") << Utf8(chosen);
+        EXPECT_EQ(MissingGlyphs(handle, c.text), u"") << Utf8(chosen);
         EXPECT_EQ(FaceFor(c.face, c.text), chosen) << "the same answer every time";
     }
 }
 
 TEST(FaceChoice, AMonospacedFaceIsReplacedByAMonospacedFace) {
-    const std::wstring text = L"RunExe('日本語');";
+    const std::u16string text = u"RunExe('日本語');";
     TFont font;
-    font.Name = L"Courier New";
+    font.Name = u"Courier New";
     font.Height = -13;
     HFONT handle = FontHandle(font, text);
-    EXPECT_EQ(MissingGlyphs(handle, text), L"") << Utf8(FaceOf(handle));
+    EXPECT_EQ(MissingGlyphs(handle, text), u"") << Utf8(FaceOf(handle));
     EXPECT_TRUE(KeepsColumns(handle)) << Utf8(FaceOf(handle));
 }
 

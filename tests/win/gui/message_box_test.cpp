@@ -14,67 +14,67 @@ using namespace gui;
 
 namespace {
 
-std::wstring Lines(int count, const std::wstring& line) {
-    std::wstring text;
-    for (int i = 0; i < count; ++i) text += line + L"\r\n";
+std::u16string Lines(int count, const std::u16string& line) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) text += line + u"\r\n";
     return text;
 }
 
 TEST(FitBoxText, CutsAfterWhatTheRowsHoldAndMarksTheCut) {
-    const std::wstring rowOfText(kBoxRowLength, L'r');
+    const std::u16string rowOfText(kBoxRowLength, u'r');
     const struct {
         const char* name;
-        std::wstring text;
-        std::wstring expected;  // empty: a cut one, checked below
+        std::u16string text;
+        std::u16string expected;  // empty: a cut one, checked below
     } cases[] = {
-        {"a short message", L"Setup could not start.\r\nThe system cannot find the file.", L"Setup could not start.\r\nThe system cannot find the file."},
+        {"a short message", u"Setup could not start.\r\nThe system cannot find the file.", u"Setup could not start.\r\nThe system cannot find the file."},
         {"exactly the rows", Lines(kBoxMaxRows - 1, rowOfText) + rowOfText, Lines(kBoxMaxRows - 1, rowOfText) + rowOfText},
-        {"empty", L"", L""},
-        {"one row too many", Lines(kBoxMaxRows, rowOfText) + L"x", Lines(kBoxMaxRows - 1, rowOfText) + rowOfText + L"\u2026"},
-        {"many empty lines", Lines(100000, L""), std::wstring()},
-        {"sixteen million characters in one line", std::wstring(16000000, L'x'), std::wstring()},
-        {"long lines wrap into rows", Lines(100, std::wstring(1000, L'w')), std::wstring()},
+        {"empty", u"", u""},
+        {"one row too many", Lines(kBoxMaxRows, rowOfText) + u"x", Lines(kBoxMaxRows - 1, rowOfText) + rowOfText + u"\u2026"},
+        {"many empty lines", Lines(100000, u""), std::u16string()},
+        {"sixteen million characters in one line", std::u16string(16000000, u'x'), std::u16string()},
+        {"long lines wrap into rows", Lines(100, std::u16string(1000, u'w')), std::u16string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::wstring fitted = FitBoxText(c.text);
+        std::u16string fitted = FitBoxText(c.text);
         if (!c.expected.empty() || c.text.empty()) {
             EXPECT_EQ(fitted, c.expected);
             continue;
         }
         ASSERT_FALSE(fitted.empty());
-        EXPECT_EQ(fitted.back(), L'\u2026');
+        EXPECT_EQ(fitted.back(), u'\u2026');
         EXPECT_LE(fitted.size(), kBoxMaxRows * (kBoxRowLength + 2) + 1);
         // The start is kept; line breaks may be added (where a run without a blank was too long).
-        auto withoutBreaks = [](std::wstring t) {
-            t.erase(std::remove_if(t.begin(), t.end(), [](wchar_t ch) { return ch == L'\r' || ch == L'\n'; }), t.end());
+        auto withoutBreaks = [](std::u16string t) {
+            t.erase(std::remove_if(t.begin(), t.end(), [](wchar_t ch) { return ch == u'\r' || ch == u'\n'; }), t.end());
             return t;
         };
-        const std::wstring kept = withoutBreaks(fitted.substr(0, fitted.size() - 1));
+        const std::u16string kept = withoutBreaks(fitted.substr(0, fitted.size() - 1));
         EXPECT_EQ(withoutBreaks(c.text).compare(0, kept.size(), kept), 0) << "the start is kept";
     }
 }
 
 TEST(FitBoxText, BreaksRunsWithoutBlankThatAreWiderThanTheScreen) {
-    const std::wstring path = L"C:\\Media\\" + std::wstring(81, L'p') + L"\\setup.exe";
+    const std::u16string path = u"C:\\Media\\" + std::u16string(81, u'p') + u"\\setup.exe";
     ASSERT_EQ(path.size(), kBoxLongestRun);
     EXPECT_EQ(FitBoxText(path), path) << "a run that a screen row holds is left whole";
-    const std::wstring longer = path + L"x";
-    EXPECT_EQ(FitBoxText(longer), path + L"\r\nx");
-    EXPECT_EQ(FitBoxText(L"a " + longer), L"a " + path + L"\r\nx") << "the run counts from the blank";
+    const std::u16string longer = path + u"x";
+    EXPECT_EQ(FitBoxText(longer), path + u"\r\nx");
+    EXPECT_EQ(FitBoxText(u"a " + longer), u"a " + path + u"\r\nx") << "the run counts from the blank";
 }
 
 TEST(FitBoxText, KeepsSurrogatePairsAndEightBitTextWhole) {
-    std::wstring pairs;
-    for (std::size_t i = 0; i < kBoxMaxRows * kBoxRowLength + 10; ++i) pairs += L"\U0001F600";
-    std::wstring fitted = FitBoxText(pairs);
+    std::u16string pairs;
+    for (std::size_t i = 0; i < kBoxMaxRows * kBoxRowLength + 10; ++i) pairs += u"\U0001F600";
+    std::u16string fitted = FitBoxText(pairs);
     ASSERT_GE(fitted.size(), 2u);
-    EXPECT_EQ(fitted.back(), L'\u2026');
+    EXPECT_EQ(fitted.back(), u'\u2026');
     // Each pair is one character of a run, so breaks and the cut fall between two pairs.
     for (std::size_t i = 0; i + 1 < fitted.size(); ++i) {
         EXPECT_EQ(IS_HIGH_SURROGATE(fitted[i]), IS_LOW_SURROGATE(fitted[i + 1])) << "a pair split at " << i;
     }
-    EXPECT_EQ(fitted.find(L"\r\n"), 2 * kBoxLongestRun);
+    EXPECT_EQ(fitted.find(u"\r\n"), 2 * kBoxLongestRun);
 
     // 8-bit text: rows of kBoxLongestRun characters (two rows each) up to kBoxMaxRows, then "...".
     std::string expected;
@@ -90,10 +90,10 @@ protected:
 };
 
 TEST_F(BoxSeam, EveryKindIsCutExceptTextsMeasuredByTheirCaller) {
-    const std::wstring huge(16000000, L'h');
+    const std::u16string huge(16000000, u'h');
     const std::string hugeA(16000000, 'h');
     testutil::BoxRecorder boxes;
-    ShowMessageBoxW(nullptr, huge, L"", MB_ICONERROR);
+    ShowMessageBoxW(nullptr, huge, u"", MB_ICONERROR);
     ShowMessageBoxA(nullptr, hugeA, "", MB_OK);
     BoxRequest dialog;
     dialog.kind = BoxKind::MessageDialog;
@@ -184,7 +184,7 @@ TEST_F(BoxSeam, RealBoxOfAnOwnerOffTheScreenStaysOnTheScreenWithItsTextCut) {
     seenBox = &seen;
     UINT_PTR look = SetTimer(nullptr, 0, 50, LookAndClose);
     UINT_PTR safety = SetTimer(nullptr, 0, 30000, CloseAnyway);
-    ShowMessageBoxW(owner, std::wstring(16000000, L'x') + L"\r\nend", L"huge", MB_ICONERROR);
+    ShowMessageBoxW(owner, std::u16string(16000000, u'x') + u"\r\nend", u"huge", MB_ICONERROR);
     KillTimer(nullptr, look);
     KillTimer(nullptr, safety);
     seenBox = nullptr;
@@ -195,7 +195,7 @@ TEST_F(BoxSeam, RealBoxOfAnOwnerOffTheScreenStaysOnTheScreenWithItsTextCut) {
     EXPECT_GE(seen.window.top, work.top);
     EXPECT_LE(seen.window.right, work.right);
     EXPECT_LE(seen.window.bottom, work.bottom);
-    EXPECT_EQ(static_cast<std::size_t>(seen.textLength), FitBoxText(std::wstring(16000000, L'x')).size());
+    EXPECT_EQ(static_cast<std::size_t>(seen.textLength), FitBoxText(std::u16string(16000000, u'x')).size());
 }
 
 }  // namespace

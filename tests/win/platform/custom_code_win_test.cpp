@@ -7,6 +7,7 @@
 
 #include "win/platform/custom_code_win.h"
 #include "win/platform/os_error.h"
+#include "win/platform/wide_string.h"
 
 #include "test_files.h"
 
@@ -29,13 +30,13 @@ TEST(CustomCodeResource, ModuleWithoutTheResourceHasNone) {
 TEST(CustomCodeFileWin, ReadsTheFileWholeAndAFolderOrNothingIsAbsent) {
     std::wstring path = TempPath(L"custom_code_win_test.txt");
     WriteFileBytes(path, std::string("\xEF\xBB\xBF" "a\r\n\0b", 8));
-    EXPECT_EQ(platform::CustomCodeFileWin(path).Read(), std::string("\xEF\xBB\xBF" "a\r\n\0b", 8));
+    EXPECT_EQ(platform::CustomCodeFileWin(platform::ToU16String(path)).Read(), std::string("\xEF\xBB\xBF" "a\r\n\0b", 8));
     DeleteFileW(path.c_str());
-    EXPECT_EQ(platform::CustomCodeFileWin(path).Read(), std::nullopt);
+    EXPECT_EQ(platform::CustomCodeFileWin(platform::ToU16String(path)).Read(), std::nullopt);
 
     std::wstring folder = TempPath(L"custom_code_win_folder");
     CreateDirectoryW(folder.c_str(), nullptr);
-    EXPECT_EQ(platform::CustomCodeFileWin(folder).Read(), std::nullopt);
+    EXPECT_EQ(platform::CustomCodeFileWin(platform::ToU16String(folder)).Read(), std::nullopt);
     RemoveDirectoryW(folder.c_str());
 }
 
@@ -46,13 +47,13 @@ TEST(CustomCodeFileWin, FileHeldOpenForWritingRaisesTheSystemError) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     try {
-        platform::CustomCodeFileWin(path).Read();
+        platform::CustomCodeFileWin(platform::ToU16String(path)).Read();
         ADD_FAILURE() << "no error raised";
     } catch (const platform::OsError& e) {
         EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     }
     CloseHandle(writer);
-    EXPECT_EQ(platform::CustomCodeFileWin(path).Read(), "x");
+    EXPECT_EQ(platform::CustomCodeFileWin(platform::ToU16String(path)).Read(), "x");
     DeleteFileW(path.c_str());
 }
 

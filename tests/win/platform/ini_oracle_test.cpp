@@ -133,8 +133,8 @@ TEST(WideFileSource, FileLockedWithoutSharingGivesTheSystemsReason) {
     EXPECT_FALSE(ini.SectionExists(u"S"));
     const std::optional<std::u16string> failure = ini.ReadFailure();
     ASSERT_TRUE(failure.has_value());
-    const std::wstring expected = platform::OsError(ERROR_SHARING_VIOLATION).Text();
-    EXPECT_EQ(std::wstring(failure->begin(), failure->end()), expected);
+    const std::u16string expected = platform::OsError(ERROR_SHARING_VIOLATION).Text();
+    EXPECT_EQ(*failure, expected);
     CloseHandle(h);
     EXPECT_EQ(ini.ReadString(u"S", u"k"), u"v");
     EXPECT_EQ(ini.ReadFailure(), std::nullopt);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/config/placeholders.h"
+#include "core/text/wide.h"
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/os_error.h"
 #include "win/platform/process_environment.h"
+#include "win/platform/wide_string.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ TEST(ProcessEnvironment, ReadsSetUnsetAndEmptyVariables) {
     EXPECT_EQ(env.GetEnvVar(u"config_test_var"), u"C:\\Temp \u00E4");
     SetEnvironmentVariableW(L"CONFIG_TEST_VAR", nullptr);
     EXPECT_EQ(env.GetEnvVar(u"CONFIG_TEST_VAR"), u"");
-    std::wstring longValue(5000, L'x');
-    SetEnvironmentVariableW(L"CONFIG_TEST_LONG", longValue.c_str());
+    std::u16string longValue(5000, u'x');
+    SetEnvironmentVariableW(L"CONFIG_TEST_LONG", platform::WideArg(longValue));
     EXPECT_EQ(env.GetEnvVar(u"CONFIG_TEST_LONG").size(), 5000u);
     SetEnvironmentVariableW(L"CONFIG_TEST_LONG", nullptr);
 }
@@ -51,14 +53,14 @@ TEST(OsError, CarriesTheCodeAndTheSystemsText) {
     } catch (const platform::OsError& e) {
         EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
         // The system's own text (without its line break) and the code, whatever the system's wording.
-        std::wstring system = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
-        while (!system.empty() && system.back() <= L' ') system.pop_back();
+        std::u16string system = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
+        while (!system.empty() && system.back() <= u' ') system.pop_back();
         EXPECT_FALSE(system.empty());
-        EXPECT_NE(e.Message().find(system), std::wstring::npos);
-        EXPECT_NE(e.Message().find(L"2"), std::wstring::npos);
+        EXPECT_NE(e.Message().find(system), std::u16string::npos);
+        EXPECT_NE(e.Message().find(u"2"), std::u16string::npos);
         EXPECT_STRNE(e.what(), "");
     }
-    EXPECT_EQ(platform::SystemErrorText(0x2FFFFFFF), L"Unspecified error (805306367) from system.");
+    EXPECT_EQ(platform::SystemErrorText(0x2FFFFFFF), u"Unspecified error (805306367) from system.");
 }
 
 TEST(OsError, WithoutACodeDoesNotReadAsSuccess) {
@@ -68,37 +70,37 @@ TEST(OsError, WithoutACodeDoesNotReadAsSuccess) {
         FAIL() << "no error raised";
     } catch (const platform::OsError& e) {
         EXPECT_EQ(e.Code(), 0u);
-        std::wstring success = platform::SystemErrorText(ERROR_SUCCESS);
-        while (!success.empty() && success.back() <= L' ') success.pop_back();
-        EXPECT_EQ(e.Message().find(success), std::wstring::npos) << "reads as success";
-        EXPECT_NE(e.Message().find(L"failed"), std::wstring::npos);
+        std::u16string success = platform::SystemErrorText(ERROR_SUCCESS);
+        while (!success.empty() && success.back() <= u' ') success.pop_back();
+        EXPECT_EQ(e.Message().find(success), std::u16string::npos) << "reads as success";
+        EXPECT_NE(e.Message().find(u"failed"), std::u16string::npos);
     }
 }
 
 TEST(SystemMessageText, FillMessageInserts) {
     struct Case {
-        const wchar_t* text;
-        const wchar_t* expected;
+        const char16_t* text;
+        const char16_t* expected;
     } cases[] = {
-        {L"Bad EXE format for %1.\r\n", L"Bad EXE format for D:\\CAD\\Setup.exe.\r\n"},
-        {L"%1 is not a valid Win32 application.\r\n", L"D:\\CAD\\Setup.exe is not a valid Win32 application.\r\n"},
-        {L"Cannot run %1!s! here.", L"Cannot run D:\\CAD\\Setup.exe here."},
+        {u"Bad EXE format for %1.\r\n", u"Bad EXE format for D:\\CAD\\Setup.exe.\r\n"},
+        {u"%1 is not a valid Win32 application.\r\n", u"D:\\CAD\\Setup.exe is not a valid Win32 application.\r\n"},
+        {u"Cannot run %1!s! here.", u"Cannot run D:\\CAD\\Setup.exe here."},
         // Nothing fills a second insert: it is left out, never shown raw.
-        {L"Message 0x%1 not found in file %2.", L"Message 0xD:\\CAD\\Setup.exe not found in file ."},
-        {L"%2!d! of %12 left", L" of  left"},
-        {L"%123", L"3"},
-        {L"100%% sure", L"100% sure"},
-        {L"File not found.\r\n", L"File not found.\r\n"},
-        {L"odd %a and % and %0 and %", L"odd %a and % and %0 and %"},
-        {L"%1!unclosed", L"D:\\CAD\\Setup.exe!unclosed"},
-        {L"", L""},
+        {u"Message 0x%1 not found in file %2.", u"Message 0xD:\\CAD\\Setup.exe not found in file ."},
+        {u"%2!d! of %12 left", u" of  left"},
+        {u"%123", u"3"},
+        {u"100%% sure", u"100% sure"},
+        {u"File not found.\r\n", u"File not found.\r\n"},
+        {u"odd %a and % and %0 and %", u"odd %a and % and %0 and %"},
+        {u"%1!unclosed", u"D:\\CAD\\Setup.exe!unclosed"},
+        {u"", u""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::FillMessageInserts(c.text, L"D:\\CAD\\Setup.exe"), c.expected) << c.text;
+        EXPECT_EQ(platform::FillMessageInserts(c.text, u"D:\\CAD\\Setup.exe"), c.expected) << text::WideToUtf8(c.text);
     }
     // The subject is copied as it is, not scanned for inserts itself.
-    EXPECT_EQ(platform::FillMessageInserts(L"%1.", L"a%2b%%"), L"a%2b%%.");
-    EXPECT_EQ(platform::FillMessageInserts(L"Bad EXE format for %1.", L""), L"Bad EXE format for .");
+    EXPECT_EQ(platform::FillMessageInserts(u"%1.", u"a%2b%%"), u"a%2b%%.");
+    EXPECT_EQ(platform::FillMessageInserts(u"Bad EXE format for %1.", u""), u"Bad EXE format for .");
 }
 
 // The system's own text for ERROR_BAD_EXE_FORMAT has an insert ("%1 is not a valid Win32 application."
@@ -108,16 +110,16 @@ TEST(SystemMessageText, NamesTheSubjectWhereTheSystemsTextHasAnInsert) {
         wchar_t buffer[256] = {};
         DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                  buffer, 256, nullptr);
-        return std::wstring(buffer, n);
+        return std::u16string(platform::WideView(buffer, n));
     };
-    ASSERT_NE(raw(ERROR_BAD_EXE_FORMAT).find(L"%1"), std::wstring::npos) << "the system's text has no insert to test";
-    const std::wstring text = platform::SystemMessageText(ERROR_BAD_EXE_FORMAT, L"D:\\CAD\\Setup.exe");
-    EXPECT_NE(text.find(L"D:\\CAD\\Setup.exe"), std::wstring::npos) << text.c_str();
-    EXPECT_EQ(text.find(L'%'), std::wstring::npos) << text.c_str();
-    EXPECT_EQ(text, platform::FillMessageInserts(raw(ERROR_BAD_EXE_FORMAT), L"D:\\CAD\\Setup.exe"));
+    ASSERT_NE(raw(ERROR_BAD_EXE_FORMAT).find(u"%1"), std::u16string::npos) << "the system's text has no insert to test";
+    const std::u16string text = platform::SystemMessageText(ERROR_BAD_EXE_FORMAT, u"D:\\CAD\\Setup.exe");
+    EXPECT_NE(text.find(u"D:\\CAD\\Setup.exe"), std::u16string::npos) << text::WideToUtf8(text);
+    EXPECT_EQ(text.find(u'%'), std::u16string::npos) << text::WideToUtf8(text);
+    EXPECT_EQ(text, platform::FillMessageInserts(raw(ERROR_BAD_EXE_FORMAT), u"D:\\CAD\\Setup.exe"));
 
-    ASSERT_EQ(raw(ERROR_FILE_NOT_FOUND).find(L'%'), std::wstring::npos);
-    EXPECT_EQ(platform::SystemMessageText(ERROR_FILE_NOT_FOUND, L"D:\\CAD\\Setup.exe"), raw(ERROR_FILE_NOT_FOUND));
+    ASSERT_EQ(raw(ERROR_FILE_NOT_FOUND).find(u'%'), std::u16string::npos);
+    EXPECT_EQ(platform::SystemMessageText(ERROR_FILE_NOT_FOUND, u"D:\\CAD\\Setup.exe"), raw(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(platform::SystemMessageText(ERROR_FILE_NOT_FOUND), raw(ERROR_FILE_NOT_FOUND));
 }
 

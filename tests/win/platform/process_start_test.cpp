@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "box_recorder.h"
+#include "core/text/wide.h"
 #include "test_support.h"
 #include "win/gui/message_box.h"
 #include "win/gui/platform_feedback.h"
@@ -20,6 +21,7 @@ using platform_test::NamedEvent;
 using platform_test::ReadFileText;
 using platform_test::ScratchFolder;
 using platform_test::U16;
+using platform_test::W;
 using platform_test::WaitForLine;
 
 using testutil::BoxRecorder;
@@ -156,10 +158,10 @@ TEST_F(ProcessStart, RunExeOfAMissingProgramShowsTheErrorAndReturns) {
         const gui::BoxRequest& box = recorder.boxes[0];
         EXPECT_EQ(box.kind, gui::BoxKind::MessageBoxW);
         EXPECT_EQ(box.owner, owner);
-        EXPECT_EQ(box.caption, L"");
+        EXPECT_EQ(box.caption, u"");
         EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
-        EXPECT_EQ(box.text, std::wstring(commandLine.begin(), commandLine.end()) + L"\r\n" +
-                                platform::SystemErrorText(ERROR_FILE_NOT_FOUND) + L" (2)");
+        EXPECT_EQ(W(box.text), W(commandLine) + L"\r\n" +
+                                W(platform::SystemErrorText(ERROR_FILE_NOT_FOUND)) + L" (2)");
         EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     }
 }
@@ -175,11 +177,11 @@ TEST_F(ProcessStart, RunExeOfACommandLineLongerThanTheSystemTakesFailsAtOnce) {
         commandLine.resize(length, u'a');
         platform::ScriptRunExe(gui::PlatformFeedback(), owner, commandLine, 1);
         ASSERT_EQ(recorder.boxes.size(), 1u);
-        const std::wstring& text = recorder.boxes[0].text;
+        const std::wstring text = W(recorder.boxes[0].text);
         EXPECT_EQ(text.rfind(L"\"" + program + L"\" aaa", 0), 0u);
         EXPECT_EQ(text.back(), L'\u2026');
-        EXPECT_EQ(text, gui::FitBoxText(std::wstring(commandLine.begin(), commandLine.end()) + L"\r\n" +
-                                        platform::SystemErrorText(ERROR_FILENAME_EXCED_RANGE, program) + L" (206)"));
+        EXPECT_EQ(text, W(gui::FitBoxText(commandLine + u"\r\n" +
+                                        platform::SystemErrorText(ERROR_FILENAME_EXCED_RANGE, U16(program)) + u" (206)")));
         EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     }
 }
@@ -191,11 +193,11 @@ TEST_F(ProcessStart, ShellExecOfParametersLongerThanTheSystemTakesFailsAtOnce) {
     const std::u16string parameters(40000, u'a');
     platform::ScriptShellExec(gui::PlatformFeedback(), owner, U16(program), parameters, 1);
     ASSERT_EQ(recorder.boxes.size(), 1u);
-    const std::wstring& text = recorder.boxes[0].text;
+    const std::wstring text = W(recorder.boxes[0].text);
     EXPECT_EQ(text.rfind(L"\"" + program + L"\" aaa", 0), 0u);
-    EXPECT_EQ(text, gui::FitBoxText(L"\"" + program + L"\" " + std::wstring(parameters.begin(), parameters.end()) +
-                                    L"\r\n" + platform::SystemErrorText(ERROR_FILENAME_EXCED_RANGE, program) +
-                                    L" (206)"));
+    EXPECT_EQ(text, W(gui::FitBoxText(u"\"" + U16(program) + u"\" " + parameters +
+                                    u"\r\n" + platform::SystemErrorText(ERROR_FILENAME_EXCED_RANGE, U16(program)) +
+                                    u" (206)")));
     EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
 }
 
@@ -224,9 +226,9 @@ TEST_F(ProcessStart, AStartThatFailsNamesTheFileInTheSystemsText) {
         recorder.boxes.clear();
         c.start();
         ASSERT_EQ(recorder.boxes.size(), 1u) << c.name;
-        const std::wstring& text = recorder.boxes[0].text;
+        const std::wstring text = W(recorder.boxes[0].text);
         ASSERT_EQ(text.substr(text.size() - 6), L" (193)") << c.name << ": " << text.c_str();
-        EXPECT_EQ(text, c.shown + L"\r\n" + platform::SystemErrorText(ERROR_BAD_EXE_FORMAT, notAProgram) + L" (193)");
+        EXPECT_EQ(text, c.shown + L"\r\n" + W(platform::SystemErrorText(ERROR_BAD_EXE_FORMAT, U16(notAProgram))) + L" (193)");
         const std::wstring reason = text.substr(c.shown.size() + 2);
         EXPECT_NE(reason.find(notAProgram), std::wstring::npos) << c.name << ": " << text.c_str();
         EXPECT_EQ(reason.find(L"%1"), std::wstring::npos) << c.name << ": " << text.c_str();
@@ -234,16 +236,16 @@ TEST_F(ProcessStart, AStartThatFailsNamesTheFileInTheSystemsText) {
 }
 
 TEST(ProgramOfCommandLine, TheFirstTokenAsTheSystemTakesIt) {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"\"D:\\My Media\\Setup.exe\" /lang=de", L"D:\\My Media\\Setup.exe"},
-        {L"D:\\Setup.exe /lang=de", L"D:\\Setup.exe"},
-        {L"  setup.exe\t/x", L"setup.exe"},
-        {L"\"D:\\unclosed quote.exe", L"D:\\unclosed quote.exe"},
-        {L"notepad", L"notepad"},
-        {L"", L""},
-        {L"   ", L""},
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"\"D:\\My Media\\Setup.exe\" /lang=de", u"D:\\My Media\\Setup.exe"},
+        {u"D:\\Setup.exe /lang=de", u"D:\\Setup.exe"},
+        {u"  setup.exe\t/x", u"setup.exe"},
+        {u"\"D:\\unclosed quote.exe", u"D:\\unclosed quote.exe"},
+        {u"notepad", u"notepad"},
+        {u"", u""},
+        {u"   ", u""},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::ProgramOfCommandLine(c.first), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(platform::ProgramOfCommandLine(c.first), c.second) << text::WideToUtf8(c.first);
 }
 
 TEST_F(ProcessStart, QuitDuringTheWaitEndsTheWaitAndIsHandedBack) {
@@ -340,10 +342,10 @@ TEST_F(ProcessStart, ShellExecOfAMissingDocumentShowsQuotedNameAndParameters) {
         ASSERT_EQ(recorder.boxes.size(), 1u);
         const gui::BoxRequest& box = recorder.boxes[0];
         EXPECT_EQ(box.owner, owner);
-        EXPECT_EQ(box.caption, L"");
+        EXPECT_EQ(box.caption, u"");
         EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
-        EXPECT_EQ(box.text.rfind(c.shown + L"\r\n", 0), 0u) << box.text.c_str();
-        EXPECT_EQ(box.text.substr(box.text.size() - 4), L" (2)") << box.text.c_str();
+        EXPECT_EQ(W(box.text).rfind(c.shown + L"\r\n", 0), 0u) << W(box.text);
+        EXPECT_EQ(box.text.substr(box.text.size() - 4), u" (2)") << W(box.text);
         EXPECT_EQ(gui::GetScreenCursor(), gui::ScreenCursor::Default);
     }
 }
@@ -351,22 +353,22 @@ TEST_F(ProcessStart, ShellExecOfAMissingDocumentShowsQuotedNameAndParameters) {
 TEST(ReportStartFailure, CancelIsSilentEverythingElseExplainsItself) {
     struct Case {
         DWORD code;
-        const wchar_t* tail;  // what follows the system's text
+        const char16_t* tail;  // what follows the system's text
     };
-    const Case cases[] = {{ERROR_FILE_NOT_FOUND, L" (2)"},
-                          {ERROR_ACCESS_DENIED, L" (5)"},
-                          {740 /* elevation required */, L" (740)"},
-                          {0x2000FFFF, L" (536936447)"}};
+    const Case cases[] = {{ERROR_FILE_NOT_FOUND, u" (2)"},
+                          {ERROR_ACCESS_DENIED, u" (5)"},
+                          {740 /* elevation required */, u" (740)"},
+                          {0x2000FFFF, u" (536936447)"}};
     for (const Case& c : cases) {
         BoxRecorder recorder;
-        platform::ReportStartFailure(gui::PlatformFeedback(), nullptr, L"prog.exe /x", c.code, L"prog.exe");
+        platform::ReportStartFailure(gui::PlatformFeedback(), nullptr, u"prog.exe /x", c.code, u"prog.exe");
         ASSERT_EQ(recorder.boxes.size(), 1u) << c.code;
-        EXPECT_EQ(recorder.boxes[0].text, L"prog.exe /x\r\n" + platform::SystemErrorText(c.code, L"prog.exe") + c.tail);
+        EXPECT_EQ(recorder.boxes[0].text, u"prog.exe /x\r\n" + platform::SystemErrorText(c.code, u"prog.exe") + c.tail);
     }
-    EXPECT_EQ(platform::SystemErrorText(0x2000FFFF), L"Unspecified error (536936447) from system.");
+    EXPECT_EQ(platform::SystemErrorText(0x2000FFFF), u"Unspecified error (536936447) from system.");
 
     BoxRecorder recorder;
-    platform::ReportStartFailure(gui::PlatformFeedback(), nullptr, L"prog.exe", ERROR_CANCELLED, L"prog.exe");
+    platform::ReportStartFailure(gui::PlatformFeedback(), nullptr, u"prog.exe", ERROR_CANCELLED, u"prog.exe");
     EXPECT_TRUE(recorder.boxes.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "win/platform/ansi_codepage.h"
 #include "win/platform/custom_code_win.h"
 #include "win/platform/wide_file_source.h"
+#include "win/platform/wide_string.h"
 
 #include "test_files.h"
 
@@ -55,7 +56,7 @@ TEST_F(SetupScriptWin, BuiltInCodeCompilesAndTheFileBesideIsNotRead) {
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     config::TTntIniFile ini = Ini();
     setup.BuildScript(ini, menu::ReadListItems(ini, platform::Ansi()), platform::CustomCodeResource(),
-                      platform::CustomCodeFileWin(file));
+                      platform::CustomCodeFileWin(platform::ToU16String(file)));
     CloseHandle(writer);
     ASSERT_TRUE(setup.ScriptCompiled()) << (errors.empty() ? "" : errors[0]);
     setup.RunScriptProc("LISTITEM1ONCLICK");
@@ -72,13 +73,13 @@ TEST_F(SetupScriptWin, WithoutTheResourceTheFileIsUsedAndALockedOneEndsTheBuild)
     auto items = menu::ReadListItems(ini, platform::Ansi());
     HMODULE noResource = GetModuleHandleW(L"kernel32.dll");
     EXPECT_ANY_THROW(setup.BuildScript(ini, items, platform::CustomCodeResource(noResource),
-                                       platform::CustomCodeFileWin(file)));
+                                       platform::CustomCodeFileWin(platform::ToU16String(file))));
     EXPECT_FALSE(setup.ScriptCompiled());
     CloseHandle(writer);
 
     setup::SetupScript second(platform::Ansi());
     second.OnCompile = setup.OnCompile;
-    second.BuildScript(ini, items, platform::CustomCodeResource(noResource), platform::CustomCodeFileWin(file));
+    second.BuildScript(ini, items, platform::CustomCodeResource(noResource), platform::CustomCodeFileWin(platform::ToU16String(file)));
     ASSERT_TRUE(second.ScriptCompiled());
     second.RunScriptProc("LISTITEM1ONCLICK");
     EXPECT_EQ(notes, std::vector<std::string>{"file"});

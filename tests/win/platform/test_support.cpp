@@ -34,6 +34,7 @@ long RunHelper(const std::wstring& arguments) {
 }
 
 std::u16string U16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
+std::wstring W(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
 namespace {
 

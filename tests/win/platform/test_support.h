@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace platform_test {
 
@@ -66,5 +67,6 @@ std::string MarkerWord(const std::string& markerText);
 bool ChildHandlesReleased(const std::string& markerText, bool thread = true);
 
 std::u16string U16(const std::wstring& s);
+std::wstring W(std::u16string_view s);
 
 }  // namespace platform_test
