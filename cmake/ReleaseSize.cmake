@@ -34,10 +34,9 @@ add_link_options(-fno-lto)
 # and debug symbols would triple it.
 add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
-# The most that the stripped 32-bit program may weigh: its size now, 2,560 bytes above the aim of
-# 400 KiB (409,600), so that it cannot grow unnoticed while the way back is worked on
-# (docs/release-size.md says what each step saved, what brings bytes back and where the 2,560 went).
-set(SETUP_RELEASE_SIZE_LIMIT 412160)
+# The most that the stripped 32-bit program may weigh: 400 KiB, the aim, so that any growth past it fails
+# (docs/release-size.md says what each step saved and what brings bytes back).
+set(SETUP_RELEASE_SIZE_LIMIT 409600)
 
 function(setup_link_time_optimise target)
   target_link_options(${target} PRIVATE -flto -flto-partition=one)
