@@ -132,15 +132,11 @@ Slot Machine::Execute(std::size_t entry) {
                 std::int64_t k;
                 if (a->type->kind == TypeKind::StaticArray) {
                     k = idx - a->type->low;
-                    if (k < 0 || k >= a->type->count) {
-                        Fault(ErrorCode::OutOfRange, "Static array index out of bounds (" + std::to_string(k) +
-                                                         "). Length is " + std::to_string(a->type->count) + ".");
-                    }
+                    if (k < 0 || k >= a->type->count) IndexFault(true, k, a->type->count);
                 } else {
                     k = idx;
                     if (k < 0 || static_cast<std::uint64_t>(k) >= a->elems.size()) {
-                        Fault(ErrorCode::OutOfRange, "Array index out of bounds (" + std::to_string(k) +
-                                                         "). Length is " + std::to_string(a->elems.size()) + ".");
+                        IndexFault(false, k, static_cast<std::int64_t>(a->elems.size()));
                     }
                 }
                 Retain(a);

@@ -9,12 +9,16 @@ namespace script {
 
 void Fault(ErrorCode code, const char* message) { throw ScriptFault{code, message}; }
 
+void IndexFault(bool staticArray, std::int64_t index, std::int64_t length) {
+    Fault(ErrorCode::OutOfRange, (staticArray ? "Static array index out of bounds (" : "Array index out of bounds (") +
+                                     std::to_string(index) + "). Length is " + std::to_string(length) + ".");
+}
+
 Slot* DerefSlot(const Slot& ref) {
     if (!ref.o) return reinterpret_cast<Slot*>(static_cast<std::intptr_t>(ref.i));
     auto* a = static_cast<AggObj*>(ref.o);
     if (static_cast<std::uint64_t>(ref.i) >= a->elems.size()) {
-        Fault(ErrorCode::OutOfRange, "Array index out of bounds (" + std::to_string(ref.i) + "). Length is " +
-                                         std::to_string(a->elems.size()) + ".");
+        IndexFault(false, ref.i, static_cast<std::int64_t>(a->elems.size()));
     }
     return &a->elems[static_cast<std::size_t>(ref.i)];
 }
