@@ -12,6 +12,14 @@ RuntimeError::RuntimeError(std::string message, int line, int column, ErrorCode 
     : core::Error("Runtime error (" + std::to_string(line) + ":" + std::to_string(column) + "): " + message),
       message_(std::move(message)), line_(line), column_(column), code_(static_cast<int>(code)) {}
 
+void ThrowRuntimeError(const char* message, int line, int column, ErrorCode code) {
+    ThrowRuntimeError(std::string(message), line, column, code);
+}
+
+void ThrowRuntimeError(const std::string& message, int line, int column, ErrorCode code) {
+    throw RuntimeError(message, line, column, code);
+}
+
 Program::~Program() {
     for (Obj* o : constants) Release(o);
 }
@@ -161,11 +169,11 @@ const std::vector<Routine>& TPSScript::Routines() const {
 Value TPSScript::Call(const Routine& routine) {
     State& st = *state_;
     if (!st.compiled || routine.Index >= st.program->functions.size()) {
-        throw RuntimeError("Routine not found", 0, 0, ErrorCode::OutOfProcRange);
+        ThrowRuntimeError("Routine not found", 0, 0, ErrorCode::OutOfProcRange);
     }
     const Function& f = st.program->functions[routine.Index];
     if (!f.sig.params.empty()) {
-        throw RuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, ErrorCode::CouldNotCallProc);
+        ThrowRuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, ErrorCode::CouldNotCallProc);
     }
     MemoryScope scope(&st.memory);
     Slot r;
@@ -174,7 +182,7 @@ Value TPSScript::Call(const Routine& routine) {
         st.machine->SetStepLimit(st.stepLimit);
         r = st.machine->Call(f);
     } catch (const std::bad_alloc&) {
-        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
+        ThrowRuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
     }
     Value v;
     if (f.sig.result) {
@@ -204,7 +212,7 @@ void TPSScript::CallProc(const Routine& routine) { Call(routine); }
 bool TPSScript::CallBoolFunc(const Routine& routine) {
     Value v = Call(routine);
     if (auto* b = std::get_if<bool>(&v)) return *b;
-    throw RuntimeError("Type mismatch: " + routine.Name + " is not a Boolean function", 0, 0, ErrorCode::TypeMismatch);
+    ThrowRuntimeError("Type mismatch: " + routine.Name + " is not a Boolean function", 0, 0, ErrorCode::TypeMismatch);
 }
 
 }  // namespace script

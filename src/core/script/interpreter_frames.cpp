@@ -96,8 +96,8 @@ void Machine::PopFrame() {
 
 Slot Machine::Call(const Function& f) {
     if (runs_ >= kMaxNestedRuns) {
-        throw RuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
-                           ErrorCode::OutOfStackRange);
+        ThrowRuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
+                          ErrorCode::OutOfStackRange);
     }
     Slot* base = frames_.empty() ? nullptr : frames_.back().top;
     auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
@@ -110,9 +110,9 @@ Slot Machine::Call(const Function& f) {
     try {
         EnterFrame(f, base, block, 0);
     } catch (const ScriptFault& fault) {
-        throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
+        ThrowRuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
     } catch (const std::bad_alloc&) {
-        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
+        ThrowRuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
     }
     struct RunCount {
         int& n;
