@@ -6,6 +6,16 @@
 #include <new>
 
 namespace script {
+namespace {
+
+// Cuts a stack of the machine back to an earlier mark. Only ever shrinks (unwinding may already have
+// taken entries off), and without resize, whose growing half no caller needs.
+template <typename T>
+void CutTo(std::vector<T>& v, std::size_t n) {
+    if (v.size() > n) v.erase(v.begin() + static_cast<std::ptrdiff_t>(n), v.end());
+}
+
+}  // namespace
 
 void Fault(ErrorCode code, const char* message) { throw ScriptFault{code, message}; }
 
@@ -88,9 +98,9 @@ void Machine::PopFrame() {
     }
     // Only ever shrink: unwinding may already have taken the caller's handler off the stack, and
     // growing back to the entry size would invent an empty handler that points nowhere.
-    if (handlers_.size() > f.handlers) handlers_.resize(f.handlers);
-    if (handled_.size() > f.handled) handled_.resize(f.handled);
-    if (pending_.size() > f.pending) pending_.resize(f.pending);
+    CutTo(handlers_, f.handlers);
+    CutTo(handled_, f.handled);
+    CutTo(pending_, f.pending);
     frames_.pop_back();
 }
 
@@ -178,8 +188,10 @@ bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
         }
         f.sp = h.sp;
         f.ip = f.fn->code.data() + h.target;
-        handled_.resize(h.handled);
-        pending_.resize(h.pending);
+        // The handler's marks are never above the stacks' sizes while it is on the stack: the entries
+        // below them were there before its try began and go only after it has ended.
+        CutTo(handled_, h.handled);
+        CutTo(pending_, h.pending);
         if (h.isFinally) pending_.push_back(info.error);
         else handled_.push_back(std::move(info));
         return true;
