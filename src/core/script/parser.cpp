@@ -216,7 +216,7 @@ const Type* Parser::ParseType() {
             for (auto& n : names) {
                 std::string upper = AsciiUpper(n.first);
                 for (const Field& f : t.fields) {
-                    if (f.upper == upper) throw CompileError{n.second, "Duplicate identifier '" + n.first + "'"};
+                    if (f.upper == upper) ThrowNameError(n.second, "Duplicate identifier", n.first);
                 }
                 t.fields.push_back(Field{n.first, upper, ft});
             }
@@ -256,10 +256,10 @@ Signature Parser::ParseHeader(bool isFunction) {
                 std::string n = ExpectIdent();
                 std::string upper = AsciiUpper(n);
                 for (const Param& p : sig.params) {
-                    if (AsciiUpper(p.name) == upper) throw CompileError{pos, "Duplicate identifier '" + n + "'"};
+                    if (AsciiUpper(p.name) == upper) ThrowNameError(pos, "Duplicate identifier", n);
                 }
                 for (const std::string& m : names) {
-                    if (AsciiUpper(m) == upper) throw CompileError{pos, "Duplicate identifier '" + n + "'"};
+                    if (AsciiUpper(m) == upper) ThrowNameError(pos, "Duplicate identifier", n);
                 }
                 names.push_back(n);
                 if (tok_.kind != Tok::Comma) break;
