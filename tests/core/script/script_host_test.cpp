@@ -2,6 +2,7 @@
 // results, and exceptions of host routines passing through the script unchanged.
 #include <gtest/gtest.h>
 
+#include "core/error.h"
 #include "script_test_util.h"
 
 namespace {
@@ -128,6 +129,38 @@ TEST(ScriptHost, ScriptCanHandleAHostException) {
     ASSERT_TRUE(e.Compile("procedure P;\nbegin\n  try\n    Fail;\n  except\n    Print('caught ' + ExceptionParam);\n  end;\nend;\n"));
     e.Call("P");
     EXPECT_EQ(e.printed, (std::vector<std::string>{"caught host says no"}));
+}
+
+// A host routine that reads or sets an argument against its declaration fails with a LogicError that
+// names the argument, which reaches the caller as the host's own exceptions do.
+TEST(ScriptHost, ArgumentUsedAgainstItsDeclarationIsALogicError) {
+    struct Case {
+        const char* declaration;
+        const char* call;
+        void (*use)(script::HostCall&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"procedure Take(N: Integer);", "Take(1)", [](script::HostCall& c) { c.GetString(0); },
+         "argument 1 is not a string"},
+        {"procedure Take(S: String; N: Integer);", "Take('a', 1)", [](script::HostCall& c) { c.GetWideString(1); },
+         "argument 2 is not a string"},
+        {"procedure Take(S: String);", "Take('a')", [](script::HostCall& c) { c.GetInteger(0); },
+         "argument 1 is not an integer"},
+        {"procedure Take(S: String);", "Take('a')", [](script::HostCall& c) { c.SetString(0, "x"); },
+         "argument 1 is not a var parameter"},
+    };
+    for (const Case& k : cases) {
+        Engine e;
+        e.extraHosts = [&](script::TPSScript& s) { s.AddFunction(k.declaration, k.use); };
+        ASSERT_TRUE(e.Compile(std::string("procedure P;\nbegin\n  ") + k.call + ";\nend;\n")) << e.FirstMessage();
+        try {
+            e.Call("P");
+            ADD_FAILURE() << k.call << ": no exception";
+        } catch (const core::LogicError& error) {
+            EXPECT_STREQ(error.what(), k.message) << k.call;
+        }
+    }
 }
 
 TEST(ScriptHost, ScriptRoutineReplacesHostRoutineOfTheSameName) {
