@@ -32,7 +32,10 @@ public:
         switch (Kind(i)) {
             case TypeKind::String: return cp_.ToWide(StrOf(s));
             case TypeKind::WideString: return WStrOf(s);
-            case TypeKind::Char: return cp_.ToWide(std::string(1, static_cast<char>(s.i)));
+            case TypeKind::Char: {
+                const char b = static_cast<char>(s.i);
+                return cp_.ToWide(std::string_view(&b, 1));
+            }
             default: ArgumentError(i, " is not a string");
         }
     }

@@ -231,7 +231,8 @@ Slot Machine::Execute(std::size_t entry) {
                 } else {
                     std::size_t n = WStrOf(*t).size();
                     if (i < 1 || static_cast<std::uint64_t>(i) > n) Fault(ErrorCode::OutOfRange, "Out of string range");
-                    std::u16string w = codePage_.ToWide(std::string(1, static_cast<char>(c)));
+                    const char b = static_cast<char>(c);
+                    std::u16string w = codePage_.ToWide(std::string_view(&b, 1));
                     UniqueWStr(*t)->s[static_cast<std::size_t>(i - 1)] = w.empty() ? u'?' : w[0];
                 }
                 Release(sp[-1].o);
@@ -422,10 +423,12 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(C2S): sp[-1].o = NewStr(std::string(1, static_cast<char>(sp[-1].i))); sp[-1].i = 0; NEXT;
-            CASE(C2W):
-                sp[-1].o = NewWStr(codePage_.ToWide(std::string(1, static_cast<char>(sp[-1].i))));
+            CASE(C2W): {
+                const char b = static_cast<char>(sp[-1].i);
+                sp[-1].o = NewWStr(codePage_.ToWide(std::string_view(&b, 1)));
                 sp[-1].i = 0;
                 NEXT;
+            }
             CASE(I2F): sp[-1].i = FloatBits(static_cast<double>(sp[-1].i)); NEXT;
 #define FLOATOP(name, expr)                                                              \
     CASE(name): {                                                                        \

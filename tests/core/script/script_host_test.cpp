@@ -36,17 +36,21 @@ TEST(ScriptHost, StringsConvertThroughTheCodePage) {
     Engine e;
     std::u16string wideSeen;
     std::string ansiSeen;
+    std::u16string charSeen;
     e.extraHosts = [&](script::TPSScript& s) {
         s.AddFunction("procedure TakeWide(const S: WideString);",
                       [&](script::HostCall& c) { wideSeen = c.GetWideString(0); });
         s.AddFunction("procedure TakeAnsi(const S: String);", [&](script::HostCall& c) { ansiSeen = c.GetString(0); });
+        s.AddFunction("procedure TakeChar(C: Char);", [&](script::HostCall& c) { charSeen = c.GetWideString(0); });
         s.AddFunction("function Greek: WideString;", [](script::HostCall& c) { c.SetResultWideString(u"\u0391\u00e9"); });
     };
     // #128 is the euro sign in Windows-1252; Greek alpha has no 8-bit form and becomes '?'.
     ASSERT_TRUE(e.Compile(
-        "procedure P;\nvar S: String;\nbegin\n  TakeWide('x' + #128);\n  S := Greek;\n  TakeAnsi(Greek);\n  Print(S);\nend;\n"));
+        "procedure P;\nvar S: String;\nbegin\n  TakeWide('x' + #128);\n  S := Greek;\n  TakeAnsi(Greek);\n  Print(S);\n"
+        "  TakeChar(#128);\nend;\n"));
     e.Call("P");
     EXPECT_EQ(wideSeen, u"x\u20ac");
+    EXPECT_EQ(charSeen, u"\u20ac");
     EXPECT_EQ(ansiSeen, "?\xe9");
     ASSERT_EQ(e.printed.size(), 1u);
     EXPECT_EQ(e.printed[0], "?\xe9");
