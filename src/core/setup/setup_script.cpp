@@ -126,12 +126,17 @@ std::optional<script::CompilerMessage> SetupScript::LostRoutines(const std::vect
     script::CompilerMessage m;
     m.line = static_cast<int>(firstOrigin + at.index + 1);
     m.column = o.kind == LineOrigin::Kind::Value ? static_cast<int>(o.offset) + 1 : 1;
-    std::string names;
+    m.text = "the script ends here ('end.' or a main block 'begin ... end'), so the routines after it are lost: ";
     constexpr std::size_t kNamed = 3;
-    for (std::size_t i = 0; i < lost.size() && i < kNamed; ++i) names += (i ? ", " : "") + lost[i];
-    if (lost.size() > kNamed) names += " and " + std::to_string(lost.size() - kNamed) + " more";
-    m.text = "the script ends here ('end.' or a main block 'begin ... end'), so the routines after it are lost: " +
-             names;
+    for (std::size_t i = 0; i < lost.size() && i < kNamed; ++i) {
+        if (i) m.text += ", ";
+        m.text += lost[i];
+    }
+    if (lost.size() > kNamed) {
+        m.text += " and ";
+        m.text += std::to_string(lost.size() - kNamed);
+        m.text += " more";
+    }
     return m;
 }
 
