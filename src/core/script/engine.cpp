@@ -8,8 +8,23 @@
 
 namespace script {
 
+namespace {
+
+// "Runtime error (line:column): message", appended into one string.
+std::string RuntimeErrorText(int line, int column, const std::string& message) {
+    std::string text = "Runtime error (";
+    text += std::to_string(line);
+    text += ':';
+    text += std::to_string(column);
+    text += "): ";
+    text += message;
+    return text;
+}
+
+}  // namespace
+
 RuntimeError::RuntimeError(std::string message, int line, int column, ErrorCode code)
-    : core::Error("Runtime error (" + std::to_string(line) + ":" + std::to_string(column) + "): " + message),
+    : core::Error(RuntimeErrorText(line, column, message)),
       message_(std::move(message)), line_(line), column_(column), code_(static_cast<int>(code)) {}
 
 void ThrowRuntimeError(const char* message, int line, int column, ErrorCode code) {
@@ -147,7 +162,11 @@ bool TPSScript::AddFunction(std::string_view declaration, HostFunction fn) {
         st.compiling->DeclareHost(std::move(sig), std::move(fn));
         return true;
     } catch (const CompileError& e) {
-        st.messages.push_back(ErrorMessage(e, "host declaration '" + std::string(declaration) + "': " + e.message));
+        std::string text = "host declaration '";
+        text += declaration;
+        text += "': ";
+        text += e.message;
+        st.messages.push_back(ErrorMessage(e, std::move(text)));
         st.hostError = true;
         return false;
     }

@@ -8,7 +8,10 @@ namespace {
 // A host routine that reads or sets an argument as what it is not declared as: a fault of the host's
 // code, out of line like the engine's other error texts.
 [[noreturn]] void ArgumentError(std::size_t i, const char* what) {
-    throw core::LogicError("argument " + std::to_string(i + 1) + what);
+    std::string text = "argument ";
+    text += std::to_string(i + 1);
+    text += what;
+    throw core::LogicError(std::move(text));
 }
 
 class HostCallImpl final : public HostCall {

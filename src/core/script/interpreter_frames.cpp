@@ -20,8 +20,12 @@ void CutTo(std::vector<T>& v, std::size_t n) {
 void Fault(ErrorCode code, const char* message) { throw ScriptFault{code, message}; }
 
 void IndexFault(bool staticArray, std::int64_t index, std::int64_t length) {
-    Fault(ErrorCode::OutOfRange, (staticArray ? "Static array index out of bounds (" : "Array index out of bounds (") +
-                                     std::to_string(index) + "). Length is " + std::to_string(length) + ".");
+    std::string text = staticArray ? "Static array index out of bounds (" : "Array index out of bounds (";
+    text += std::to_string(index);
+    text += "). Length is ";
+    text += std::to_string(length);
+    text += '.';
+    Fault(ErrorCode::OutOfRange, std::move(text));
 }
 
 Slot* DerefSlot(const Slot& ref) {

@@ -14,7 +14,11 @@ namespace script {
 void ThrowCompileError(Pos pos, const char* message, Pos opened) { throw CompileError{pos, message, opened}; }
 void ThrowCompileError(Pos pos, const char* message) { ThrowCompileError(pos, message, Pos{0, 0}); }
 void ThrowNameError(Pos pos, const char* what, const std::string& name) {
-    throw CompileError{pos, std::string(what) + " '" + name + "'"};
+    std::string text = what;
+    text += " '";
+    text += name;
+    text += '\'';
+    throw CompileError{pos, std::move(text)};
 }
 
 namespace {

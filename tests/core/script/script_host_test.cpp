@@ -167,6 +167,18 @@ TEST(ScriptHost, ArgumentUsedAgainstItsDeclarationIsALogicError) {
     }
 }
 
+// A declaration the engine cannot read fails the compile with a message that quotes it and says why.
+TEST(ScriptHost, UnreadableHostDeclarationFailsTheCompile) {
+    Engine e;
+    e.extraHosts = [](script::TPSScript& s) {
+        EXPECT_FALSE(s.AddFunction("procedure Broken(X: NoSuchType);", [](script::HostCall&) {}));
+    };
+    EXPECT_FALSE(e.Compile("procedure P;\nbegin\nend;\n"));
+    EXPECT_NE(e.FirstMessage().find("host declaration 'procedure Broken(X: NoSuchType);': Unknown type 'NoSuchType'"),
+              std::string::npos)
+        << e.FirstMessage();
+}
+
 TEST(ScriptHost, ScriptRoutineReplacesHostRoutineOfTheSameName) {
     Engine e;
     ASSERT_TRUE(e.Compile("procedure Print(const S: String);\nbegin\nend;\nprocedure P;\nbegin\n  Print('x');\nend;\n"));
