@@ -48,14 +48,22 @@ std::u16string ExpandVariables(std::u16string_view text, const NameValueList* va
                 result.push_back(u'%');
             } else {
                 std::u16string value = LookUp(name, values, env, ansi);
-                if (!value.empty()) result += value;
-                else result += u"%" + name + u"%";
+                if (!value.empty()) {
+                    result += value;
+                } else {
+                    result += u'%';
+                    result += name;
+                    result += u'%';
+                }
             }
             name.clear();
             readingName = false;
         }
     }
-    if (readingName && !name.empty()) result += u"%" + name;
+    if (readingName && !name.empty()) {
+        result += u'%';
+        result += name;
+    }
     return result;
 }
 

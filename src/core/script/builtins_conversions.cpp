@@ -62,19 +62,29 @@ std::string FormatFloat(double v) {
     const int exponent = significant.exponent;
     std::string digits = std::move(significant.digits);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    // Appended piece by piece into the one result: no temporary strings to make and free.
     std::string out = negative ? "-" : "";
     if (exponent < -5 || exponent >= 15) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += 'E';
+        out += std::to_string(exponent);
     } else if (exponent < 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
     } else {
         auto whole = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= whole) {
-            out += digits + std::string(whole - digits.size(), '0');
+            out += digits;
+            out.append(whole - digits.size(), '0');
         } else {
-            out += digits.substr(0, whole) + "." + digits.substr(whole);
+            out.append(digits, 0, whole);
+            out += '.';
+            out.append(digits, whole);
         }
     }
     return out;

@@ -22,7 +22,7 @@ bool Checker::IsBuiltinConstant(const std::string& upper) {
 
 void Checker::CheckNotDuplicate(const std::string& name, const std::string& upper, Pos pos, bool local,
                                 bool variable) const {
-    auto dup = [&] { throw CompileError{pos, "Duplicate identifier '" + name + "'"}; };
+    auto dup = [&] { ThrowNameError(pos, "Duplicate identifier", name); };
     if (IsBuiltinConstant(upper)) dup();
     if (local) {
         if (locals_.Contains(upper)) dup();
@@ -112,7 +112,7 @@ const Type* Checker::LookupType(const std::string& name, Pos pos) const {
     if (!s) {
         if (const Type* t = FindBuiltinType(upper)) return t;
     }
-    throw CompileError{pos, "Unknown type '" + name + "'"};
+    ThrowNameError(pos, "Unknown type", name);
 }
 
 void Checker::DeclareHost(Signature sig, HostFunction fn) {
@@ -292,7 +292,7 @@ ExprPtr Checker::Check(ExprPtr e, Pos after) {
                     return e;
                 }
             }
-            throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
+            ThrowNameError(e->pos, "Unknown identifier", e->sval);
         }
         case EK::Unary: return BindUnary(std::move(e), after);
         case EK::Binary: return BindBinary(std::move(e), after);
@@ -331,7 +331,7 @@ ExprPtr Checker::BindName(ExprPtr e, Pos after) {
             e->k = EK::Call;
             return BindCall(std::move(e), after);
         }
-        throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
+        ThrowNameError(e->pos, "Unknown identifier", e->sval);
     }
     switch (s->kind) {
         case SymKind::Const:
@@ -358,7 +358,7 @@ ExprPtr Checker::BindName(ExprPtr e, Pos after) {
             return BindCall(std::move(e), after);
         case SymKind::Type: break;
     }
-    throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
+    ThrowNameError(e->pos, "Unknown identifier", e->sval);
 }
 
 void Checker::BindArgs(Expr& call, const Signature& sig, Pos after) {
@@ -404,7 +404,7 @@ ExprPtr Checker::BindCall(ExprPtr e, Pos after) {
     if (cast) return BindCast(std::move(e), cast, after);
     Bi id;
     if (!s && FindBuiltin(e->upper, &id)) return BindBuiltin(std::move(e), id, after);
-    if (!s) throw CompileError{e->pos, "Unknown identifier '" + e->sval + "'"};
+    if (!s) ThrowNameError(e->pos, "Unknown identifier", e->sval);
     ThrowCompileError(after, "Identifier expected");
 }
 

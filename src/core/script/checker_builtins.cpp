@@ -345,13 +345,22 @@ ExprPtr Checker::TypeExceptionToString(ExprPtr e, const Type* result, Pos after)
 
 ExprPtr Checker::BindBuiltin(ExprPtr e, Bi id, Pos after) {
     e->index = static_cast<std::int32_t>(id);
-    // Made from the rows: each row's kind names its typing function and its result a TypeKind.
+    // Made from the rows: each row's kind names its typing function and its result a TypeKind. The
+    // switch only picks the two, which the compiler turns into tables, and one call follows: a call in
+    // each case made the code of the move and the cleanup of the expression once per row.
+    using Typing = ExprPtr (Checker::*)(ExprPtr, const Type*, Pos);
+    Typing typing = nullptr;
+    TypeKind resultKind = TypeKind::Void;
     switch (id) {
 #define SCRIPT_BI_TYPE(name, sig, result, body) \
-    case Bi::name: e = Type##sig(std::move(e), T(TypeKind::result), after); break;
+    case Bi::name:                              \
+        typing = &Checker::Type##sig;           \
+        resultKind = TypeKind::result;          \
+        break;
         SCRIPT_BUILTINS(SCRIPT_BI_TYPE)
 #undef SCRIPT_BI_TYPE
     }
+    e = (this->*typing)(std::move(e), T(resultKind), after);
     if (e->k != EK::Call) return e;  // folded to a constant
     if (e->type->kind == TypeKind::WideString) e->index |= kBiWide;
     e->k = EK::CallBuiltin;

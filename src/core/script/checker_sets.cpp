@@ -12,7 +12,7 @@ bool IsRange(const Expr& e) { return e.k == EK::Binary && e.op == Tok::DotDot; }
 
 const Type* Checker::SetTypeOf(const Type* elem) {
     if (const Type* const* known = setTypes_.Find(elem)) return *known;
-    Type t{TypeKind::Set, elem ? "set of " + elem->name : "set"};
+    Type t{TypeKind::Set};
     t.elem = elem;
     const Type* st = program_.NewType(std::move(t));
     setTypes_[elem] = st;
@@ -102,7 +102,7 @@ ExprPtr Checker::BindBrackets(ExprPtr e, Pos after) {
     for (auto& x : e->args) {
         if (IsRange(*x)) Mismatch(after);
     }
-    Type t{TypeKind::DynArray, "array of " + first.type->name};
+    Type t{TypeKind::DynArray};
     t.elem = first.type;
     e->k = EK::ArrayOf;
     e->type = program_.NewType(std::move(t));

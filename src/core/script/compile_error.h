@@ -25,5 +25,7 @@ struct CompileError {
 [[noreturn]] void ThrowCompileError(Pos pos, const char* message);
 // The same with where the construct that ran to pos opened (a comment that runs to the end of the text).
 [[noreturn]] void ThrowCompileError(Pos pos, const char* message, Pos opened);
+// The same for an error about a name: "<what> '<name>'".
+[[noreturn]] void ThrowNameError(Pos pos, const char* what, const std::string& name);
 
 }  // namespace script

@@ -84,16 +84,12 @@ bool Emitter::FuseCompareJump(std::int32_t target, std::size_t* operand, bool ju
     std::size_t s0 = n >= 3 ? starts_[n - 3] : 0;
     if (n >= 3 && label_ <= s0 && static_cast<Op>(c[s0]) == Op::LoadL) {
         std::int32_t a = c[s0 + 1];
-        c.resize(s0);
-        DropPositionsAfter(s0);
-        starts_.resize(n - 3);
+        DropLast(3);
         depth_ -= 1;  // the three instructions pushed one value, which the jump would have taken
         Emit(static_cast<Op>(static_cast<int>(o1 == Op::PushInt ? Op::IfEqLK : Op::IfEqLL) + rel), a, b, target);
     } else {
         if (o1 != Op::PushInt) return false;
-        c.resize(s1);
-        DropPositionsAfter(s1);
-        starts_.resize(n - 2);
+        DropLast(2);
         // the value below stays pushed; the fused instruction takes it
         Emit(static_cast<Op>(static_cast<int>(Op::IfEqK) + rel), b, target);
     }
@@ -128,16 +124,12 @@ bool Emitter::FuseConstantOperand(Op op) {
     std::size_t s0 = n >= 2 ? starts_[n - 2] : 0;
     if (n >= 2 && label_ <= s0 && s0 + 2 == s1 && static_cast<Op>(c[s0]) == Op::LoadL) {
         std::int32_t a = c[s0 + 1];
-        c.resize(s0);
-        DropPositionsAfter(s0);
-        starts_.resize(n - 2);
+        DropLast(2);
         depth_ -= 2;
         Emit(static_cast<Op>(static_cast<int>(Op::AddLK32) + form), a, k);
         return true;
     }
-    c.resize(s1);
-    DropPositionsAfter(s1);
-    starts_.resize(n - 1);
+    DropLast(1);
     depth_ -= 1;
     Emit(static_cast<Op>(static_cast<int>(Op::AddK32) + form), k);
     return true;
@@ -156,9 +148,7 @@ bool Emitter::FuseStringCompare(Tok rel) {
     else if (static_cast<Op>(c[s1]) == Op::PushNull && s1 + 1 == Here()) k = -1;
     else return false;
     std::int32_t a = c[s0 + 1];
-    c.resize(s0);
-    DropPositionsAfter(s0);
-    starts_.resize(n - 2);
+    DropLast(2);
     depth_ -= 2;
     Emit(Op::CmpSLK, a, k, static_cast<std::int32_t>(rel));
     return true;
@@ -171,15 +161,16 @@ bool Emitter::FuseAddStore(std::int32_t slot) {
     auto& c = *code_;
     if (label_ > s0 || s0 + 3 != Here() || static_cast<Op>(c[s0]) != Op::AddLK32) return false;
     std::int32_t a = c[s0 + 1], k = c[s0 + 2];
-    c.resize(s0);
-    DropPositionsAfter(s0);
-    starts_.pop_back();
+    DropLast(1);
     depth_ -= 1;
     Emit(Op::AddLKL32, a, k, slot);
     return true;
 }
 
-void Emitter::DropPositionsAfter(std::size_t pc) {
+void Emitter::DropLast(std::size_t count) {
+    std::size_t pc = starts_[starts_.size() - count];
+    code_->erase(code_->begin() + static_cast<std::ptrdiff_t>(pc), code_->end());
+    starts_.erase(starts_.end() - static_cast<std::ptrdiff_t>(count), starts_.end());
     auto& p = fn_->positions;
     while (!p.empty() && p.back().first > pc) p.pop_back();
 }
@@ -326,7 +317,7 @@ void Emitter::EmitStmt(const Stmt& s) {
 void Emitter::EmitJumpOut(std::size_t toDepth) {
     std::vector<Ctx> saved = ctx_;
     for (std::size_t i = saved.size(); i-- > toDepth;) {
-        ctx_.resize(i);
+        ctx_.pop_back();  // the context at i, innermost of those left
         switch (saved[i].kind) {
             case CtxKind::TryExcept: Emit(Op::PopTry); break;
             case CtxKind::Except: Emit(Op::EndExcept); break;

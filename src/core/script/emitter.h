@@ -64,7 +64,8 @@ private:
     bool FuseConstantOperand(Op op);
     bool FuseStringCompare(Tok rel);
     void Mark(Pos pos);
-    void DropPositionsAfter(std::size_t pc);
+    // Takes the last `count` instructions (and their positions) back, before a fused one replaces them.
+    void DropLast(std::size_t count);
 
     void EmitStmts(const std::vector<StmtPtr>& list);
     void EmitStmt(const Stmt& s);

@@ -8,9 +8,32 @@
 
 namespace script {
 
+namespace {
+
+// "Runtime error (line:column): message", appended into one string.
+std::string RuntimeErrorText(int line, int column, const std::string& message) {
+    std::string text = "Runtime error (";
+    text += std::to_string(line);
+    text += ':';
+    text += std::to_string(column);
+    text += "): ";
+    text += message;
+    return text;
+}
+
+}  // namespace
+
 RuntimeError::RuntimeError(std::string message, int line, int column, ErrorCode code)
-    : core::Error("Runtime error (" + std::to_string(line) + ":" + std::to_string(column) + "): " + message),
+    : core::Error(RuntimeErrorText(line, column, message)),
       message_(std::move(message)), line_(line), column_(column), code_(static_cast<int>(code)) {}
+
+void ThrowRuntimeError(const char* message, int line, int column, ErrorCode code) {
+    ThrowRuntimeError(std::string(message), line, column, code);
+}
+
+void ThrowRuntimeError(const std::string& message, int line, int column, ErrorCode code) {
+    throw RuntimeError(message, line, column, code);
+}
 
 Program::~Program() {
     for (Obj* o : constants) Release(o);
@@ -139,7 +162,11 @@ bool TPSScript::AddFunction(std::string_view declaration, HostFunction fn) {
         st.compiling->DeclareHost(std::move(sig), std::move(fn));
         return true;
     } catch (const CompileError& e) {
-        st.messages.push_back(ErrorMessage(e, "host declaration '" + std::string(declaration) + "': " + e.message));
+        std::string text = "host declaration '";
+        text += declaration;
+        text += "': ";
+        text += e.message;
+        st.messages.push_back(ErrorMessage(e, std::move(text)));
         st.hostError = true;
         return false;
     }
@@ -161,11 +188,11 @@ const std::vector<Routine>& TPSScript::Routines() const {
 Value TPSScript::Call(const Routine& routine) {
     State& st = *state_;
     if (!st.compiled || routine.Index >= st.program->functions.size()) {
-        throw RuntimeError("Routine not found", 0, 0, ErrorCode::OutOfProcRange);
+        ThrowRuntimeError("Routine not found", 0, 0, ErrorCode::OutOfProcRange);
     }
     const Function& f = st.program->functions[routine.Index];
     if (!f.sig.params.empty()) {
-        throw RuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, ErrorCode::CouldNotCallProc);
+        ThrowRuntimeError("Invalid number of parameters", f.pos.line, f.pos.col, ErrorCode::CouldNotCallProc);
     }
     MemoryScope scope(&st.memory);
     Slot r;
@@ -174,7 +201,7 @@ Value TPSScript::Call(const Routine& routine) {
         st.machine->SetStepLimit(st.stepLimit);
         r = st.machine->Call(f);
     } catch (const std::bad_alloc&) {
-        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
+        ThrowRuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
     }
     Value v;
     if (f.sig.result) {
@@ -204,7 +231,7 @@ void TPSScript::CallProc(const Routine& routine) { Call(routine); }
 bool TPSScript::CallBoolFunc(const Routine& routine) {
     Value v = Call(routine);
     if (auto* b = std::get_if<bool>(&v)) return *b;
-    throw RuntimeError("Type mismatch: " + routine.Name + " is not a Boolean function", 0, 0, ErrorCode::TypeMismatch);
+    ThrowRuntimeError("Type mismatch: " + routine.Name + " is not a Boolean function", 0, 0, ErrorCode::TypeMismatch);
 }
 
 }  // namespace script

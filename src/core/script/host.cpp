@@ -5,6 +5,15 @@
 namespace script {
 namespace {
 
+// A host routine that reads or sets an argument as what it is not declared as: a fault of the host's
+// code, out of line like the engine's other error texts.
+[[noreturn]] void ArgumentError(std::size_t i, const char* what) {
+    std::string text = "argument ";
+    text += std::to_string(i + 1);
+    text += what;
+    throw core::LogicError(std::move(text));
+}
+
 class HostCallImpl final : public HostCall {
 public:
     HostCallImpl(const Signature& sig, Slot* args, const text::CodePage& cp, TPSScript& script)
@@ -18,7 +27,7 @@ public:
             case TypeKind::String: return StrOf(s);
             case TypeKind::WideString: return cp_.FromWide(WStrOf(s));
             case TypeKind::Char: return std::string(1, static_cast<char>(s.i));
-            default: throw core::LogicError("argument " + std::to_string(i + 1) + " is not a string");
+            default: ArgumentError(i, " is not a string");
         }
     }
     std::u16string GetWideString(std::size_t i) const override {
@@ -26,15 +35,18 @@ public:
         switch (Kind(i)) {
             case TypeKind::String: return cp_.ToWide(StrOf(s));
             case TypeKind::WideString: return WStrOf(s);
-            case TypeKind::Char: return cp_.ToWide(std::string(1, static_cast<char>(s.i)));
-            default: throw core::LogicError("argument " + std::to_string(i + 1) + " is not a string");
+            case TypeKind::Char: {
+                const char b = static_cast<char>(s.i);
+                return cp_.ToWide(std::string_view(&b, 1));
+            }
+            default: ArgumentError(i, " is not a string");
         }
     }
     std::int32_t GetInteger(std::size_t i) const override { return static_cast<std::int32_t>(GetInt64(i)); }
     std::int64_t GetInt64(std::size_t i) const override {
         TypeKind k = Kind(i);
         if (k < TypeKind::Boolean || k > TypeKind::Int64) {
-            throw core::LogicError("argument " + std::to_string(i + 1) + " is not an integer");
+            ArgumentError(i, " is not an integer");
         }
         return Arg(i).i;
     }
@@ -77,7 +89,7 @@ private:
         return sig_.params.at(i).byRef ? *DerefSlot(s) : s;
     }
     Slot* Target(std::size_t i) {
-        if (!sig_.params.at(i).byRef) throw core::LogicError("argument " + std::to_string(i + 1) + " is not a var parameter");
+        if (!sig_.params.at(i).byRef) ArgumentError(i, " is not a var parameter");
         return DerefSlot(args_[i]);
     }
     void Store(Slot* t, const Type* type, std::string s, const std::u16string* w) {

@@ -132,15 +132,11 @@ Slot Machine::Execute(std::size_t entry) {
                 std::int64_t k;
                 if (a->type->kind == TypeKind::StaticArray) {
                     k = idx - a->type->low;
-                    if (k < 0 || k >= a->type->count) {
-                        Fault(ErrorCode::OutOfRange, "Static array index out of bounds (" + std::to_string(k) +
-                                                         "). Length is " + std::to_string(a->type->count) + ".");
-                    }
+                    if (k < 0 || k >= a->type->count) IndexFault(true, k, a->type->count);
                 } else {
                     k = idx;
                     if (k < 0 || static_cast<std::uint64_t>(k) >= a->elems.size()) {
-                        Fault(ErrorCode::OutOfRange, "Array index out of bounds (" + std::to_string(k) +
-                                                         "). Length is " + std::to_string(a->elems.size()) + ".");
+                        IndexFault(false, k, static_cast<std::int64_t>(a->elems.size()));
                     }
                 }
                 Retain(a);
@@ -235,7 +231,8 @@ Slot Machine::Execute(std::size_t entry) {
                 } else {
                     std::size_t n = WStrOf(*t).size();
                     if (i < 1 || static_cast<std::uint64_t>(i) > n) Fault(ErrorCode::OutOfRange, "Out of string range");
-                    std::u16string w = codePage_.ToWide(std::string(1, static_cast<char>(c)));
+                    const char b = static_cast<char>(c);
+                    std::u16string w = codePage_.ToWide(std::string_view(&b, 1));
                     UniqueWStr(*t)->s[static_cast<std::size_t>(i - 1)] = w.empty() ? u'?' : w[0];
                 }
                 Release(sp[-1].o);
@@ -426,10 +423,12 @@ Slot Machine::Execute(std::size_t entry) {
                 NEXT;
             }
             CASE(C2S): sp[-1].o = NewStr(std::string(1, static_cast<char>(sp[-1].i))); sp[-1].i = 0; NEXT;
-            CASE(C2W):
-                sp[-1].o = NewWStr(codePage_.ToWide(std::string(1, static_cast<char>(sp[-1].i))));
+            CASE(C2W): {
+                const char b = static_cast<char>(sp[-1].i);
+                sp[-1].o = NewWStr(codePage_.ToWide(std::string_view(&b, 1)));
                 sp[-1].i = 0;
                 NEXT;
+            }
             CASE(I2F): sp[-1].i = FloatBits(static_cast<double>(sp[-1].i)); NEXT;
 #define FLOATOP(name, expr)                                                              \
     CASE(name): {                                                                        \

@@ -40,6 +40,14 @@ struct ScriptFault {
 // The same for a fixed message, out of line: the string is made there rather than at each of the many
 // places that fail.
 [[noreturn]] void Fault(ErrorCode code, const char* message);
+// An index outside an array's elements, out of line for the same reason: the message names the index
+// (counted from 0) and the length.
+[[noreturn]] void IndexFault(bool staticArray, std::int64_t index, std::int64_t length);
+
+// Throws a RuntimeError, out of line: the message and the exception are made there rather than at
+// each place that fails.
+[[noreturn]] void ThrowRuntimeError(const char* message, int line, int column, ErrorCode code);
+[[noreturn]] void ThrowRuntimeError(const std::string& message, int line, int column, ErrorCode code);
 
 // The slot that a reference refers to (checking an element index against its container's size).
 Slot* DerefSlot(const Slot& ref);

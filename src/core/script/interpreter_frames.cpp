@@ -6,15 +6,33 @@
 #include <new>
 
 namespace script {
+namespace {
+
+// Cuts a stack of the machine back to an earlier mark. Only ever shrinks (unwinding may already have
+// taken entries off), and without resize, whose growing half no caller needs.
+template <typename T>
+void CutTo(std::vector<T>& v, std::size_t n) {
+    if (v.size() > n) v.erase(v.begin() + static_cast<std::ptrdiff_t>(n), v.end());
+}
+
+}  // namespace
 
 void Fault(ErrorCode code, const char* message) { throw ScriptFault{code, message}; }
+
+void IndexFault(bool staticArray, std::int64_t index, std::int64_t length) {
+    std::string text = staticArray ? "Static array index out of bounds (" : "Array index out of bounds (";
+    text += std::to_string(index);
+    text += "). Length is ";
+    text += std::to_string(length);
+    text += '.';
+    Fault(ErrorCode::OutOfRange, std::move(text));
+}
 
 Slot* DerefSlot(const Slot& ref) {
     if (!ref.o) return reinterpret_cast<Slot*>(static_cast<std::intptr_t>(ref.i));
     auto* a = static_cast<AggObj*>(ref.o);
     if (static_cast<std::uint64_t>(ref.i) >= a->elems.size()) {
-        Fault(ErrorCode::OutOfRange, "Array index out of bounds (" + std::to_string(ref.i) + "). Length is " +
-                                         std::to_string(a->elems.size()) + ".");
+        IndexFault(false, ref.i, static_cast<std::int64_t>(a->elems.size()));
     }
     return &a->elems[static_cast<std::size_t>(ref.i)];
 }
@@ -84,16 +102,16 @@ void Machine::PopFrame() {
     }
     // Only ever shrink: unwinding may already have taken the caller's handler off the stack, and
     // growing back to the entry size would invent an empty handler that points nowhere.
-    if (handlers_.size() > f.handlers) handlers_.resize(f.handlers);
-    if (handled_.size() > f.handled) handled_.resize(f.handled);
-    if (pending_.size() > f.pending) pending_.resize(f.pending);
+    CutTo(handlers_, f.handlers);
+    CutTo(handled_, f.handled);
+    CutTo(pending_, f.pending);
     frames_.pop_back();
 }
 
 Slot Machine::Call(const Function& f) {
     if (runs_ >= kMaxNestedRuns) {
-        throw RuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
-                           ErrorCode::OutOfStackRange);
+        ThrowRuntimeError("Out of stack range: calls from host routines nested too deep", f.pos.line, f.pos.col,
+                          ErrorCode::OutOfStackRange);
     }
     Slot* base = frames_.empty() ? nullptr : frames_.back().top;
     auto block = static_cast<std::uint32_t>(frames_.empty() ? blocks_.size() : frames_.back().block);
@@ -106,9 +124,9 @@ Slot Machine::Call(const Function& f) {
     try {
         EnterFrame(f, base, block, 0);
     } catch (const ScriptFault& fault) {
-        throw RuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
+        ThrowRuntimeError(fault.message, f.pos.line, f.pos.col, fault.code);
     } catch (const std::bad_alloc&) {
-        throw RuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
+        ThrowRuntimeError(kOutOfMemoryMessage, f.pos.line, f.pos.col, ErrorCode::OutOfMemory);
     }
     struct RunCount {
         int& n;
@@ -174,8 +192,10 @@ bool Machine::Unwind(std::size_t entry, std::exception_ptr error) {
         }
         f.sp = h.sp;
         f.ip = f.fn->code.data() + h.target;
-        handled_.resize(h.handled);
-        pending_.resize(h.pending);
+        // The handler's marks are never above the stacks' sizes while it is on the stack: the entries
+        // below them were there before its try began and go only after it has ended.
+        CutTo(handled_, h.handled);
+        CutTo(pending_, h.pending);
         if (h.isFinally) pending_.push_back(info.error);
         else handled_.push_back(std::move(info));
         return true;

@@ -13,6 +13,13 @@ namespace script {
 
 void ThrowCompileError(Pos pos, const char* message, Pos opened) { throw CompileError{pos, message, opened}; }
 void ThrowCompileError(Pos pos, const char* message) { ThrowCompileError(pos, message, Pos{0, 0}); }
+void ThrowNameError(Pos pos, const char* what, const std::string& name) {
+    std::string text = what;
+    text += " '";
+    text += name;
+    text += '\'';
+    throw CompileError{pos, std::move(text)};
+}
 
 namespace {
 

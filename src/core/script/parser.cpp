@@ -117,12 +117,7 @@ void Parser::ParseTypeSection() {
         Pos pos = tok_.pos;
         Next();
         Expect(Tok::Eq);
-        const Type* t = ParseType();
-        // A type made by this declaration takes its name; an alias of a named type stays that type.
-        if (emitter_ && !emitter_->program().types.empty() && emitter_->program().types.back().get() == t) {
-            emitter_->program().types.back()->name = name;
-        }
-        checker_.DeclareType(name, pos, t);
+        checker_.DeclareType(name, pos, ParseType());
         Expect(Tok::Semicolon);
     }
 }
@@ -151,7 +146,7 @@ const Type* Parser::ParseType() {
         }
         Expect(Tok::RParen);
         if (names.size() > 256) Fail("Too many values in an enumeration");
-        Type t{TypeKind::Enum, "enumeration"};
+        Type t{TypeKind::Enum};
         t.count = static_cast<std::int64_t>(names.size());
         const Type* et = program.NewType(std::move(t));
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -167,7 +162,7 @@ const Type* Parser::ParseType() {
         if (elem->kind != TypeKind::Enum && elem->kind != TypeKind::Char && elem->kind != TypeKind::Byte) {
             ThrowCompileError(pos, "Type mismatch");
         }
-        Type t{TypeKind::Set, "set of " + elem->name};
+        Type t{TypeKind::Set};
         t.elem = elem;
         return program.NewType(std::move(t));
     }
@@ -190,12 +185,12 @@ const Type* Parser::ParseType() {
         Expect(Tok::Of);
         const Type* elem = ParseType();
         if (bounds.empty()) {
-            Type t{TypeKind::DynArray, "array of " + elem->name};
+            Type t{TypeKind::DynArray};
             t.elem = elem;
             return program.NewType(std::move(t));
         }
         for (size_t i = bounds.size(); i-- > 0;) {
-            Type t{TypeKind::StaticArray, "array"};
+            Type t{TypeKind::StaticArray};
             t.elem = elem;
             t.low = bounds[i].first;
             t.count = bounds[i].second - bounds[i].first + 1;
@@ -207,7 +202,7 @@ const Type* Parser::ParseType() {
     }
     if (tok_.kind == Tok::Record) {
         Next();
-        Type t{TypeKind::Record, "record"};
+        Type t{TypeKind::Record};
         while (tok_.kind == Tok::Ident) {
             std::vector<std::pair<std::string, Pos>> names;
             for (;;) {
@@ -221,7 +216,7 @@ const Type* Parser::ParseType() {
             for (auto& n : names) {
                 std::string upper = AsciiUpper(n.first);
                 for (const Field& f : t.fields) {
-                    if (f.upper == upper) throw CompileError{n.second, "Duplicate identifier '" + n.first + "'"};
+                    if (f.upper == upper) ThrowNameError(n.second, "Duplicate identifier", n.first);
                 }
                 t.fields.push_back(Field{n.first, upper, ft});
             }
@@ -261,10 +256,10 @@ Signature Parser::ParseHeader(bool isFunction) {
                 std::string n = ExpectIdent();
                 std::string upper = AsciiUpper(n);
                 for (const Param& p : sig.params) {
-                    if (AsciiUpper(p.name) == upper) throw CompileError{pos, "Duplicate identifier '" + n + "'"};
+                    if (AsciiUpper(p.name) == upper) ThrowNameError(pos, "Duplicate identifier", n);
                 }
                 for (const std::string& m : names) {
-                    if (AsciiUpper(m) == upper) throw CompileError{pos, "Duplicate identifier '" + n + "'"};
+                    if (AsciiUpper(m) == upper) ThrowNameError(pos, "Duplicate identifier", n);
                 }
                 names.push_back(n);
                 if (tok_.kind != Tok::Comma) break;

@@ -1,3 +1,4 @@
+#include <new>
 #include <string_view>
 
 #include "core/script/types.h"
@@ -22,19 +23,26 @@ constexpr Named kTypeNames[] = {
     {"VARIANT", TypeKind::Variant},
 };
 
-const Type kScalars[] = {
-    {TypeKind::Void, "(none)"},        {TypeKind::Boolean, "Boolean"}, {TypeKind::Char, "Char"},
-    {TypeKind::Byte, "Byte"},          {TypeKind::ShortInt, "ShortInt"}, {TypeKind::Word, "Word"},
-    {TypeKind::SmallInt, "SmallInt"},  {TypeKind::Integer, "Integer"}, {TypeKind::Cardinal, "Cardinal"},
-    {TypeKind::Int64, "Int64"},        {TypeKind::String, "String"},   {TypeKind::WideString, "WideString"},
-    {TypeKind::StaticArray, "array"},  {TypeKind::DynArray, "array"},  {TypeKind::Record, "record"},
-    {TypeKind::Enum, "enumeration"},   {TypeKind::Float, "Double"},    {TypeKind::Set, "set"},
-    {TypeKind::Variant, "Variant"},     {TypeKind::Single, "Single"},   {TypeKind::Currency, "Currency"},
+constexpr int kScalarCount = static_cast<int>(TypeKind::Currency) + 1;
+
+// The types of the kinds, one each, in the order of TypeKind. They are made in zero-initialised storage at
+// start-up and never destroyed (they own nothing): a constant array of them would be program data and a
+// static one would need a destructor run at exit.
+struct ScalarTypes {
+    alignas(Type) unsigned char bytes[kScalarCount * sizeof(Type)];
+    ScalarTypes() {
+        for (int k = 0; k < kScalarCount; ++k) new (bytes + k * sizeof(Type)) Type(static_cast<TypeKind>(k));
+    }
+    const Type* At(TypeKind kind) const {
+        return std::launder(reinterpret_cast<const Type*>(bytes)) + static_cast<int>(kind);
+    }
 };
+
+const ScalarTypes kScalars;
 
 }  // namespace
 
-const Type* BuiltinType(TypeKind kind) { return &kScalars[static_cast<int>(kind)]; }
+const Type* BuiltinType(TypeKind kind) { return kScalars.At(kind); }
 
 const Type* FindBuiltinType(const std::string& upper) {
     for (const Named& n : kTypeNames) {

@@ -36,9 +36,8 @@ struct Field {
 };
 
 struct Type {
-    Type(TypeKind k, std::string n) : kind(k), name(std::move(n)) {}
+    constexpr explicit Type(TypeKind k) : kind(k) {}
     TypeKind kind;
-    std::string name;
     // Arrays: element type; StaticArray: low bound and element count.
     const Type* elem = nullptr;
     std::int64_t low = 0;

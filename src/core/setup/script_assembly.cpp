@@ -5,19 +5,32 @@
 namespace setup {
 namespace {
 
+// "<before><n><after>": the names and headers of the numbered routines.
+std::string Numbered(std::string_view before, std::int32_t n, std::string_view after) {
+    std::string text(before);
+    text += std::to_string(n);
+    text += after;
+    return text;
+}
+
+// Its routines take views: each call passes literals, which would otherwise each be made into a string
+// (and freed) at the call.
 class Assembly {
 public:
     void AddGenerated(std::string line) { Add(std::move(line), LineOrigin{}); }
 
-    void AddValue(std::string prefix, std::string value, std::string suffix, std::u16string section,
-                  std::u16string key) {
+    void AddValue(std::string_view prefix, std::string_view value, std::string_view suffix,
+                  std::u16string_view section, std::u16string_view key) {
         LineOrigin origin;
         origin.kind = LineOrigin::Kind::Value;
-        origin.section = std::move(section);
-        origin.key = std::move(key);
+        origin.section = section;
+        origin.key = key;
         origin.offset = prefix.size();
         origin.length = value.size();
-        Add(prefix + value + suffix, std::move(origin));
+        std::string line(prefix);
+        line += value;
+        line += suffix;
+        Add(std::move(line), std::move(origin));
     }
 
     void AddCustomCode(const std::string& code) {
@@ -31,15 +44,15 @@ public:
     }
 
     // header, "begin", the value with its prefix and suffix, "end;"
-    void AddRoutine(std::string header, std::string prefix, std::string value, std::string suffix,
-                    std::u16string section, std::u16string key) {
+    void AddRoutine(std::string header, std::string_view prefix, std::string_view value, std::string_view suffix,
+                    std::u16string_view section, std::u16string_view key) {
         LineOrigin declares;
         // "procedure Name;" or "function Name: Boolean;"
         const std::size_t start = header.find(' ') + 1;
         declares.routine = header.substr(start, header.find_first_of(":;", start) - start);
         Add(std::move(header), std::move(declares));
         AddGenerated("begin");
-        AddValue(std::move(prefix), std::move(value), std::move(suffix), std::move(section), std::move(key));
+        AddValue(prefix, value, suffix, section, key);
         AddGenerated("end;");
     }
 
@@ -76,37 +89,38 @@ AssembledScript AssembleScriptWithOrigins(const config::TTntIniFile& ini,
         return ansi.FromWide(ini.ReadString(section, key));
     };
     Assembly script;
+    // A routine whose body is the value of a key.
+    auto addValueRoutine = [&](const char* header, std::u16string_view section, std::u16string_view key) {
+        script.AddRoutine(header, "", read(section, key), "", section, key);
+    };
     AddPrelude(script, customCode);
 
     for (const menu::TListItemInfo& item : items) {
         if (item.VisibleCode.empty()) continue;
-        script.AddRoutine("function ListItem" + std::to_string(item.Number) + "Visible: Boolean;", "  Result := ",
+        script.AddRoutine(Numbered("function ListItem", item.Number, "Visible: Boolean;"), "  Result := ",
                           item.VisibleCode, ";", menu::ListItemSection(item.Number), u"Visible");
     }
 
-    script.AddRoutine("procedure InfoOnClick;", "", read(u"Info", u"OnClick"), "", u"Info", u"OnClick");
+    addValueRoutine("procedure InfoOnClick;", u"Info", u"OnClick");
 
     for (const menu::TListItemInfo& item : items) {
-        script.AddRoutine("procedure ListItem" + std::to_string(item.Number) + "OnClick;", "", item.OnClickCode, "",
+        script.AddRoutine(Numbered("procedure ListItem", item.Number, "OnClick;"), "", item.OnClickCode, "",
                           menu::ListItemSection(item.Number), u"OnClick");
     }
     for (const menu::TListItemInfo& item : items) {
         if (item.InfoLinkClickCode.empty()) continue;
-        script.AddRoutine("procedure InfoLink" + std::to_string(item.Number) + "OnClick;", "",
+        script.AddRoutine(Numbered("procedure InfoLink", item.Number, "OnClick;"), "",
                           item.InfoLinkClickCode, "", menu::ListItemSection(item.Number), u"InfoLinkClick");
     }
 
-    script.AddRoutine("procedure ExtractCatOnClick;", "", read(u"NetworkInstall", u"ExtractCat"), "",
-                      u"NetworkInstall", u"ExtractCat");
+    addValueRoutine("procedure ExtractCatOnClick;", u"NetworkInstall", u"ExtractCat");
     std::string catVisible = read(u"NetworkInstall", u"ExtractCatVisible");
     if (!catVisible.empty()) {
         script.AddRoutine("function ExtractCatVisible: Boolean;", "Result := ", catVisible, "", u"NetworkInstall",
                           u"ExtractCatVisible");
     }
-    script.AddRoutine("procedure ExtractCADOnClick;", "", read(u"NetworkInstall", u"ExtractCAD"), "",
-                      u"NetworkInstall", u"ExtractCAD");
-    script.AddRoutine("procedure NetInstInfo;", "", read(u"NetworkInstall", u"Info"), "", u"NetworkInstall",
-                      u"Info");
+    addValueRoutine("procedure ExtractCADOnClick;", u"NetworkInstall", u"ExtractCAD");
+    addValueRoutine("procedure NetInstInfo;", u"NetworkInstall", u"Info");
     return script.Take();
 }
 
@@ -154,8 +168,8 @@ AuthorPlace PlaceInAssembly(const std::vector<LineOrigin>& origins, int line, in
     return place;
 }
 
-std::string ListItemVisibleName(std::int32_t n) { return "LISTITEM" + std::to_string(n) + "VISIBLE"; }
-std::string ListItemOnClickName(std::int32_t n) { return "LISTITEM" + std::to_string(n) + "ONCLICK"; }
-std::string InfoLinkOnClickName(std::int32_t n) { return "INFOLINK" + std::to_string(n) + "ONCLICK"; }
+std::string ListItemVisibleName(std::int32_t n) { return Numbered("LISTITEM", n, "VISIBLE"); }
+std::string ListItemOnClickName(std::int32_t n) { return Numbered("LISTITEM", n, "ONCLICK"); }
+std::string InfoLinkOnClickName(std::int32_t n) { return Numbered("INFOLINK", n, "ONCLICK"); }
 
 }  // namespace setup

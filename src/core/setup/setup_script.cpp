@@ -39,23 +39,38 @@ std::string PlaceOf(const script::CompilerMessage& m, const std::vector<LineOrig
 
 std::string CompileFailure::MessageLine(std::size_t i) const {
     std::string line = script::FormatCompilerMessage(messages[i]);
-    if (i < places.size() && !places[i].empty()) line += " (" + places[i] + ")";
+    if (i < places.size() && !places[i].empty()) {
+        line += " (";
+        line += places[i];
+        line += ')';
+    }
     return line;
 }
 
 std::string CompileFailure::ScriptText() const {
     std::string text;
-    for (const std::string& line : script) text += line + "\r\n";
+    for (const std::string& line : script) {
+        text += line;
+        text += "\r\n";
+    }
     return text;
 }
 
 std::string CompileFailure::MessagesText() const {
     std::string text;
-    for (std::size_t i = 0; i < messages.size(); ++i) text += MessageLine(i) + "\r\n";
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        text += MessageLine(i);
+        text += "\r\n";
+    }
     return text;
 }
 
-std::string CompileFailure::Text() const { return ScriptText() + "\r\n" + MessagesText(); }
+std::string CompileFailure::Text() const {
+    std::string text = ScriptText();
+    text += "\r\n";
+    text += MessagesText();
+    return text;
+}
 
 SetupScript::SetupScript(const text::CodePage& ansi) : ansi_(ansi), PSScript(ansi) {
     PSScript.OnCompile = [this](script::TPSScript& engine) {
@@ -111,12 +126,17 @@ std::optional<script::CompilerMessage> SetupScript::LostRoutines(const std::vect
     script::CompilerMessage m;
     m.line = static_cast<int>(firstOrigin + at.index + 1);
     m.column = o.kind == LineOrigin::Kind::Value ? static_cast<int>(o.offset) + 1 : 1;
-    std::string names;
+    m.text = "the script ends here ('end.' or a main block 'begin ... end'), so the routines after it are lost: ";
     constexpr std::size_t kNamed = 3;
-    for (std::size_t i = 0; i < lost.size() && i < kNamed; ++i) names += (i ? ", " : "") + lost[i];
-    if (lost.size() > kNamed) names += " and " + std::to_string(lost.size() - kNamed) + " more";
-    m.text = "the script ends here ('end.' or a main block 'begin ... end'), so the routines after it are lost: " +
-             names;
+    for (std::size_t i = 0; i < lost.size() && i < kNamed; ++i) {
+        if (i) m.text += ", ";
+        m.text += lost[i];
+    }
+    if (lost.size() > kNamed) {
+        m.text += " and ";
+        m.text += std::to_string(lost.size() - kNamed);
+        m.text += " more";
+    }
     return m;
 }
 

@@ -2,6 +2,7 @@
 // results, and exceptions of host routines passing through the script unchanged.
 #include <gtest/gtest.h>
 
+#include "core/error.h"
 #include "script_test_util.h"
 
 namespace {
@@ -35,17 +36,21 @@ TEST(ScriptHost, StringsConvertThroughTheCodePage) {
     Engine e;
     std::u16string wideSeen;
     std::string ansiSeen;
+    std::u16string charSeen;
     e.extraHosts = [&](script::TPSScript& s) {
         s.AddFunction("procedure TakeWide(const S: WideString);",
                       [&](script::HostCall& c) { wideSeen = c.GetWideString(0); });
         s.AddFunction("procedure TakeAnsi(const S: String);", [&](script::HostCall& c) { ansiSeen = c.GetString(0); });
+        s.AddFunction("procedure TakeChar(C: Char);", [&](script::HostCall& c) { charSeen = c.GetWideString(0); });
         s.AddFunction("function Greek: WideString;", [](script::HostCall& c) { c.SetResultWideString(u"\u0391\u00e9"); });
     };
     // #128 is the euro sign in Windows-1252; Greek alpha has no 8-bit form and becomes '?'.
     ASSERT_TRUE(e.Compile(
-        "procedure P;\nvar S: String;\nbegin\n  TakeWide('x' + #128);\n  S := Greek;\n  TakeAnsi(Greek);\n  Print(S);\nend;\n"));
+        "procedure P;\nvar S: String;\nbegin\n  TakeWide('x' + #128);\n  S := Greek;\n  TakeAnsi(Greek);\n  Print(S);\n"
+        "  TakeChar(#128);\nend;\n"));
     e.Call("P");
     EXPECT_EQ(wideSeen, u"x\u20ac");
+    EXPECT_EQ(charSeen, u"\u20ac");
     EXPECT_EQ(ansiSeen, "?\xe9");
     ASSERT_EQ(e.printed.size(), 1u);
     EXPECT_EQ(e.printed[0], "?\xe9");
@@ -128,6 +133,50 @@ TEST(ScriptHost, ScriptCanHandleAHostException) {
     ASSERT_TRUE(e.Compile("procedure P;\nbegin\n  try\n    Fail;\n  except\n    Print('caught ' + ExceptionParam);\n  end;\nend;\n"));
     e.Call("P");
     EXPECT_EQ(e.printed, (std::vector<std::string>{"caught host says no"}));
+}
+
+// A host routine that reads or sets an argument against its declaration fails with a LogicError that
+// names the argument, which reaches the caller as the host's own exceptions do.
+TEST(ScriptHost, ArgumentUsedAgainstItsDeclarationIsALogicError) {
+    struct Case {
+        const char* declaration;
+        const char* call;
+        void (*use)(script::HostCall&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"procedure Take(N: Integer);", "Take(1)", [](script::HostCall& c) { c.GetString(0); },
+         "argument 1 is not a string"},
+        {"procedure Take(S: String; N: Integer);", "Take('a', 1)", [](script::HostCall& c) { c.GetWideString(1); },
+         "argument 2 is not a string"},
+        {"procedure Take(S: String);", "Take('a')", [](script::HostCall& c) { c.GetInteger(0); },
+         "argument 1 is not an integer"},
+        {"procedure Take(S: String);", "Take('a')", [](script::HostCall& c) { c.SetString(0, "x"); },
+         "argument 1 is not a var parameter"},
+    };
+    for (const Case& k : cases) {
+        Engine e;
+        e.extraHosts = [&](script::TPSScript& s) { s.AddFunction(k.declaration, k.use); };
+        ASSERT_TRUE(e.Compile(std::string("procedure P;\nbegin\n  ") + k.call + ";\nend;\n")) << e.FirstMessage();
+        try {
+            e.Call("P");
+            ADD_FAILURE() << k.call << ": no exception";
+        } catch (const core::LogicError& error) {
+            EXPECT_STREQ(error.what(), k.message) << k.call;
+        }
+    }
+}
+
+// A declaration the engine cannot read fails the compile with a message that quotes it and says why.
+TEST(ScriptHost, UnreadableHostDeclarationFailsTheCompile) {
+    Engine e;
+    e.extraHosts = [](script::TPSScript& s) {
+        EXPECT_FALSE(s.AddFunction("procedure Broken(X: NoSuchType);", [](script::HostCall&) {}));
+    };
+    EXPECT_FALSE(e.Compile("procedure P;\nbegin\nend;\n"));
+    EXPECT_NE(e.FirstMessage().find("host declaration 'procedure Broken(X: NoSuchType);': Unknown type 'NoSuchType'"),
+              std::string::npos)
+        << e.FirstMessage();
 }
 
 TEST(ScriptHost, ScriptRoutineReplacesHostRoutineOfTheSameName) {
