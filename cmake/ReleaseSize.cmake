@@ -34,7 +34,7 @@ add_link_options(-fno-lto)
 # and debug symbols would triple it.
 add_link_options($<$<CONFIG:MinSizeRel>:-s>)
 
-# The most that the stripped 32-bit program may weigh: 400 KiB, the aim, so that any growth past it fails
+# The most that the stripped 32-bit program may weigh: 400 KiB, the aim, so that growth past it fails
 # (docs/release-size.md says what each step saved and what brings bytes back).
 set(SETUP_RELEASE_SIZE_LIMIT 409600)
 
