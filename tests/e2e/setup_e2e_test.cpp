@@ -1220,7 +1220,8 @@ TEST_F(PreviewEndToEnd, BrokenSnippetShowsItsFindingInlineAndTheLastGoodMenuStay
     ASSERT_TRUE(preview.Start(PreviewExe(), Quoted(medium.Dir())));
     HWND window = preview.WaitForWindow(std::wstring(L"E2E Menu") + kPreview);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(HasChildText(window, kNoFindings)) << DescribeChildTexts(window);
+    EXPECT_TRUE(WaitUntil([&] { return HasChildText(window, kNoFindings); }, kStepTimeoutMs))
+        << DescribeChildTexts(window);
 
     medium.WriteIni(Titled("E2E Broken") + FourEntries("ShowMessage('broken'") + "[List_5]\r\nTitle=txtTwo\r\n");
     ASSERT_TRUE(WaitUntil([&] { return HasChildText(window, L": error: "); }, kStepTimeoutMs))
@@ -1236,7 +1237,8 @@ TEST_F(PreviewEndToEnd, BrokenSnippetShowsItsFindingInlineAndTheLastGoodMenuStay
     HWND mended = preview.WaitForWindow(std::wstring(L"E2E Mended") + kPreview);
     ASSERT_TRUE(mended);
     EXPECT_EQ(ClientHeight(mended), ClientHeightFor(5));
-    EXPECT_TRUE(HasChildText(mended, kNoFindings)) << DescribeChildTexts(mended);
+    EXPECT_TRUE(WaitUntil([&] { return HasChildText(mended, kNoFindings); }, kStepTimeoutMs))
+        << DescribeChildTexts(mended);
     EXPECT_FALSE(HasChildText(mended, L"last configuration that compiled")) << DescribeChildTexts(mended);
     preview.CloseWindowAndExpectExitZero(mended);
 }
@@ -1262,7 +1264,8 @@ TEST_F(PreviewEndToEnd, ConfigurationGoneForAMomentKeepsTheMenu) {
     HWND back = preview.WaitForWindow(std::wstring(L"E2E Back") + kPreview);
     ASSERT_TRUE(back);
     EXPECT_EQ(ClientHeight(back), ClientHeightFor(5));
-    EXPECT_TRUE(HasChildText(back, kNoFindings)) << DescribeChildTexts(back);
+    EXPECT_TRUE(WaitUntil([&] { return HasChildText(back, kNoFindings); }, kStepTimeoutMs))
+        << DescribeChildTexts(back);
     preview.CloseWindowAndExpectExitZero(back);
 }
 
